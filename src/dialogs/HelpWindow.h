@@ -1,0 +1,30 @@
+#pragma once
+// The help window: the rules beside a small picture, and a button that closes it.
+
+#include <QDialog>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+class TForm4 : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm4(QWidget *parent = nullptr);
+
+    void Button1Click();
+
+    QLabel *Image1;
+    QPlainTextEdit *Memo1;
+    QPushButton *Button1;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void FormCreate();
+};
+
+// The help text, with the title filled in.
+QString HelpText(const QString &title);

@@ -1,0 +1,37 @@
+#include "files/LineList.h"
+
+QString LineList::Text() const
+{
+    qsizetype size = 0;
+    for (const QString &line : lines_)
+        size += line.size() + 2;
+    QString text;
+    text.reserve(size);
+    for (const QString &line : lines_) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
+    return text;
+}
+
+void LineList::SetText(QStringView text)
+{
+    lines_.clear();
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    if (nul >= 0)
+        text = text.left(nul);
+
+    qsizetype pos = 0;
+    const qsizetype end = text.size();
+    while (pos < end) {
+        qsizetype stop = pos;
+        while (stop < end && text[stop] != u'\r' && text[stop] != u'\n')
+            ++stop;
+        lines_.append(text.mid(pos, stop - pos).toString());
+        pos = stop;
+        if (pos < end && text[pos] == u'\r')
+            ++pos;
+        if (pos < end && text[pos] == u'\n')
+            ++pos;
+    }
+}

@@ -1,0 +1,144 @@
+#include "files/TextHelpers.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <charconv>
+#include <limits>
+
+int MaxOf(std::initializer_list<int> values)
+{
+    auto it = values.begin();
+    int best = *it;
+    for (++it; it != values.end(); ++it)
+        if (*it > best)
+            best = *it;
+    return best;
+}
+
+bool IntInList(int value, std::initializer_list<int> list)
+{
+    for (int item : list)
+        if (item == value)
+            return true;
+    return false;
+}
+
+QString KeepChars(const QString &text, const QString &allowed)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (QChar c : text)
+        if (allowed.contains(c))
+            kept.append(c);
+
+    // A minus counts only as the very first character.
+    for (qsizetype i = kept.size() - 1; i >= 1; --i)
+        if (kept[i] == u'-')
+            kept.remove(i, 1);
+
+    const qsizetype firstComma = kept.indexOf(u',');
+    if (firstComma >= 0) {
+        for (qsizetype i = kept.size() - 1; i > firstComma; --i)
+            if (kept[i] == u',')
+                kept.remove(i, 1);
+        if (kept.startsWith(QLatin1String("-,")))
+            kept.remove(1, 1);
+        else if (kept.startsWith(u','))
+            kept.remove(0, 1);
+        if (kept.endsWith(u','))
+            kept.chop(1);
+    }
+
+    if (kept.isEmpty() || kept == QLatin1String("-"))
+        return QStringLiteral("0");
+    return kept;
+}
+
+ConversionError::ConversionError(const QString &cleaned)
+    : std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(cleaned).toStdString()),
+      message_(QStringLiteral("'%1' is not a valid integer value").arg(cleaned))
+{
+}
+
+qint64 ParseNumber(const QString &text)
+{
+    const QString cleaned = KeepChars(text, QStringLiteral("0123456789-"));
+    const std::string digits = cleaned.toStdString();
+    qint64 value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        throw ConversionError(cleaned);
+    return value;
+}
+
+QString NowText()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+}
+
+PathParts SplitPath(const QString &path)
+{
+    const qsizetype sep = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    qsizetype dot = path.lastIndexOf(u'.');
+    if (dot <= sep)
+        dot = -1;
+    PathParts parts;
+    if (sep > 0)
+        parts.Directory = path.left(sep);
+    const qsizetype nameEnd = dot >= 0 ? dot : path.size();
+    parts.Name = path.mid(sep + 1, nameEnd - sep - 1);
+    if (dot >= 0)
+        parts.Extension = path.mid(dot + 1);
+    return parts;
+}
+
+QString FileNameOf(const QString &path)
+{
+    const PathParts parts = SplitPath(path);
+    QString name = parts.Name + u'.' + parts.Extension;
+    if (parts.Extension.isEmpty())
+        while (name.endsWith(u'.'))
+            name.chop(1);
+    return name;
+}
+
+QString DirOf(const QString &path)
+{
+    return SplitPath(path).Directory;
+}
+
+QString AppPath()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+QString AppDir()
+{
+    return DirOf(AppPath());
+}
+
+QString FoldCase(const QString &text)
+{
+    QString folded = text;
+    for (QChar &c : folded) {
+        const char16_t u = c.unicode();
+        if ((u >= u'A' && u <= u'Z') || (u >= u'А' && u <= u'Я'))
+            c = QChar(static_cast<char16_t>(u + 0x20));
+    }
+    return folded;
+}
+
+QString TrimSpaces(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}

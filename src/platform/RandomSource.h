@@ -1,0 +1,25 @@
+#pragma once
+// The program's one source of random whole numbers: seeded once at start-up,
+// and a fresh seeded instance in every test that needs repeatable draws.
+
+#include <QRandomGenerator>
+#include <QtGlobal>
+
+class RandomSource
+{
+public:
+    explicit RandomSource(quint32 seed = 1);
+
+    // A whole number from 0 to n - 1, uniformly; 0 when n is 0 or less.
+    int Random(int n);
+
+    // Seeds from the system's entropy source.
+    void Randomize();
+    void Seed(quint32 seed);
+
+private:
+    QRandomGenerator generator_;
+};
+
+// The instance the running program shares; the file store pauses with it.
+RandomSource &SharedRandom();

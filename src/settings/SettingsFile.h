@@ -1,0 +1,38 @@
+#pragma once
+// The settings file "Программа.ini" beside the executable, as kept for a run.
+
+#include "files/LineList.h"
+
+#include <QString>
+#include <QtGlobal>
+
+inline constexpr qint32 kDefaultLaneCount = 4;
+inline constexpr qint32 kDefaultBaseInterval = 200;
+
+struct SettingsFile
+{
+    QString SettingsPath;
+    LineList SettingsLines;
+    // False when a file was there at start-up but could not be read: its
+    // content is then never written over during this run.
+    bool Writable = true;
+};
+
+// Loads the file, rebuilds it to the five-line layout keeping the value texts
+// of "count=" and "interval=" and writes it back.
+void RebuildSettingsFile(SettingsFile &settings, const QString &appDir, const QString &title);
+
+struct SettingsValues
+{
+    qint32 LaneCount = kDefaultLaneCount;
+    qint32 BaseInterval = kDefaultBaseInterval;
+};
+
+// The two values as the game may use them. A value the game cannot run with
+// (a count outside 1..256, a negative delay, digits beyond 64 bits) gives the
+// default instead; the file keeps its text.
+SettingsValues ReadSettings(const LineList &lines);
+
+// Writes the two values into the lines and saves the file (when Writable).
+// Returns whether the file was written.
+bool StoreSettings(SettingsFile &settings, qint32 laneCount, qint32 baseInterval);
