@@ -9,9 +9,11 @@ class RandomSource
 {
 public:
     explicit RandomSource(quint32 seed = 1);
+    virtual ~RandomSource() = default;
 
     // A whole number from 0 to n - 1, uniformly; 0 when n is 0 or less.
-    int Random(int n);
+    // Virtual so that a test can script the exact draws.
+    virtual int Random(int n);
 
     // Seeds from the system's entropy source.
     void Randomize();
