@@ -14,7 +14,8 @@ enum class EntryKind {
     Missing,     // nothing of that name, in any case
     File,        // a regular file; ActualPath is the entry to use
     Other,       // only something that is not a usable file (directory, FIFO,
-                 // socket, device, symlink): never read, created over or replaced
+                 // socket, device, symlink), or a folder that cannot be looked
+                 // into: never read, created over or replaced
 };
 
 struct FoldedEntry

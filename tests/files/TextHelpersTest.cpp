@@ -1,0 +1,174 @@
+#include "files/TextHelpers.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+TEST(ParseNumber, CleansFreeText)
+{
+    struct Case
+    {
+        QString text;
+        qint64 value;
+    };
+    const Case cases[] = {
+        {"", 0},          {"abc", 0},      {"-", 0},         {" 42 ", 42},   {"+7", 7},
+        {"--5", -5},      {"5-3", 53},     {"12,5", 125},    {"1e3", 13},    {QStringLiteral("12 мс"), 12},
+        {"-12-", -12},    {"7-", 7},       {"--", 0},        {"-a5", -5},    {"007", 7},
+        {"-0", 0},        {"4294967299", 4294967299LL},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ParseNumber(c.text), c.value) << c.text.toStdString();
+}
+
+TEST(ParseNumber, SixtyFourBitEdges)
+{
+    EXPECT_EQ(ParseNumber("9223372036854775807"), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(ParseNumber("-9223372036854775808"), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(ParseNumber("0009223372036854775807"), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(ParseNumber("-0009223372036854775808"), std::numeric_limits<qint64>::min());
+}
+
+TEST(ParseNumber, DigitsBeyondSixtyFourBitsRaiseConversionError)
+{
+    struct Case
+    {
+        QString text;
+        QString cleaned;
+    };
+    const Case cases[] = {
+        {"9223372036854775808", "9223372036854775808"},
+        {"-9223372036854775809", "-9223372036854775809"},
+        {"99999999999999999999", "99999999999999999999"},
+        {"-99999999999999999999", "-99999999999999999999"},
+        {"x 9999 9999 9999 9999 9999 y", "99999999999999999999"},
+    };
+    for (const Case &c : cases) {
+        try {
+            ParseNumber(c.text);
+            ADD_FAILURE() << "no error for " << c.text.toStdString();
+        } catch (const ConversionError &error) {
+            const QString expected = QStringLiteral("'%1' is not a valid integer value").arg(c.cleaned);
+            EXPECT_EQ(error.Message(), expected);
+            EXPECT_EQ(QString::fromStdString(error.what()), expected);
+        }
+    }
+}
+
+TEST(ParseNumber, LowBitsAsTheSettingsKeepThem)
+{
+    EXPECT_EQ(LowBits32(ParseNumber("4294967299")), 3);
+    EXPECT_EQ(LowBits32(ParseNumber("2147483648")), std::numeric_limits<qint32>::min());
+    EXPECT_EQ(LowBits32(ParseNumber("-1")), -1);
+}
+
+TEST(KeepChars, CommaRules)
+{
+    const QString digitsComma = QStringLiteral("0123456789,");
+    const QString digitsCommaMinus = QStringLiteral("0123456789,-");
+    EXPECT_EQ(KeepChars("1,2,3", digitsComma), "1,23");
+    EXPECT_EQ(KeepChars(",5", digitsComma), "5");
+    EXPECT_EQ(KeepChars(",", digitsComma), "0");
+    EXPECT_EQ(KeepChars("5,", digitsComma), "5");
+    EXPECT_EQ(KeepChars("-,5", digitsCommaMinus), "-5");
+    EXPECT_EQ(KeepChars("a-b", QStringLiteral("0123456789-")), "0");
+}
+
+TEST(SplitPath, Table)
+{
+    struct Case
+    {
+        QString path, directory, name, extension;
+    };
+    const Case cases[] = {
+        {R"(C:\Games\game.exe)", R"(C:\Games)", "game", "exe"},
+        {"game.exe", "", "game", "exe"},
+        {R"(\game.exe)", "", "game", "exe"},
+        {R"(C:\game.exe)", "C:", "game", "exe"},
+        {R"(C:\Games\)", R"(C:\Games)", "", ""},
+        {R"(C:\a.b\readme)", R"(C:\a.b)", "readme", ""},
+        {"d/e/pack.tar.gz", "d/e", "pack.tar", "gz"},
+        {R"(C:\Games\.cfg)", R"(C:\Games)", "", "cfg"},
+        {"C:game.exe", "", "C:game", "exe"},
+        {"", "", "", ""},
+        {R"(C:\a/b\c.txt)", R"(C:\a/b)", "c", "txt"},
+        {QStringLiteral("/opt/Мигунок/Программа.ini"), QStringLiteral("/opt/Мигунок"), QStringLiteral("Программа"), "ini"},
+    };
+    for (const Case &c : cases) {
+        const PathParts parts = SplitPath(c.path);
+        EXPECT_EQ(parts.Directory, c.directory) << c.path.toStdString();
+        EXPECT_EQ(parts.Name, c.name) << c.path.toStdString();
+        EXPECT_EQ(parts.Extension, c.extension) << c.path.toStdString();
+        EXPECT_EQ(DirOf(c.path), c.directory) << c.path.toStdString();
+    }
+}
+
+TEST(FileNameOf, Table)
+{
+    const std::pair<QString, QString> cases[] = {
+        {R"(C:\Games\game.exe)", "game.exe"}, {R"(C:\Games\readme)", "readme"},
+        {R"(C:\Games\readme.)", "readme"},    {R"(C:\Games\readme..)", "readme"},
+        {R"(C:\Games\.cfg)", ".cfg"},         {R"(C:\Games\)", ""},
+        {"/tmp/x/", ""},                      {"plain", "plain"},
+    };
+    for (const auto &[path, name] : cases)
+        EXPECT_EQ(FileNameOf(path), name) << path.toStdString();
+}
+
+TEST(FoldCase, OnlyLatinAndMainCyrillicCapitals)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("ПРОГРАММА.INI"), QStringLiteral("программа.ini")},
+        {QStringLiteral("ЁЛКА"), QStringLiteral("Ёлка")},
+        {QStringLiteral("Ёё"), QStringLiteral("Ёё")},
+        {QStringLiteral("ЯZя"), QStringLiteral("яzя")},
+        {QStringLiteral("ЂЃЄЅІЇЈЉЊЋЌЎЏҐ"), QStringLiteral("ЂЃЄЅІЇЈЉЊЋЌЎЏҐ")},
+        {QStringLiteral("@[`{09"), QStringLiteral("@[`{09")},
+        {QStringLiteral("ÀÉ"), QStringLiteral("ÀÉ")},
+    };
+    for (const auto &[text, folded] : cases)
+        EXPECT_EQ(FoldCase(text), folded) << text.toStdString();
+}
+
+TEST(TrimSpaces, BlanksOnly)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("  Новый игрок  "), QStringLiteral("Новый игрок")},
+        {"\t a ", "\t a"},
+        {"    ", ""},
+        {"", ""},
+        {"a  b", "a  b"},
+        {QString(QChar(0xA0)) + u'x' + u'\n', QString(QChar(0xA0)) + u'x' + u'\n'},
+    };
+    for (const auto &[text, trimmed] : cases)
+        EXPECT_EQ(TrimSpaces(text), trimmed) << text.toStdString();
+}
+
+TEST(NowText, DayMonthYearAndTime)
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    const QString text = NowText();
+    const QDateTime after = QDateTime::currentDateTime();
+
+    const QRegularExpression form(QStringLiteral(R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d$)"));
+    ASSERT_TRUE(form.match(text).hasMatch()) << text.toStdString();
+    // Read back with the day first and the month second: a swapped minute
+    // and month would land far from now.
+    const QDateTime parsed = QDateTime::fromString(text, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    ASSERT_TRUE(parsed.isValid()) << text.toStdString();
+    EXPECT_GE(parsed, before.addMSecs(-before.time().msec()));
+    EXPECT_LE(parsed, after);
+}
+
+TEST(MaxOf, TakesTheLargest)
+{
+    EXPECT_EQ(MaxOf({3}), 3);
+    EXPECT_EQ(MaxOf({-5, -2}), -2);
+    EXPECT_EQ(MaxOf({1, 9, 4, 9}), 9);
+    EXPECT_TRUE(IntInList(38, {1, 38, 128}));
+    EXPECT_FALSE(IntInList(16, {1, 38, 128}));
+    EXPECT_FALSE(IntInList(0, {}));
+}
