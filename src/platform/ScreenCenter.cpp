@@ -1,0 +1,15 @@
+#include "platform/ScreenCenter.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+void MoveToScreenCenter(QWidget *window)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    window->move(area.x() + (area.width() - window->width()) / 2,
+                 area.y() + (area.height() - window->height()) / 2);
+}

@@ -1,0 +1,224 @@
+#include "platform/MaskEdit.h"
+
+#include "dialogs/DialogDriver.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using dialog_driver::TypeText;
+
+namespace {
+
+const QString kNameMask = QStringLiteral(">c<ccccccccccccccccc");
+
+// The reported text: what is expected, padded with blanks to 18 positions.
+QString Padded(const QString &text)
+{
+    return text.leftJustified(18, u' ');
+}
+
+QString Shown(const QString &text)
+{
+    return text.leftJustified(18, u'_');
+}
+
+class MaskEditTest : public ::testing::Test
+{
+protected:
+    MaskEditTest()
+    {
+        edit.SetEditMask(kNameMask);
+        edit.resize(200, edit.sizeHint().height());
+        edit.show();
+        edit.setFocus();
+    }
+
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(&edit, key, modifiers);
+    }
+
+    MaskEdit edit;
+};
+
+struct TypingCase
+{
+    QString typed;
+    QString reported;
+    QString shown;
+};
+
+TEST_F(MaskEditTest, TypedTextTakesTheCaseOfItsPositionAndIsPaddedToEighteen)
+{
+    const TypingCase cases[] = {
+        {QStringLiteral("вОЛК"), QStringLiteral("Волк"), QStringLiteral("Волк")},
+        {QStringLiteral("морской-волк"), QStringLiteral("Морской-волк"), QStringLiteral("Морской-волк")},
+        {QStringLiteral(" волк"), QStringLiteral(" волк"), QStringLiteral(" волк")},
+        {QStringLiteral("Во_лк"), QStringLiteral("Во лк"), QStringLiteral("Во_лк")},
+        {QStringLiteral("JOHN smith 42"), QStringLiteral("John smith 42"), QStringLiteral("John smith 42")},
+        {QStringLiteral("ёЖИК"), QStringLiteral("Ёжик"), QStringLiteral("Ёжик")},
+        {QString(), QString(), QString()},
+    };
+    for (const TypingCase &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        edit.SetText(QString());
+        TypeText(&edit, c.typed);
+        EXPECT_EQ(edit.Text(), Padded(c.reported));
+        EXPECT_EQ(edit.displayText(), Shown(c.shown));
+    }
+}
+
+TEST_F(MaskEditTest, ANineteenthCharacterCannotBeTyped)
+{
+    TypeText(&edit, QStringLiteral("абвгдежзийклмнопрс"));
+    ASSERT_EQ(edit.Text(), QStringLiteral("Абвгдежзийклмнопрс"));
+    TypeText(&edit, QStringLiteral("т"));
+    Press(Qt::Key_Home);
+    TypeText(&edit, QStringLiteral("я"));
+    EXPECT_EQ(edit.Text(), QStringLiteral("Абвгдежзийклмнопрс"));
+}
+
+TEST_F(MaskEditTest, TypingInsertsAtTheCursorAndTheCaseFollowsThePosition)
+{
+    TypeText(&edit, QStringLiteral("олк"));
+    Press(Qt::Key_Home);
+    TypeText(&edit, QStringLiteral("в"));
+    EXPECT_EQ(edit.Text(), Padded(QStringLiteral("Волк")));
+    EXPECT_EQ(edit.cursorPosition(), 1);
+
+    // Deleting the capital moves the next letter into the first position.
+    Press(Qt::Key_Backspace);
+    EXPECT_EQ(edit.Text(), Padded(QStringLiteral("Олк")));
+    Press(Qt::Key_Delete);
+    EXPECT_EQ(edit.Text(), Padded(QStringLiteral("Лк")));
+    Press(Qt::Key_End);
+    Press(Qt::Key_Backspace);
+    EXPECT_EQ(edit.Text(), Padded(QStringLiteral("Л")));
+    EXPECT_EQ(edit.displayText(), Shown(QStringLiteral("Л")));
+}
+
+TEST_F(MaskEditTest, CursorStaysWithinTheTypedCharacters)
+{
+    TypeText(&edit, QStringLiteral("кот"));
+    Press(Qt::Key_Home);
+    Press(Qt::Key_End);
+    EXPECT_EQ(edit.cursorPosition(), 3);
+    Press(Qt::Key_Right);
+    EXPECT_EQ(edit.cursorPosition(), 3);
+
+    Press(Qt::Key_Home);
+    QTest::mouseClick(&edit, Qt::LeftButton, Qt::NoModifier, QPoint(edit.width() - 6, edit.height() / 2));
+    EXPECT_EQ(edit.cursorPosition(), 3);
+
+    edit.selectAll();
+    EXPECT_EQ(edit.selectedText(), QStringLiteral("Кот"));
+}
+
+TEST_F(MaskEditTest, TypingOverASelectionReplacesIt)
+{
+    TypeText(&edit, QStringLiteral("абвгдежзийклмнопрс"));
+    Press(Qt::Key_Home);
+    Press(Qt::Key_Right, Qt::ShiftModifier);
+    Press(Qt::Key_Right, Qt::ShiftModifier);
+    TypeText(&edit, QStringLiteral("я"));
+    EXPECT_EQ(edit.Text(), Padded(QStringLiteral("Явгдежзийклмнопрс")));
+
+    Press(Qt::Key_A, Qt::ControlModifier);
+    TypeText(&edit, QStringLiteral("w"));
+    EXPECT_EQ(edit.Text(), Padded(QStringLiteral("W")));
+}
+
+struct PasteCase
+{
+    QString clipboard;
+    QString reported;
+};
+
+TEST_F(MaskEditTest, PastedControlCharactersNeverReachTheText)
+{
+    const PasteCase cases[] = {
+        {QStringLiteral("ab\ncd"), QStringLiteral("Abcd")},
+        {QStringLiteral("ab\r\ncd\r\n"), QStringLiteral("Abcd")},
+        {QStringLiteral("ab\tcd"), QStringLiteral("Abcd")},
+        {QStringLiteral("ab") + QChar(0x2028) + QStringLiteral("cd") + QChar(0x2029), QStringLiteral("Abcd")},
+        {QStringLiteral("a") + QChar(0x7F) + QChar(0x85) + QChar(0x1B) + QStringLiteral("b"), QStringLiteral("Ab")},
+        {QStringLiteral("очень-очень-длинное-имя"), QStringLiteral("Очень-очень-длинно")},
+    };
+    for (const PasteCase &c : cases) {
+        SCOPED_TRACE(c.clipboard.toStdString());
+        edit.SetText(QString());
+        QGuiApplication::clipboard()->setText(c.clipboard);
+        Press(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit.Text(), Padded(c.reported));
+    }
+}
+
+TEST_F(MaskEditTest, PasteInsertsAtTheCursorOnlyWhatFits)
+{
+    TypeText(&edit, QStringLiteral("абвгдежзийклмноп"));
+    Press(Qt::Key_Home);
+    QGuiApplication::clipboard()->setText(QStringLiteral("XYZ"));
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.Text(), QStringLiteral("Xyабвгдежзийклмноп"));
+    EXPECT_EQ(edit.cursorPosition(), 2);
+}
+
+TEST_F(MaskEditTest, CutTakesTheSelectionOut)
+{
+    TypeText(&edit, QStringLiteral("котлета"));
+    Press(Qt::Key_End);
+    for (int i = 0; i < 4; ++i)
+        Press(Qt::Key_Left, Qt::ShiftModifier);
+    Press(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit.Text(), Padded(QStringLiteral("Кот")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("лета"));
+}
+
+TEST_F(MaskEditTest, InputMethodTextIsTakenLikeTypedText)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("пЕТЯ\n"));
+    QApplication::sendEvent(&edit, &commit);
+    EXPECT_EQ(edit.Text(), Padded(QStringLiteral("Петя")));
+}
+
+TEST_F(MaskEditTest, SetTextKeepsWithinThePositions)
+{
+    edit.SetText(QStringLiteral("иван\r\nпетров-водкин-старший"));
+    EXPECT_EQ(edit.Text(), QStringLiteral("Иванпетров-водкин-"));
+    EXPECT_EQ(edit.displayText(), QStringLiteral("Иванпетров-водкин-"));
+}
+
+TEST(MaskEditPlain, WithoutAMaskTheEditIsPlainButTakesNoControlCharacters)
+{
+    MaskEdit edit;
+    edit.SetEditMask(QString());
+    edit.show();
+    edit.setFocus();
+    EXPECT_FALSE(edit.HasMask());
+
+    dialog_driver::TypeText(&edit, QStringLiteral("вОЛК_ "));
+    EXPECT_EQ(edit.Text(), QStringLiteral("вОЛК_ "));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\nb\tc"));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.Text(), QStringLiteral("вОЛК_ abc"));
+
+    edit.SetText(QStringLiteral("x\r\ny"));
+    EXPECT_EQ(edit.Text(), QStringLiteral("xy"));
+}
+
+TEST(MaskEditPlain, APasswordCharacterHidesTheText)
+{
+    MaskEdit edit;
+    edit.SetPasswordChar(u'*');
+    EXPECT_EQ(edit.echoMode(), QLineEdit::Password);
+    edit.SetPasswordChar(QChar());
+    EXPECT_EQ(edit.echoMode(), QLineEdit::Normal);
+}
+
+} // namespace
