@@ -1,0 +1,213 @@
+#include "settings/SettingsFile.h"
+
+#include "files/TextFileStore.h"
+#include "platform/TextCodec.h"
+#include "settings/KeyLines.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Мигунок");
+const QString kName = QStringLiteral("Программа.ini");
+
+QByteArray Layout(const QString &countLine, const QString &intervalLine)
+{
+    return EncodeCp1251(QStringLiteral("[Программа: Мигунок]\r\n\r\n[Настройки пользователя программы]\r\n") +
+                        countLine + QStringLiteral("\r\n") + intervalLine + QStringLiteral("\r\n"));
+}
+
+LineList Lines(const QStringList &lines)
+{
+    LineList list;
+    for (const QString &line : lines)
+        list.Add(line);
+    return list;
+}
+
+} // namespace
+
+TEST(RebuildSettingsFile, KeepsOnlyTheTwoValueTexts)
+{
+    struct Case
+    {
+        const char *what;
+        std::optional<QString> before; // nullopt: no file
+        QString countLine;
+        QString intervalLine;
+        qint32 laneCount;
+        qint32 baseInterval;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, "count=4", "interval=200", 4, 200},
+        {"interval only", QStringLiteral("interval=0"), "count=4", "interval=0", 4, 0},
+        {"two count lines", QStringLiteral("count=5\r\n; comment\r\ncount=7\r\n"), "count=7", "interval=200", 7, 200},
+        {"key at the end of a longer word", QStringLiteral("count=3\r\ndiscount=9\r\n"), "count=9", "interval=200", 9, 200},
+        {"capital key is another key", QStringLiteral("Count=9\r\n"), "count=4", "interval=200", 4, 200},
+        {"empty value", QStringLiteral("count=6\ninterval=\n"), "count=6", "interval=", 6, 0},
+        {"spaces and letters kept verbatim", QStringLiteral("count= 7 мс\r\ninterval=abc\r\n"),
+         QStringLiteral("count= 7 мс"), "interval=abc", 7, 0},
+        {"digits beyond 64 bits", QStringLiteral("count=99999999999999999999\r\ninterval=99999999999999999999"),
+         "count=99999999999999999999", "interval=99999999999999999999", 4, 200},
+        {"a full earlier layout", QString::fromLatin1(Layout("count=12", "interval=10")), "count=12", "interval=10",
+         12, 10},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        if (c.before)
+            TempDir::WriteBytes(dir.File(kName), EncodeCp1251(*c.before));
+        SettingsFile settings;
+        RebuildSettingsFile(settings, dir.Path(), kTitle);
+        EXPECT_EQ(settings.SettingsPath, dir.File(kName)) << c.what;
+        EXPECT_TRUE(settings.Writable) << c.what;
+        EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), Layout(c.countLine, c.intervalLine)) << c.what;
+        EXPECT_EQ(settings.SettingsLines.Text(), DecodeCp1251(Layout(c.countLine, c.intervalLine))) << c.what;
+        const SettingsValues values = ReadSettings(settings.SettingsLines);
+        EXPECT_EQ(values.LaneCount, c.laneCount) << c.what;
+        EXPECT_EQ(values.BaseInterval, c.baseInterval) << c.what;
+        EXPECT_EQ(dir.Entries(), QStringList({kName})) << c.what;
+    }
+}
+
+TEST(RebuildSettingsFile, OtherCaseSpellingIsRewrittenInPlace)
+{
+    TempDir dir;
+    const QString lower = dir.File(QStringLiteral("программа.ini"));
+    TempDir::WriteBytes(lower, "interval=30\r\n");
+    SettingsFile settings;
+    RebuildSettingsFile(settings, dir.Path(), kTitle);
+    EXPECT_EQ(dir.Entries(), QStringList({QStringLiteral("программа.ini")}));
+    EXPECT_EQ(TempDir::ReadBytes(lower), Layout("count=4", "interval=30"));
+
+    EXPECT_TRUE(StoreSettings(settings, 9, 0));
+    EXPECT_EQ(TempDir::ReadBytes(lower), Layout("count=9", "interval=0"));
+    EXPECT_EQ(dir.Entries(), QStringList({QStringLiteral("программа.ini")}));
+}
+
+TEST(RebuildSettingsFile, SomethingUnreadableUnderTheNameIsNeverWritten)
+{
+    struct Case
+    {
+        const char *what;
+        void (*make)(const TempDir &);
+    };
+    const Case cases[] = {
+        {"symlink to a settings file",
+         [](const TempDir &d) {
+             TempDir::WriteBytes(d.File("real.ini"), "count=11\r\n");
+             ::symlink("real.ini", QFile::encodeName(d.File(kName)).constData());
+         }},
+        {"folder", [](const TempDir &d) { QDir().mkdir(d.File(kName)); }},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        c.make(dir);
+        const QStringList entries = dir.Entries();
+        SettingsFile settings;
+        RebuildSettingsFile(settings, dir.Path(), kTitle);
+        EXPECT_FALSE(settings.Writable) << c.what;
+        // The run still gets values it can play with.
+        const SettingsValues values = ReadSettings(settings.SettingsLines);
+        EXPECT_EQ(values.LaneCount, 4) << c.what;
+        EXPECT_EQ(values.BaseInterval, 200) << c.what;
+        EXPECT_FALSE(StoreSettings(settings, 5, 50)) << c.what;
+        EXPECT_EQ(dir.Entries(), entries) << c.what;
+        if (QFileInfo::exists(dir.File("real.ini"))) {
+            EXPECT_EQ(TempDir::ReadBytes(dir.File("real.ini")), "count=11\r\n") << c.what;
+        }
+    }
+}
+
+TEST(RebuildSettingsFile, FileLockedByAnotherCopyKeepsItsValues)
+{
+    TempDir dir;
+    const QByteArray before = "count=11\r\ninterval=0\r\n";
+    TempDir::WriteBytes(dir.File(kName), before);
+    const int fd = ::open(QFile::encodeName(dir.Path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    SettingsFile settings;
+    RebuildSettingsFile(settings, dir.Path(), kTitle);
+    ::close(fd);
+
+    EXPECT_FALSE(settings.Writable);
+    EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), before);
+    EXPECT_FALSE(StoreSettings(settings, 5, 50));
+    EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), before);
+}
+
+TEST(StoreSettings, WritesBothValues)
+{
+    TempDir dir;
+    SettingsFile settings;
+    RebuildSettingsFile(settings, dir.Path(), kTitle);
+    EXPECT_TRUE(StoreSettings(settings, 12, 0));
+    EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), Layout("count=12", "interval=0"));
+    EXPECT_TRUE(StoreSettings(settings, 3, 500));
+    EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), Layout("count=3", "interval=500"));
+    const SettingsValues values = ReadSettings(settings.SettingsLines);
+    EXPECT_EQ(values.LaneCount, 3);
+    EXPECT_EQ(values.BaseInterval, 500);
+}
+
+TEST(StoreSettings, FolderGoneReportsFalse)
+{
+    SettingsFile settings;
+    {
+        TempDir dir;
+        RebuildSettingsFile(settings, dir.Path(), kTitle);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(StoreSettings(settings, 5, 50));
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_EQ(ReadKey(settings.SettingsLines, "count=", ""), "5");
+}
+
+TEST(ReadSettings, ValuesTheGameCanRunWith)
+{
+    struct Case
+    {
+        QString text;
+        qint32 laneCount;    // when the text follows "count="
+        qint32 baseInterval; // when it follows "interval="
+    };
+    const Case cases[] = {
+        {"4", 4, 4},
+        {"1", 1, 1},
+        {"256", 256, 256},
+        {"0", 4, 0},
+        {"-3", 4, 200},
+        {"-1", 4, 200},
+        {"257", 4, 257},
+        {"5", 5, 5},
+        {"4294967299", 3, 3},
+        {"4294967296", 4, 0},
+        {"2147483647", 4, 2147483647},
+        {"2147483648", 4, 200},
+        {"999999999999", 4, 200}, // low 32 bits are negative
+        {"99999999999999999999", 4, 200},
+        {"", 4, 0},
+        {"abc", 4, 0},
+        {QStringLiteral(" 7 мс"), 7, 7},
+    };
+    for (const Case &c : cases) {
+        const SettingsValues count = ReadSettings(Lines({"count=" + c.text}));
+        EXPECT_EQ(count.LaneCount, c.laneCount) << "count=" << c.text.toStdString();
+        EXPECT_EQ(count.BaseInterval, 200) << "count=" << c.text.toStdString();
+        const SettingsValues interval = ReadSettings(Lines({"interval=" + c.text}));
+        EXPECT_EQ(interval.BaseInterval, c.baseInterval) << "interval=" << c.text.toStdString();
+        EXPECT_EQ(interval.LaneCount, 4) << "interval=" << c.text.toStdString();
+    }
+}
