@@ -1,0 +1,336 @@
+#include "dialogs/InputDialog.h"
+
+#include "dialogs/DialogDriver.h"
+#include "platform/MaskEdit.h"
+
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace dialog_driver;
+
+namespace {
+
+const QString kPlease = QStringLiteral("Пожалуйста, введите требуемые данные!");
+
+// The labels and edits of an open dialog, sorted from top to bottom.
+template <typename T>
+QList<T *> RowsOf(QWidget *dialog)
+{
+    QList<T *> rows = dialog->findChildren<T *>();
+    std::sort(rows.begin(), rows.end(), [](T *a, T *b) { return a->y() < b->y(); });
+    return rows;
+}
+
+MaskEdit *FirstEdit(QWidget *dialog)
+{
+    const QList<MaskEdit *> edits = RowsOf<MaskEdit>(dialog);
+    return edits.isEmpty() ? nullptr : edits.first();
+}
+
+// Opens the name prompt, lets `act` work on it and returns the answer.
+QString AskNameWith(std::function<void(QWidget *)> act)
+{
+    ModalDeadline deadline;
+    WhenModalAppears(std::move(act));
+    return AskPlayerName();
+}
+
+struct NameCase
+{
+    QString typed;
+    QString name;
+};
+
+TEST(NamePrompt, GivesTheTypedNameWithTheCaseOfTheFieldAndWithoutOuterBlanks)
+{
+    const NameCase cases[] = {
+        {QStringLiteral("вОЛК"), QStringLiteral("Волк")},
+        {QStringLiteral("морской-волк"), QStringLiteral("Морской-волк")},
+        {QStringLiteral(" волк"), QStringLiteral("волк")},
+        {QStringLiteral("Во_лк"), QStringLiteral("Во лк")},
+        {QStringLiteral("   "), QString()},
+        {QStringLiteral("абвгдежзийклмнопрсТУФ"), QStringLiteral("Абвгдежзийклмнопрс")},
+    };
+    for (const NameCase &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const QString name = AskNameWith([&](QWidget *dialog) {
+            TypeText(FirstEdit(dialog), c.typed);
+            ClickButton(dialog, QStringLiteral("OK"));
+        });
+        EXPECT_EQ(name, c.name);
+    }
+}
+
+TEST(NamePrompt, HasItsCaptionPromptAndFocusedNameField)
+{
+    QString caption, prompt;
+    QWidget *focused = nullptr;
+    MaskEdit *edit = nullptr;
+    AskNameWith([&](QWidget *dialog) {
+        caption = dialog->windowTitle();
+        prompt = dialog->findChild<QLabel *>()->text();
+        focused = dialog->focusWidget();
+        edit = FirstEdit(dialog);
+        EXPECT_EQ(edit->EditMask(), QStringLiteral(">c<ccccccccccccccccc"));
+        EXPECT_EQ(edit->displayText(), QString(18, u'_'));
+        ClickButton(dialog, QStringLiteral("Отмена"));
+    });
+    EXPECT_EQ(caption, QStringLiteral("Ввод имени"));
+    EXPECT_EQ(prompt, QStringLiteral("В поле ввода введите Ваше имя:"));
+    EXPECT_EQ(focused, edit);
+}
+
+TEST(NamePrompt, UntouchedOkCancelAndCloseBoxAllGiveAnEmptyName)
+{
+    const std::function<void(QWidget *)> ends[] = {
+        // The blanks of the untouched field count as text, so no message box
+        // stops this click (one would be left for the deadline and fail).
+        [](QWidget *dialog) { ClickButton(dialog, QStringLiteral("OK")); },
+        [](QWidget *dialog) {
+            TypeText(FirstEdit(dialog), QStringLiteral("волк"));
+            ClickButton(dialog, QStringLiteral("Отмена"));
+        },
+        [](QWidget *dialog) {
+            TypeText(FirstEdit(dialog), QStringLiteral("волк"));
+            dialog->close();
+        },
+    };
+    for (const auto &end : ends)
+        EXPECT_EQ(AskNameWith(end), QString());
+}
+
+TEST(NamePrompt, EscDoesNothingAndEnterConfirms)
+{
+    bool openAfterEsc = false;
+    const QString name = AskNameWith([&](QWidget *dialog) {
+        MaskEdit *edit = FirstEdit(dialog);
+        TypeText(edit, QStringLiteral("волк"));
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        openAfterEsc = dialog->isVisible();
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_TRUE(openAfterEsc);
+    EXPECT_EQ(name, QStringLiteral("Волк"));
+}
+
+TEST(NamePrompt, APastedLineBreakNeverReachesTheName)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("ab\ncd\r\n"));
+    const QString name = AskNameWith([](QWidget *dialog) {
+        QTest::keyClick(FirstEdit(dialog), Qt::Key_V, Qt::ControlModifier);
+        ClickButton(dialog, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(name, QStringLiteral("Abcd"));
+}
+
+TEST(InputDialog, OkWithEveryRowEmptyAsksForDataAndKeepsTheDialog)
+{
+    ModalDeadline deadline;
+    LineList results;
+    results.Add(QStringLiteral("stale"));
+    QString boxTitle, boxText;
+    bool openAfterMessage = false;
+    WhenModalAppears([&](QWidget *dialog) {
+        WhenModalAppears(
+            [&](QWidget *box) {
+                boxTitle = box->windowTitle();
+                boxText = static_cast<QMessageBox *>(box)->text();
+                QTest::mouseClick(static_cast<QMessageBox *>(box)->button(QMessageBox::Ok), Qt::LeftButton);
+            },
+            dialog);
+        ClickButton(dialog, QStringLiteral("OK"));
+        openAfterMessage = dialog->isVisible();
+        TypeText(RowsOf<MaskEdit>(dialog).at(1), QStringLiteral("  второе  "));
+        ClickButton(dialog, QStringLiteral("OK"));
+    });
+    InputDialog(QString(), {QStringLiteral("Первое:"), QStringLiteral("Второе:")}, {}, {}, {}, results);
+
+    EXPECT_EQ(boxTitle, QStringLiteral("Мигунок"));
+    EXPECT_EQ(boxText, kPlease);
+    EXPECT_TRUE(openAfterMessage);
+    EXPECT_EQ(results.Lines(), QStringList({QString(), QStringLiteral("второе")}));
+}
+
+TEST(InputDialog, CancelLeavesTheResultsEmpty)
+{
+    ModalDeadline deadline;
+    LineList results;
+    results.Add(QStringLiteral("stale"));
+    WhenModalAppears([](QWidget *dialog) {
+        TypeText(FirstEdit(dialog), QStringLiteral("текст"));
+        ClickButton(dialog, QStringLiteral("Отмена"));
+    });
+    InputDialog(QStringLiteral("Заголовок"), {QStringLiteral("Вопрос:")}, {}, {}, {}, results);
+    EXPECT_EQ(results.Count(), 0);
+}
+
+TEST(InputDialog, ThreePromptsWithOneMaskMakeThreeRowsTheLaterOnesUnmasked)
+{
+    ModalDeadline deadline;
+    LineList results;
+    int rows = 0;
+    QString caption;
+    QList<bool> masked;
+    WhenModalAppears([&](QWidget *dialog) {
+        caption = dialog->windowTitle();
+        const QList<MaskEdit *> edits = RowsOf<MaskEdit>(dialog);
+        rows = static_cast<int>(edits.size());
+        for (MaskEdit *edit : edits)
+            masked.append(edit->HasMask());
+        TypeText(edits.at(0), QStringLiteral("иван"));
+        TypeText(edits.at(2), QStringLiteral("ПЕТРОВ-водкин и сыновья"));
+        // Tab walks the edits from the top, then "OK" and "Отмена".
+        QWidgetList order = {dialog->focusWidget()};
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+            order.append(dialog->focusWidget());
+        }
+        EXPECT_EQ(order, QWidgetList({edits.at(0), edits.at(1), edits.at(2),
+                                      FindButton<QPushButton>(dialog, QStringLiteral("OK")),
+                                      FindButton<QPushButton>(dialog, QStringLiteral("Отмена"))}));
+        ClickButton(dialog, QStringLiteral("OK"));
+    });
+    InputDialog(QString(), {QStringLiteral("Имя:"), QStringLiteral("Отчество:"), QStringLiteral("Фамилия:")}, {},
+                {QStringLiteral(">c<ccccccccccccccccc")}, {}, results);
+
+    EXPECT_EQ(caption, QStringLiteral("Мигунок"));
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(masked, QList<bool>({true, false, false}));
+    EXPECT_EQ(results.Lines(),
+              QStringList({QStringLiteral("Иван"), QString(), QStringLiteral("ПЕТРОВ-водкин и сыновья")}));
+}
+
+TEST(InputDialog, InitialTextsAndPasswordCharactersGoToTheirRows)
+{
+    ModalDeadline deadline;
+    LineList results;
+    QList<QLineEdit::EchoMode> modes;
+    WhenModalAppears([&](QWidget *dialog) {
+        for (MaskEdit *edit : RowsOf<MaskEdit>(dialog))
+            modes.append(edit->echoMode());
+        ClickButton(dialog, QStringLiteral("OK"));
+    });
+    InputDialog(QString(), {QStringLiteral("Логин:"), QStringLiteral("Пароль:")},
+                {QStringLiteral("  гость "), QStringLiteral("секрет")}, {}, {QChar(), u'*'}, results);
+    EXPECT_EQ(modes, QList<QLineEdit::EchoMode>({QLineEdit::Normal, QLineEdit::Password}));
+    EXPECT_EQ(results.Lines(), QStringList({QStringLiteral("гость"), QStringLiteral("секрет")}));
+}
+
+TEST(InputDialog, ACallWhileADialogIsOpenDoesNothing)
+{
+    ModalDeadline deadline;
+    LineList outer;
+    LineList inner;
+    inner.Add(QStringLiteral("kept"));
+    QString nestedName = QStringLiteral("unset");
+    WhenModalAppears([&](QWidget *dialog) {
+        InputDialog(QString(), {QStringLiteral("Вложенный:")}, {}, {}, {}, inner);
+        nestedName = AskPlayerName();
+        TypeText(FirstEdit(dialog), QStringLiteral("x"));
+        ClickButton(dialog, QStringLiteral("OK"));
+    });
+    InputDialog(QString(), {QStringLiteral("Внешний:")}, {}, {}, {}, outer);
+    EXPECT_EQ(inner.Lines(), QStringList({QStringLiteral("kept")}));
+    EXPECT_EQ(nestedName, QString());
+    EXPECT_EQ(outer.Lines(), QStringList({QStringLiteral("x")}));
+}
+
+// Geometry in terms of what the toolkit measures for the font in use.
+struct Layout
+{
+    QList<QRect> labels;
+    QList<QRect> edits;
+    QRect ok;
+    QRect cancel;
+    QSize client;
+    int lineHeight = 0;
+};
+
+Layout LayoutOf(const QStringList &prompts)
+{
+    ModalDeadline deadline;
+    Layout layout;
+    WhenModalAppears([&](QWidget *dialog) {
+        for (QLabel *label : RowsOf<QLabel>(dialog))
+            layout.labels.append(label->geometry());
+        for (MaskEdit *edit : RowsOf<MaskEdit>(dialog))
+            layout.edits.append(edit->geometry());
+        layout.ok = FindButton<QPushButton>(dialog, QStringLiteral("OK"))->geometry();
+        layout.cancel = FindButton<QPushButton>(dialog, QStringLiteral("Отмена"))->geometry();
+        layout.client = dialog->size();
+        layout.lineHeight = QFontMetrics(dialog->findChild<QLabel *>()->font()).height();
+        ClickButton(dialog, QStringLiteral("Отмена"));
+    });
+    LineList results;
+    InputDialog(QString(), prompts, {}, {}, {}, results);
+    return layout;
+}
+
+TEST(InputDialogLayout, OneShortRowFollowsTheFixedSpacing)
+{
+    const Layout layout = LayoutOf({QStringLiteral("Имя:")});
+    ASSERT_EQ(layout.labels.size(), 1);
+    ASSERT_EQ(layout.edits.size(), 1);
+    const QRect label = layout.labels.first();
+    const QRect edit = layout.edits.first();
+
+    EXPECT_EQ(label.topLeft(), QPoint(8, 8));
+    EXPECT_EQ(label.height(), layout.lineHeight);
+    EXPECT_EQ(edit.topLeft(), QPoint(8, 8 + layout.lineHeight + 8));
+    EXPECT_EQ(edit.width(), 200);
+    EXPECT_GE(edit.height(), layout.lineHeight);
+    EXPECT_EQ(layout.client.width(), 216);
+    EXPECT_EQ(layout.ok, QRect(29, edit.bottom() + 1 + 8, 75, 25));
+    EXPECT_EQ(layout.cancel, QRect(112, layout.ok.y(), 75, 25));
+    EXPECT_EQ(layout.client.height(), layout.ok.y() + 25 + 8);
+}
+
+TEST(InputDialogLayout, AWidePromptWidensEveryEditAndTheWindow)
+{
+    const QFont font = QApplication::font("QLabel");
+    const QFontMetrics metrics(font);
+    QString wide = QStringLiteral("Ш");
+    while (metrics.horizontalAdvance(wide) < 300)
+        wide += u'Ш';
+    const int wideWidth = metrics.boundingRect(QRect(0, 0, 700, 1000), Qt::TextWordWrap, wide).width();
+
+    const Layout layout = LayoutOf({QStringLiteral("Коротко:"), wide, QString()});
+    ASSERT_EQ(layout.edits.size(), 3);
+    EXPECT_EQ(layout.labels.at(1).width(), wideWidth);
+    for (const QRect &edit : layout.edits)
+        EXPECT_EQ(edit.width(), wideWidth);
+    EXPECT_EQ(layout.client.width(), wideWidth + 16);
+    EXPECT_EQ(layout.ok.x(), (wideWidth + 16) / 2 - 75 - 4);
+    EXPECT_EQ(layout.cancel.x(), (wideWidth + 16) / 2 + 4);
+    // The empty prompt of the last row still takes one line.
+    EXPECT_EQ(layout.labels.at(2).height(), layout.lineHeight);
+    EXPECT_EQ(layout.edits.at(2).y(), layout.labels.at(2).bottom() + 1 + 8);
+}
+
+TEST(InputDialogLayout, APromptWiderThanSevenHundredPixelsWrapsAndPushesLaterRowsDown)
+{
+    QString longPrompt;
+    for (int i = 0; i < 40; ++i)
+        longPrompt += QStringLiteral("слово%1 ").arg(i);
+    const Layout layout = LayoutOf({longPrompt, QStringLiteral("Ещё:")});
+    ASSERT_EQ(layout.edits.size(), 2);
+    const QRect first = layout.labels.at(0);
+
+    EXPECT_LE(first.width(), 700);
+    EXPECT_GT(first.width(), 600);
+    EXPECT_GE(first.height(), 2 * layout.lineHeight);
+    EXPECT_EQ(layout.edits.at(0).y(), first.bottom() + 1 + 8);
+    EXPECT_EQ(layout.labels.at(1).y(), layout.edits.at(0).bottom() + 1 + 8);
+    EXPECT_EQ(layout.edits.at(1).y(), layout.labels.at(1).bottom() + 1 + 8);
+    EXPECT_EQ(layout.client.width(), first.width() + 16);
+    EXPECT_EQ(layout.ok.y(), layout.edits.at(1).bottom() + 1 + 8);
+}
+
+} // namespace
