@@ -171,8 +171,8 @@ QString TargetFor(const QString &path, const ScannedEntry &scanned)
     return name.isEmpty() ? QString() : JoinPath(FolderOf(path), name);
 }
 
-// The old program made the tested file's folder current as a side effect of
-// every existence test; nothing relies on it, but it is kept.
+// An existence test leaves the process in the tested file's folder, as it
+// always has; the program itself uses full paths only.
 bool EnterFolder(const QString &path)
 {
     return QDir::setCurrent(FolderOf(path));

@@ -30,8 +30,9 @@ FoldedEntry LookupFolded(const QString &path);
 // the path exists in the path's folder. Leaves the process in that folder.
 bool FileExistsFolded(const QString &path);
 
-// Replaces the list's lines with the file's. False when the file is missing
-// (the list is then cleared) or could not be read (the list is left as it was).
+// Replaces the list's lines with the file's. False when no regular file is
+// there (the list is then cleared) or it could not be read (the list is left
+// as it was); a read error part way counts as not read.
 bool LoadLines(LineList &list, const QString &path);
 
 // Replaces the file atomically with the list's text: the old content or the
