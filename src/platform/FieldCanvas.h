@@ -34,7 +34,8 @@ public:
     // Wipes the field to its colour at once.
     void Repaint();
 
-    const QImage &Image() const { return image_; }
+    // What the field shows now, the size of the field.
+    const QImage &Image() const;
 
 signals:
     // Any mouse button, anywhere on the field; each press of a double click.
@@ -48,7 +49,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    QImage image_;
+    // A resize while hidden reaches resizeEvent only at the next show, so the
+    // image follows the widget's size whenever it is used.
+    void FitImage() const;
+    QFont TextFont() const;
+
+    mutable QImage image_;
     QColor fieldColor_ = Qt::white;
     QColor penColor_ = Qt::black;
     QColor brushColor_ = Qt::white;
@@ -56,5 +62,6 @@ private:
     int fontPoints_ = 8;
 };
 
-// A game colour (0x00BBGGRR) as Qt's.
+// A game colour (0x00BBGGRR) as Qt's, and back.
 QColor ToQColor(qint32 color);
+qint32 ToTColor(const QColor &color);

@@ -1,0 +1,446 @@
+// What the player sees: a real game drawing on an offscreen 600 x 500 field,
+// read back pixel by pixel.
+
+#include "game/FieldPainter.h"
+#include "game/Game.h"
+#include "platform/FieldCanvas.h"
+
+#include "GameFakes.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The recorder, with the drawing connected as the game window connects it.
+class DrawingPorts : public RecordingPorts
+{
+public:
+    void DrawLane(int index) override { painter->DrawLane(index); }
+    void DrawWelcomeScreen() override { painter->DrawWelcomeScreen(); }
+    void DrawPlayingScreen() override { painter->DrawPlayingScreen(); }
+    void DrawVictoryScreen() override { painter->DrawVictoryScreen(); }
+    void DrawDefeatScreen() override { painter->DrawDefeatScreen(); }
+    void RepaintField() override { canvas->Repaint(); }
+
+    FieldPainter *painter = nullptr;
+    FieldCanvas *canvas = nullptr;
+};
+
+class FieldTest : public ::testing::Test
+{
+protected:
+    FieldTest() : game(ports, random), painter(canvas, label2, label3, game)
+    {
+        ports.painter = &painter;
+        ports.canvas = &canvas;
+        ports.answer = QStringLiteral("Вася");
+        random.script = std::deque<int>(300, 0);
+        window.resize(900, 500);
+        canvas.setGeometry(0, 0, 600, 500);
+        window.show();
+    }
+
+    QRgb Pixel(int x, int y) const { return canvas.Image().pixel(x, y); }
+
+    // Pixels in the rectangle that satisfy the test.
+    int Count(const QRect &area, const std::function<bool(QColor)> &test) const
+    {
+        const QImage &image = canvas.Image();
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += test(image.pixelColor(x, y)) ? 1 : 0;
+        return count;
+    }
+
+    bool AllWhite() const
+    {
+        QImage white(600, 500, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        return canvas.Image() == white;
+    }
+
+    QWidget window;
+    FieldCanvas canvas{&window};
+    QLabel label2{&window};
+    QLabel label3{&window};
+    DrawingPorts ports;
+    ScriptedRandom random;
+    Game game;
+    FieldPainter painter;
+};
+
+const QRgb kWhite = ToQColor(clWhite).rgb();
+const QRgb kBlue = ToQColor(clBlue).rgb();
+const QRgb kLime = ToQColor(clLime).rgb();
+const QRgb kRed = ToQColor(clRed).rgb();
+
+// --- lanes --------------------------------------------------------------
+
+struct LaneCase
+{
+    const char *name;
+    int lanes;
+    std::function<void(Game &)> play;  // after the new game
+    int lane;
+    QRgb fill;
+    QRgb outline;
+};
+
+void PrintTo(const LaneCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LaneLook : public FieldTest, public ::testing::WithParamInterface<LaneCase>
+{
+};
+
+void Ticks(Game &g, int n)
+{
+    for (int i = 0; i < n; ++i)
+        g.Timer1Timer();
+}
+
+TEST_P(LaneLook, FillOutlineAndNothingBeyondItsEdges)
+{
+    const LaneCase &c = GetParam();
+    game.PlayerName = QStringLiteral("Вася");
+    game.LaneCount = c.lanes;
+    game.N2Click();
+    c.play(game);
+
+    const TLane &lane = game.Lanes[c.lane];
+    const int left = lane.Left, top = lane.Top;
+    const int right = lane.Left + lane.Width - 1, bottom = lane.Top + lane.Height - 1;
+    for (QPoint p : {QPoint(left, top), QPoint(right, top), QPoint(left, bottom), QPoint(right, bottom),
+                     QPoint(left + 100, top), QPoint(left + 100, bottom), QPoint(left, top + 12),
+                     QPoint(right, top + 12)})
+        EXPECT_EQ(Pixel(p.x(), p.y()), c.outline) << "outline at " << p.x() << "," << p.y();
+    for (QPoint p : {QPoint(left + 1, top + 1), QPoint(right - 1, bottom - 1), QPoint(left + lane.Width / 2, top + 12)})
+        EXPECT_EQ(Pixel(p.x(), p.y()), c.fill) << "inside at " << p.x() << "," << p.y();
+    for (QPoint p : {QPoint(right + 1, top + 12), QPoint(left + 100, bottom + 1), QPoint(left - 1, top + 12),
+                     QPoint(left + 100, top - 1)})
+        EXPECT_EQ(Pixel(p.x(), p.y()), kWhite) << "outside at " << p.x() << "," << p.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LaneLook,
+    ::testing::Values(
+        LaneCase{"AboveTheCurrentLane", 4, [](Game &g) { Ticks(g, 1); }, 0, kWhite, kBlue},
+        LaneCase{"CurrentLaneLit", 4, [](Game &g) { Ticks(g, 2); }, 3, kBlue, kBlue},
+        LaneCase{"CurrentLaneDark", 4, [](Game &g) { Ticks(g, 3); }, 3, kWhite, kBlue},
+        LaneCase{"HitLaneStaysBlueUntilTheNextTick", 4,
+                 [](Game &g) {
+                     Ticks(g, 2);
+                     g.Label1MouseDown();
+                 },
+                 3, kBlue, kBlue},
+        LaneCase{"HitLaneAtTheNextTick", 4,
+                 [](Game &g) {
+                     Ticks(g, 2);
+                     g.Label1MouseDown();
+                     Ticks(g, 1);
+                 },
+                 3, kLime, kLime},
+        LaneCase{"NewCurrentLaneAfterAHitStartsDark", 4,
+                 [](Game &g) {
+                     Ticks(g, 2);
+                     g.Label1MouseDown();
+                     Ticks(g, 1);
+                 },
+                 2, kWhite, kBlue},
+        LaneCase{"MissedLaneAtOnce", 4,
+                 [](Game &g) {
+                     Ticks(g, 1);
+                     g.Label1MouseDown();
+                 },
+                 3, kRed, kRed},
+        LaneCase{"TopLaneAtTheWinningHitAtOnce", 3,
+                 [](Game &g) {
+                     for (int i = 0; i < 3; ++i)
+                         g.Label1MouseDown();
+                 },
+                 0, kLime, kLime}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FieldTest, LitLaneCoversExactlyWidthByHeightPixels)
+{
+    game.LaneCount = 1;
+    game.N2Click();
+    Ticks(game, 2);
+    const QRect everything(0, 0, 600, 500);
+    EXPECT_EQ(Count(everything, [](QColor c) { return c.rgb() == kBlue; }), 590 * 24);
+    EXPECT_EQ(Count(everything, [](QColor c) { return c.rgb() == kWhite; }), 600 * 500 - 590 * 24);
+}
+
+TEST_F(FieldTest, A256LaneGameDrawsTheLanesThatFitAndClipsTheRest)
+{
+    game.LaneCount = 256;
+    game.N2Click();
+    Ticks(game, 2);
+    EXPECT_EQ(canvas.Image().size(), QSize(600, 500));
+    // Lane 13 starts at y 478 and is cut by the bottom edge; lane 255 lit far below.
+    const TLane &cut = game.Lanes[13];
+    EXPECT_EQ(Pixel(cut.Left, 499), kBlue);
+    EXPECT_EQ(Pixel(cut.Left + 1, 499), kWhite);
+    EXPECT_EQ(Pixel(cut.Left + cut.Width - 1, 478), kBlue);
+    EXPECT_EQ(Pixel(game.Lanes[12].Left, game.Lanes[12].Top + 23), kBlue);
+}
+
+TEST_F(FieldTest, LaneIndexOutsideTheColumnDrawsNothing)
+{
+    game.LaneCount = 4;
+    game.N2Click();
+    painter.DrawLane(-1);
+    painter.DrawLane(4);
+    EXPECT_TRUE(AllWhite());
+}
+
+// --- screens ------------------------------------------------------------
+
+bool Bluish(QColor c)
+{
+    return c.blue() > 200 && c.red() < 120 && c.green() < 120;
+}
+bool Reddish(QColor c)
+{
+    return c.red() > 200 && c.blue() < 120 && c.green() < 120;
+}
+bool Dark(QColor c)
+{
+    return c.red() < 80 && c.green() < 80 && c.blue() < 80;
+}
+bool NotWhite(QColor c)
+{
+    return c.rgb() != kWhite;
+}
+
+// The height of a text cell whose top row is at `top`: the rows from there
+// down in which some pixel between x and x + width has the cell's colour.
+int CellHeight(const QImage &image, int x, int top, int width, QRgb colour)
+{
+    int rows = 0;
+    for (int y = top; y < image.height(); ++y, ++rows) {
+        bool found = false;
+        for (int i = x; i < x + width && !found; ++i)
+            found = image.pixel(i, y) == colour;
+        if (!found)
+            break;
+    }
+    return rows;
+}
+
+TEST_F(FieldTest, WelcomeScreenPlacesGreetingAndTitleCells)
+{
+    game.Timer1Timer();
+
+    // Greeting: blue letters on the field colour, cell from (155, 5).
+    EXPECT_GT(Count(QRect(155, 5, 400, 30), Bluish), 100);
+    EXPECT_EQ(Count(QRect(0, 0, 155, 60), NotWhite), 0);
+    EXPECT_GT(Count(QRect(155, 5, 4, 30), Bluish), 0) << "the first letter begins at the cell's left edge";
+    EXPECT_EQ(Count(QRect(0, 0, 600, 5), NotWhite), 0);
+
+    // Title: red letters on a lime cell from (190, 220), 40 points = 53 pixels.
+    EXPECT_EQ(Pixel(190, 220), kLime);
+    EXPECT_EQ(Pixel(189, 220), kWhite);
+    EXPECT_EQ(Pixel(190, 219), kWhite);
+    EXPECT_GT(Count(QRect(190, 220, 300, 70), Reddish), 200);
+    const int height = CellHeight(canvas.Image(), 190, 220, 200, kLime);
+    EXPECT_GE(height, 53);
+    EXPECT_LE(height, 70);
+}
+
+TEST_F(FieldTest, VictoryTextStandsInTheCornerBlueOnLime)
+{
+    game.LaneCount = 1;
+    game.N2Click();
+    game.Label1MouseDown();
+    canvas.Repaint();  // leaves the text alone, without the green top lane below it
+    game.Timer1Timer();
+
+    EXPECT_EQ(Pixel(5, 0), kLime);
+    EXPECT_EQ(Pixel(4, 0), kWhite);
+    EXPECT_GT(Count(QRect(5, 0, 80, 35), Bluish), 50);
+    const int height = CellHeight(canvas.Image(), 5, 0, 60, kLime);  // 20 points = 27 pixels
+    EXPECT_GE(height, 27);
+    EXPECT_LE(height, 36);
+}
+
+TEST_F(FieldTest, DefeatTextStandsInTheCornerBlackOnRed)
+{
+    game.PlayerName = QStringLiteral("Вася");
+    game.N2Click();
+    game.Timer1Timer();
+    game.Label1MouseDown();
+    game.Timer1Timer();
+
+    EXPECT_EQ(Pixel(5, 0), kRed);
+    EXPECT_EQ(Pixel(4, 0), kWhite);
+    EXPECT_GT(Count(QRect(5, 0, 300, 30), Dark), 50);
+    const int height = CellHeight(canvas.Image(), 5, 0, 200, kRed);  // 18 points = 24 pixels
+    EXPECT_GE(height, 24);
+    EXPECT_LE(height, 32);
+}
+
+TEST_F(FieldTest, RepaintLeavesABlankField)
+{
+    game.Timer1Timer();
+    ASSERT_FALSE(AllWhite());
+    canvas.Repaint();
+    EXPECT_TRUE(AllWhite());
+}
+
+TEST_F(FieldTest, NewGameClearsTheResultOfTheLastOne)
+{
+    game.N2Click();
+    game.Timer1Timer();
+    game.Label1MouseDown();
+    game.Timer1Timer();
+    ASSERT_FALSE(AllWhite());
+    game.N2Click();
+    EXPECT_TRUE(AllWhite());
+}
+
+TEST_F(FieldTest, FieldIsWipedWhenTheWindowComesBack)
+{
+    game.N2Click();
+    Ticks(game, 2);
+    ASSERT_FALSE(AllWhite());
+    window.hide();
+    window.show();
+    EXPECT_TRUE(AllWhite());
+}
+
+TEST_F(FieldTest, AfterAWinAndAWipeOnlyTheResultTextComesBack)
+{
+    game.LaneCount = 1;
+    game.N2Click();
+    game.Label1MouseDown();
+    canvas.Repaint();
+    game.Timer1Timer();
+    EXPECT_EQ(Pixel(300, 20), kWhite) << "the lanes are not drawn again";
+    EXPECT_EQ(Pixel(5, 0), kLime);
+}
+
+TEST_F(FieldTest, ShownFieldMatchesTheImage)
+{
+    game.N2Click();
+    Ticks(game, 2);
+    const QImage shown = canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, canvas.Image());
+}
+
+// --- presses ------------------------------------------------------------
+
+TEST_F(FieldTest, EveryButtonPressIsAMouseDown)
+{
+    QSignalSpy spy(&canvas, &FieldCanvas::MouseDown);
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mousePress(&canvas, button, Qt::ShiftModifier, QPoint(599, 499));
+        QTest::mouseRelease(&canvas, button, Qt::ShiftModifier, QPoint(599, 499));
+    }
+    EXPECT_EQ(spy.count(), 3);
+}
+
+TEST_F(FieldTest, DoubleClickIsTwoPressesAndTwoHits)
+{
+    QObject::connect(&canvas, &FieldCanvas::MouseDown, [this] { game.Label1MouseDown(); });
+    QSignalSpy spy(&canvas, &FieldCanvas::MouseDown);
+    game.N2Click();
+    // Through the window, as the window system delivers it: press, release,
+    // and a second press that Qt turns into a double-click event.
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(300, 300));
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_EQ(game.CurrentLane, 1);
+}
+
+TEST_F(FieldTest, PressBesideTheFieldIsNotAMouseDown)
+{
+    QSignalSpy spy(&canvas, &FieldCanvas::MouseDown);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(700, 300));
+    QTest::mouseClick(&label2, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(spy.count(), 0);
+}
+
+// --- status texts -------------------------------------------------------
+
+struct StatusCase
+{
+    const char *name;
+    std::function<void(Game &)> play;
+    const char *label2;
+};
+
+void PrintTo(const StatusCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class StatusText : public FieldTest, public ::testing::WithParamInterface<StatusCase>
+{
+};
+
+TEST_P(StatusText, TwoLinesWithTheName)
+{
+    GetParam().play(game);
+    EXPECT_EQ(label2.text(), QString::fromUtf8(GetParam().label2));
+    EXPECT_EQ(label3.text(), QStringLiteral("F2 - новая игра\nF5 - параметры игры"));
+    EXPECT_GT(label2.sizeHint().height(), QLabel(QStringLiteral("x")).sizeHint().height() * 3 / 2)
+        << "the second line shows below the first";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, StatusText,
+    ::testing::Values(StatusCase{"Welcome", [](Game &g) { g.Timer1Timer(); }, "Вася!\nВыберите действие!"},
+                      StatusCase{"Playing",
+                                 [](Game &g) {
+                                     g.Timer1Timer();
+                                     g.N2Click();
+                                     g.Timer1Timer();
+                                 },
+                                 "Вася!\nНажимайте!"},
+                      StatusCase{"Victory",
+                                 [](Game &g) {
+                                     g.Timer1Timer();
+                                     g.LaneCount = 1;
+                                     g.N2Click();
+                                     g.Label1MouseDown();
+                                     g.Timer1Timer();
+                                 },
+                                 "Вася!\nУРА!"},
+                      StatusCase{"Defeat",
+                                 [](Game &g) {
+                                     g.Timer1Timer();
+                                     g.N2Click();
+                                     g.Timer1Timer();
+                                     g.Label1MouseDown();
+                                     g.Timer1Timer();
+                                 },
+                                 "Вася!\nВы проиграли!"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FieldTest, GameStartedBeforeAnyNameShowsABareExclamation)
+{
+    game.N2Click();
+    game.Timer1Timer();
+    EXPECT_EQ(label2.text(), QStringLiteral("!\nНажимайте!"));
+    EXPECT_TRUE(label3.text().isEmpty()) << "only the welcome screen writes the key hint";
+}
+
+TEST_F(FieldTest, NameIsShownAsTypedNotAsMarkup)
+{
+    ports.answer = QStringLiteral("<b>Вася</b>");
+    game.Timer1Timer();
+    EXPECT_EQ(label2.text(), QStringLiteral("<b>Вася</b>!\nВыберите действие!"));
+    EXPECT_EQ(label2.textFormat(), Qt::PlainText);
+}
+
+}  // namespace
