@@ -2,6 +2,7 @@
 // The help window: the rules beside a small picture, and a button that closes it.
 
 #include <QDialog>
+#include <QPixmap>
 
 class QLabel;
 class QPlainTextEdit;
@@ -26,5 +27,8 @@ private:
     void FormCreate();
 };
 
-// The help text, with the title filled in.
+// The help text, with the title filled in: sixteen lines joined by line feeds.
 QString HelpText(const QString &title);
+
+// The 80 x 80 picture beside the text, drawn by the program itself.
+QPixmap HelpPicture();

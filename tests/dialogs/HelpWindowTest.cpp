@@ -1,0 +1,150 @@
+#include "dialogs/HelpWindow.h"
+
+#include "dialogs/DialogDriver.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HelpWindowTest : public ::testing::Test
+{
+protected:
+    HelpWindowTest()
+    {
+        form.show();
+        form.Memo1->setFocus();
+    }
+
+    TForm4 form;
+};
+
+TEST_F(HelpWindowTest, CaptionAndFirstLineCarryTheTitleInQuotes)
+{
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Справка по программе \"Мигунок\""));
+    EXPECT_EQ(form.Memo1->document()->firstBlock().text(), QStringLiteral("Игра \"Мигунок\""));
+}
+
+TEST_F(HelpWindowTest, TheTextHasItsSixteenLines)
+{
+    ASSERT_EQ(form.Memo1->blockCount(), 16);
+    QStringList lines;
+    for (QTextBlock block = form.Memo1->document()->begin(); block.isValid(); block = block.next())
+        lines.append(block.text());
+
+    const struct
+    {
+        int index;
+        QString text;
+    } fixed[] = {
+        {1, QString()},
+        {2, QStringLiteral("Цель игры:")},
+        {4, QString()},
+        {5, QStringLiteral("Правила игры:")},
+        {7, QString()},
+        {8, QStringLiteral("Авторские права:")},
+        {12, QString()},
+        {13, QStringLiteral("Свойства этой программы:")},
+    };
+    for (const auto &line : fixed)
+        EXPECT_EQ(lines.at(line.index), line.text) << "line " << line.index;
+
+    for (int filled : {3, 6, 9, 14, 15})
+        EXPECT_FALSE(lines.at(filled).trimmed().isEmpty()) << "line " << filled;
+    EXPECT_TRUE(lines.at(10).startsWith(QStringLiteral("E-mail: ")));
+    EXPECT_EQ(lines.at(10).count(QStringLiteral(", ")), 1);
+    EXPECT_EQ(lines.at(10).count(QStringLiteral("@example.org")), 2);
+    EXPECT_TRUE(lines.at(11).startsWith(QStringLiteral("Сайт: ")));
+    EXPECT_TRUE(lines.at(11).contains(QStringLiteral("example.org")));
+
+    // The rules are one long line that the memo wraps on the screen.
+    EXPECT_GT(form.Memo1->document()->findBlockByNumber(6).layout()->lineCount(), 3);
+    for (const QString &key : {QStringLiteral("F2"), QStringLiteral("F5"), QStringLiteral("F1"),
+                              QStringLiteral("от 3 до 12"), QStringLiteral("от 10 до 500")})
+        EXPECT_TRUE(lines.at(6).contains(key)) << key.toStdString();
+}
+
+TEST_F(HelpWindowTest, TextCannotBeEditedButCanBeSelectedAndCopied)
+{
+    const QString before = form.Memo1->toPlainText();
+    dialog_driver::TypeText(form.Memo1, QStringLiteral("правка"));
+    QTest::keyClick(form.Memo1, Qt::Key_Backspace);
+    QTest::keyClick(form.Memo1, Qt::Key_Delete);
+    EXPECT_EQ(form.Memo1->toPlainText(), before);
+
+    QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form.Memo1, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), before);
+}
+
+TEST_F(HelpWindowTest, LayoutMatchesTheFixedWindow)
+{
+    EXPECT_EQ(form.size(), QSize(500, 399));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_EQ(form.Memo1->geometry(), QRect(96, 0, 404, 399));
+    EXPECT_EQ(form.Button1->geometry(), QRect(8, 368, 81, 25));
+    EXPECT_EQ(form.Image1->geometry(), QRect(8, 8, 80, 80));
+    EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(form.Memo1->font().pixelSize(), 16);
+    EXPECT_TRUE(form.Memo1->font().bold());
+
+    QTest::keyClick(form.Memo1, Qt::Key_Tab);
+    EXPECT_EQ(form.focusWidget(), form.Button1);
+}
+
+TEST_F(HelpWindowTest, ThePictureIsDrawnInColour)
+{
+    const QImage picture = form.Image1->pixmap().toImage();
+    ASSERT_EQ(picture.size(), QSize(80, 80));
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            colours.insert(picture.pixel(x, y));
+    EXPECT_TRUE(colours.contains(qRgb(0, 0, 255)));
+    EXPECT_TRUE(colours.contains(qRgb(0, 255, 0)));
+}
+
+TEST_F(HelpWindowTest, ButtonHintStaysUpForTheLongHintTime)
+{
+    EXPECT_EQ(form.Button1->text(), QStringLiteral("Понятно!"));
+    EXPECT_EQ(form.Button1->toolTip(), QStringLiteral("То же самое, что и кнопка \"OK\""));
+    EXPECT_EQ(form.Button1->toolTipDuration(), 1000000);
+    EXPECT_FALSE(form.Button1->isDefault());
+    EXPECT_FALSE(form.Button1->autoDefault());
+}
+
+TEST_F(HelpWindowTest, EscAndEnterInTheTextDoNothingAndTheButtonCloses)
+{
+    QTest::keyClick(form.Memo1, Qt::Key_Escape);
+    QTest::keyClick(form.Memo1, Qt::Key_Return);
+    EXPECT_TRUE(form.isVisible());
+
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(HelpWindowModal, ButtonEndsTheModalShowingAndTheWindowCanOpenAgain)
+{
+    TForm4 form;
+    for (int opening = 0; opening < 2; ++opening) {
+        dialog_driver::ModalDeadline deadline;
+        bool escKeptItOpen = false;
+        dialog_driver::WhenModalAppears([&](QWidget *window) {
+            QTest::keyClick(window, Qt::Key_Escape);
+            escKeptItOpen = window->isVisible();
+            QTest::mouseClick(form.Button1, Qt::LeftButton);
+        });
+        form.exec();
+        EXPECT_TRUE(escKeptItOpen);
+        EXPECT_FALSE(form.isVisible());
+    }
+}
+
+} // namespace
