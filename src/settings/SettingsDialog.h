@@ -22,7 +22,9 @@ public:
     void FormShow();
     void Button1Click();  // OK
     void Button2Click();  // Отмена
-    void Button3Click();  // Применить
+    // Применить. When a field holds digits beyond 64 bits, the error is shown
+    // and nothing changes: no value, no file, no history line.
+    void Button3Click();
 
     QLabel *Label1;
     QLabel *Label2;
@@ -38,6 +40,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void FitFont();
+    bool Apply();
+
     qint32 &laneCount_;
     qint32 &baseInterval_;
     SettingsFile &settings_;
