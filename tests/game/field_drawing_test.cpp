@@ -319,6 +319,16 @@ TEST_F(FieldTest, FieldIsWipedWhenTheWindowComesBack)
     EXPECT_TRUE(AllWhite());
 }
 
+TEST_F(FieldTest, FieldIsWipedWhenTheWindowIsRestoredFromMinimised)
+{
+    game.N2Click();
+    Ticks(game, 2);
+    window.setWindowState(Qt::WindowMinimized);
+    ASSERT_FALSE(AllWhite()) << "minimising alone keeps the picture";
+    window.setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(AllWhite());
+}
+
 TEST_F(FieldTest, AfterAWinAndAWipeOnlyTheResultTextComesBack)
 {
     game.LaneCount = 1;
