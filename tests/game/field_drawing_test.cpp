@@ -1,86 +1,11 @@
 // What the player sees: a real game drawing on an offscreen 600 x 500 field,
 // read back pixel by pixel.
 
-#include "game/FieldPainter.h"
-#include "game/Game.h"
-#include "platform/FieldCanvas.h"
-
-#include "GameFakes.h"
-
-#include <QLabel>
-#include <QSignalSpy>
-#include <QTest>
+#include "FieldFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-
 namespace {
-
-// The recorder, with the drawing connected as the game window connects it.
-class DrawingPorts : public RecordingPorts
-{
-public:
-    void DrawLane(int index) override { painter->DrawLane(index); }
-    void DrawWelcomeScreen() override { painter->DrawWelcomeScreen(); }
-    void DrawPlayingScreen() override { painter->DrawPlayingScreen(); }
-    void DrawVictoryScreen() override { painter->DrawVictoryScreen(); }
-    void DrawDefeatScreen() override { painter->DrawDefeatScreen(); }
-    void RepaintField() override { canvas->Repaint(); }
-
-    FieldPainter *painter = nullptr;
-    FieldCanvas *canvas = nullptr;
-};
-
-class FieldTest : public ::testing::Test
-{
-protected:
-    FieldTest() : game(ports, random), painter(canvas, label2, label3, game)
-    {
-        ports.painter = &painter;
-        ports.canvas = &canvas;
-        ports.answer = QStringLiteral("Вася");
-        random.script = std::deque<int>(300, 0);
-        window.resize(900, 500);
-        canvas.setGeometry(0, 0, 600, 500);
-        window.show();
-    }
-
-    QRgb Pixel(int x, int y) const { return canvas.Image().pixel(x, y); }
-
-    // Pixels in the rectangle that satisfy the test.
-    int Count(const QRect &area, const std::function<bool(QColor)> &test) const
-    {
-        const QImage &image = canvas.Image();
-        int count = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                count += test(image.pixelColor(x, y)) ? 1 : 0;
-        return count;
-    }
-
-    bool AllWhite() const
-    {
-        QImage white(600, 500, QImage::Format_RGB32);
-        white.fill(Qt::white);
-        return canvas.Image() == white;
-    }
-
-    QWidget window;
-    FieldCanvas canvas{&window};
-    QLabel label2{&window};
-    QLabel label3{&window};
-    DrawingPorts ports;
-    ScriptedRandom random;
-    Game game;
-    FieldPainter painter;
-};
-
-const QRgb kWhite = ToQColor(clWhite).rgb();
-const QRgb kBlue = ToQColor(clBlue).rgb();
-const QRgb kLime = ToQColor(clLime).rgb();
-const QRgb kRed = ToQColor(clRed).rgb();
 
 // --- lanes --------------------------------------------------------------
 
@@ -102,12 +27,6 @@ void PrintTo(const LaneCase &c, std::ostream *os)
 class LaneLook : public FieldTest, public ::testing::WithParamInterface<LaneCase>
 {
 };
-
-void Ticks(Game &g, int n)
-{
-    for (int i = 0; i < n; ++i)
-        g.Timer1Timer();
-}
 
 TEST_P(LaneLook, FillOutlineAndNothingBeyondItsEdges)
 {
@@ -346,111 +265,6 @@ TEST_F(FieldTest, ShownFieldMatchesTheImage)
     Ticks(game, 2);
     const QImage shown = canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown, canvas.Image());
-}
-
-// --- presses ------------------------------------------------------------
-
-TEST_F(FieldTest, EveryButtonPressIsAMouseDown)
-{
-    QSignalSpy spy(&canvas, &FieldCanvas::MouseDown);
-    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-        QTest::mousePress(&canvas, button, Qt::ShiftModifier, QPoint(599, 499));
-        QTest::mouseRelease(&canvas, button, Qt::ShiftModifier, QPoint(599, 499));
-    }
-    EXPECT_EQ(spy.count(), 3);
-}
-
-TEST_F(FieldTest, DoubleClickIsTwoPressesAndTwoHits)
-{
-    QObject::connect(&canvas, &FieldCanvas::MouseDown, [this] { game.Label1MouseDown(); });
-    QSignalSpy spy(&canvas, &FieldCanvas::MouseDown);
-    game.N2Click();
-    // Through the window, as the window system delivers it: press, release,
-    // and a second press that Qt turns into a double-click event.
-    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(300, 300));
-    EXPECT_EQ(spy.count(), 2);
-    EXPECT_EQ(game.CurrentLane, 1);
-}
-
-TEST_F(FieldTest, PressBesideTheFieldIsNotAMouseDown)
-{
-    QSignalSpy spy(&canvas, &FieldCanvas::MouseDown);
-    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(700, 300));
-    QTest::mouseClick(&label2, Qt::LeftButton, {}, QPoint(1, 1));
-    EXPECT_EQ(spy.count(), 0);
-}
-
-// --- status texts -------------------------------------------------------
-
-struct StatusCase
-{
-    const char *name;
-    std::function<void(Game &)> play;
-    const char *label2;
-};
-
-void PrintTo(const StatusCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-class StatusText : public FieldTest, public ::testing::WithParamInterface<StatusCase>
-{
-};
-
-TEST_P(StatusText, TwoLinesWithTheName)
-{
-    GetParam().play(game);
-    EXPECT_EQ(label2.text(), QString::fromUtf8(GetParam().label2));
-    EXPECT_EQ(label3.text(), QStringLiteral("F2 - новая игра\nF5 - параметры игры"));
-    EXPECT_GT(label2.sizeHint().height(), QLabel(QStringLiteral("x")).sizeHint().height() * 3 / 2)
-        << "the second line shows below the first";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Screens, StatusText,
-    ::testing::Values(StatusCase{"Welcome", [](Game &g) { g.Timer1Timer(); }, "Вася!\nВыберите действие!"},
-                      StatusCase{"Playing",
-                                 [](Game &g) {
-                                     g.Timer1Timer();
-                                     g.N2Click();
-                                     g.Timer1Timer();
-                                 },
-                                 "Вася!\nНажимайте!"},
-                      StatusCase{"Victory",
-                                 [](Game &g) {
-                                     g.Timer1Timer();
-                                     g.LaneCount = 1;
-                                     g.N2Click();
-                                     g.Label1MouseDown();
-                                     g.Timer1Timer();
-                                 },
-                                 "Вася!\nУРА!"},
-                      StatusCase{"Defeat",
-                                 [](Game &g) {
-                                     g.Timer1Timer();
-                                     g.N2Click();
-                                     g.Timer1Timer();
-                                     g.Label1MouseDown();
-                                     g.Timer1Timer();
-                                 },
-                                 "Вася!\nВы проиграли!"}),
-    [](const auto &info) { return std::string(info.param.name); });
-
-TEST_F(FieldTest, GameStartedBeforeAnyNameShowsABareExclamation)
-{
-    game.N2Click();
-    game.Timer1Timer();
-    EXPECT_EQ(label2.text(), QStringLiteral("!\nНажимайте!"));
-    EXPECT_TRUE(label3.text().isEmpty()) << "only the welcome screen writes the key hint";
-}
-
-TEST_F(FieldTest, NameIsShownAsTypedNotAsMarkup)
-{
-    ports.answer = QStringLiteral("<b>Вася</b>");
-    game.Timer1Timer();
-    EXPECT_EQ(label2.text(), QStringLiteral("<b>Вася</b>!\nВыберите действие!"));
-    EXPECT_EQ(label2.textFormat(), Qt::PlainText);
 }
 
 }  // namespace
