@@ -5,21 +5,50 @@
 #include <QFile>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 namespace {
+
 constexpr int kTries = 300;
 constexpr int kPauseSpanMs = 10;
+
+// A waiting copy of the program only tries between its pauses, while the
+// holder may take the lock again a few microseconds after letting it go; with
+// a steady stream of writes the waiter could then use up all its tries and
+// lose its line. So a process that let a lock go a moment ago waits longer
+// than the longest pause (plus some slack) before it tries again, which gives
+// every waiter one free try in between.
+constexpr std::chrono::milliseconds kStepBack(kPauseSpanMs + 5);
+
+using Clock = std::chrono::steady_clock;
+constexpr Clock::rep kNeverReleased = -1;
+std::atomic<Clock::rep> lastRelease {kNeverReleased};
+
+void StepBackAfterOwnRelease()
+{
+    const Clock::rep stamp = lastRelease.load();
+    if (stamp == kNeverReleased)
+        return;
+    const auto since = Clock::now() - Clock::time_point(Clock::duration(stamp));
+    if (since >= Clock::duration::zero() && since < kStepBack)
+        std::this_thread::sleep_for(kStepBack - since);
+}
+
 } // namespace
 
 FolderLock::~FolderLock()
 {
     // Closing the descriptor releases the lock with it.
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
         ::close(fd_);
+        lastRelease.store(Clock::now().time_since_epoch().count());
+    }
 }
 
 bool FolderLock::Acquire(const QString &folder, Mode mode)
@@ -34,6 +63,7 @@ bool FolderLock::Acquire(const QString &folder, Mode mode)
     // Never block inside flock: a held lock is waited out in short random
     // pauses, a bounded number of times, like a clash over a shared file.
     const int operation = (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    StepBackAfterOwnRelease();
     int failed = 0;
     while (failed < kTries) {
         if (::flock(fd, operation) == 0) {

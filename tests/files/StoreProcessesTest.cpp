@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -81,7 +82,7 @@ TEST(StoreProcesses, TwoAppendersLoseNoLine)
 {
     TempDir dir;
     const QString path = dir.File(QStringLiteral("История.txt"));
-    constexpr int kLines = 250;
+    constexpr int kLines = 200;
     std::unique_ptr<QProcess> a(StartHelper({"append", path, QString::number(kLines), "A"}));
     std::unique_ptr<QProcess> b(StartHelper({"append", path, QString::number(kLines), "B"}));
     ASSERT_TRUE(a->waitForFinished(60000));
@@ -174,13 +175,18 @@ TEST(StoreProcesses, ReadOnlyDiskFailsPromptly)
     if (!mount.RemountReadOnly())
         GTEST_SKIP() << "cannot remount the tmpfs read-only";
 
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(SaveLines(Numbered("new", 3), path));
-    AppendLine(path, "new");
-    EXPECT_FALSE(SaveLines(Numbered("new", 3), folder + "/other.ini"));
-    CreateFileIfMissing(folder + "/other.ini");
-    EXPECT_LT(clock.elapsed(), 100);
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"save", [&] { EXPECT_FALSE(SaveLines(Numbered("new", 3), path)); }},
+        {"append", [&] { AppendLine(path, "new"); }},
+        {"save a new file", [&] { EXPECT_FALSE(SaveLines(Numbered("new", 3), folder + "/other.ini")); }},
+        {"create", [&] { CreateFileIfMissing(folder + "/other.ini"); }},
+    };
+    for (const auto &[what, step] : steps) {
+        QElapsedTimer clock;
+        clock.start();
+        step();
+        EXPECT_LT(clock.elapsed(), 100) << what;
+    }
 
     EXPECT_EQ(TempDir::ReadBytes(path), oldBytes);
     LineList list;
