@@ -90,4 +90,6 @@ void SetCaption(QLabel &label, const QString &text)
     if (label.text() == shown)
         return;
     label.setText(shown);
+    // The status texts grow and shrink with what they say.
+    label.adjustSize();
 }

@@ -33,7 +33,8 @@ e2e_expect_bytes "$ini" '[Программа: Мигунок]\r\n\r\n[Настр
 [ -f "$log" ] && [ ! -s "$log" ] || e2e_fail "the history log was not created empty"
 
 xdotool windowfocus --sync "$prompt"
-xdotool type --delay 40 "тЕСТЕР"
+sleep 0.3  # let the edit take the focus before the first key
+xdotool type --delay 120 "тЕСТЕР"
 xdotool key Return
 e2e_wait_gone "Ввод имени" 5 || e2e_fail "the name prompt did not close"
 e2e_wait_lines "$log" 1 5 || e2e_fail "no player line"

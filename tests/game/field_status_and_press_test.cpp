@@ -66,6 +66,9 @@ TEST_P(StatusText, TwoLinesWithTheName)
     EXPECT_EQ(label3.text(), QStringLiteral("F2 - новая игра\nF5 - параметры игры"));
     EXPECT_GT(label2.sizeHint().height(), QLabel(QStringLiteral("x")).sizeHint().height() * 3 / 2)
         << "the second line shows below the first";
+    // The labels size themselves to the whole text, so no line is cut off.
+    EXPECT_EQ(label2.size(), label2.sizeHint());
+    EXPECT_EQ(label3.size(), label3.sizeHint());
 }
 
 INSTANTIATE_TEST_SUITE_P(
