@@ -1,0 +1,94 @@
+#pragma once
+// Shared by the start-up fault tests and the name tests: starting the game
+// window on a folder, playing through it and reading what it left on disk.
+
+#include "app/GameWindow.h"
+#include "dialogs/DialogDriver.h"
+#include "platform/MaskEdit.h"
+#include "platform/TextCodec.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QRegularExpression>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace faults {
+
+// What a path is, without following it, with a regular file's bytes or a
+// symlink's target: equal descriptions mean the entry was left alone.
+inline QByteArray Describe(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0)
+        return "missing";
+    QByteArray kind = "mode " + QByteArray::number(info.st_mode, 8) + ": ";
+    if (S_ISLNK(info.st_mode)) {
+        char target[4096];
+        const ssize_t n = ::readlink(name.constData(), target, sizeof target);
+        return kind + "link to " + QByteArray(target, n > 0 ? n : 0);
+    }
+    if (S_ISREG(info.st_mode)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return kind + "unreadable";
+        return kind + file.readAll();
+    }
+    return kind;
+}
+
+// The name prompt's edit, once the prompt is up.
+inline MaskEdit *NameEdit(QWidget *dialog)
+{
+    const QList<MaskEdit *> edits = dialog->findChildren<MaskEdit *>();
+    return edits.isEmpty() ? nullptr : edits.first();
+}
+
+// Shows the window and lets the first welcome tick ask for the name; `enter`
+// fills the prompt (the prompt is confirmed with OK afterwards).
+inline void EnterName(TForm2 &window, const std::function<void(MaskEdit *)> &enter)
+{
+    window.Timer1->SetEnabled(false);
+    window.show();
+    dialog_driver::ModalDeadline deadline;
+    dialog_driver::WhenModalAppears([&](QWidget *dialog) {
+        MaskEdit *edit = NameEdit(dialog);
+        if (!edit) {
+            ADD_FAILURE() << "the name prompt has no edit";
+            return;
+        }
+        edit->setFocus();
+        enter(edit);
+        dialog_driver::ClickButton(dialog, QStringLiteral("OK"));
+    });
+    window.TheGame().Timer1Timer();
+    window.Timer1->SetEnabled(false);
+}
+
+// A won game (every press while the lane is lit) and then a lost one (a
+// press once the first tick has darkened the bottom lane).
+inline void WinThenLose(Game &game)
+{
+    game.N2Click();
+    for (qsizetype i = game.Lanes.size(); i > 0; --i)
+        game.Label1MouseDown();
+    EXPECT_EQ(game.State, GameState::Victory);
+    game.N2Click();
+    game.Timer1Timer();
+    game.Label1MouseDown();
+    EXPECT_EQ(game.State, GameState::Defeat);
+}
+
+// A player line as the log holds it: the name, " :> " and the time.
+inline bool IsPlayerLine(const QString &line, const QString &name)
+{
+    static const QRegularExpression time(QStringLiteral("^ :> \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d$"));
+    return line.startsWith(name) && time.match(line.mid(name.size())).hasMatch();
+}
+
+} // namespace faults

@@ -1,0 +1,266 @@
+// The game window started on a folder whose settings file or history log is
+// something other than a plain file, or holds hand-edited values: it must come
+// up at once, play a game with values it can run with, and leave alone every
+// entry it has no business rewriting.
+
+#include "FaultsSupport.h"
+
+#include "files/LineList.h"
+#include "platform/RandomSource.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using faults::Describe;
+
+const QString kIni = QStringLiteral("Программа.ini");
+const QString kLog = QStringLiteral("История.txt");
+
+QByteArray Cp(const char16_t *text)
+{
+    return EncodeCp1251(QString::fromUtf16(text));
+}
+
+QByteArray RebuiltIni(const QString &countText, const QString &intervalText)
+{
+    return EncodeCp1251(QStringLiteral("[Программа: Мигунок]\r\n\r\n[Настройки пользователя программы]\r\ncount=")
+                        + countText + QStringLiteral("\r\ninterval=") + intervalText + QStringLiteral("\r\n"));
+}
+
+struct Folders
+{
+    QString app;     // the executable's folder
+    QString outside; // where symlinks point
+};
+
+void Write(const QString &path, const QByteArray &bytes, int mode = 0644)
+{
+    TempDir::WriteBytes(path, bytes);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+}
+
+void Link(const QString &target, const QString &path)
+{
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+void Fifo(const QString &path)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+}
+
+enum class After { Kept, Written };
+
+struct FaultRow
+{
+    const char *name;
+    std::function<void(const Folders &)> setup;
+    qint32 lanes = 4;
+    qint32 interval = 200;
+    After ini = After::Written;
+    QString iniName = kIni;            // the entry the settings go to
+    QString countText = QStringLiteral("4");
+    QString intervalText = QStringLiteral("200");
+    After log = After::Written;
+    QString logName = kLog;
+    QStringList logBefore;             // lines an existing log keeps
+    QStringList entries = {kIni, kLog}; // the folder afterwards
+};
+
+// A settings file holding just the given value texts.
+FaultRow ValueRow(const char *name, const QString &count, const QString &interval, qint32 lanes,
+                  qint32 delay)
+{
+    FaultRow row;
+    row.name = name;
+    row.setup = [=](const Folders &f) {
+        Write(f.app + u'/' + kIni, EncodeCp1251(QStringLiteral("count=") + count + QStringLiteral("\r\ninterval=") + interval + QStringLiteral("\r\n")));
+    };
+    row.lanes = lanes;
+    row.interval = delay;
+    row.countText = count;
+    row.intervalText = interval;
+    return row;
+}
+
+std::vector<FaultRow> Rows()
+{
+    std::vector<FaultRow> rows;
+    auto add = [&](FaultRow row) { rows.push_back(std::move(row)); };
+    auto iniAt = [](const Folders &f) { return f.app + u'/' + kIni; };
+    auto logAt = [](const Folders &f) { return f.app + u'/' + kLog; };
+
+    add({.name = "nothing there yet", .setup = [](const Folders &) {}});
+
+    add({.name = "settings file is a directory",
+         .setup = [&](const Folders &f) { ASSERT_TRUE(QDir().mkdir(iniAt(f))); }, .ini = After::Kept});
+    add({.name = "settings file is a FIFO", .setup = [&](const Folders &f) { Fifo(iniAt(f)); }, .ini = After::Kept});
+    add({.name = "settings file is a symlink to a file",
+         .setup = [&](const Folders &f) {
+             Write(f.outside + QStringLiteral("/real.ini"), "count=9\r\ninterval=30\r\n");
+             Link(f.outside + QStringLiteral("/real.ini"), iniAt(f));
+         },
+         .ini = After::Kept});
+    add({.name = "settings file is a dangling symlink",
+         .setup = [&](const Folders &f) { Link(f.outside + QStringLiteral("/none.ini"), iniAt(f)); }, .ini = After::Kept});
+    add({.name = "settings file is a symlink to a directory",
+         .setup = [&](const Folders &f) { Link(f.outside, iniAt(f)); }, .ini = After::Kept});
+    add({.name = "settings file is read-only",
+         .setup = [&](const Folders &f) { Write(iniAt(f), "count=7\r\ninterval=50\r\n", 0444); },
+         .lanes = 7, .interval = 50, .ini = After::Kept});
+    add({.name = "settings file spelled in small letters",
+         .setup = [&](const Folders &f) { Write(f.app + QStringLiteral("/программа.ini"), "count=6\ninterval=300\n"); },
+         .lanes = 6, .interval = 300, .iniName = QStringLiteral("программа.ini"), .countText = "6",
+         .intervalText = "300", .entries = {kLog, QStringLiteral("программа.ini")}});
+    add({.name = "settings file is binary junk with NUL bytes",
+         .setup = [&](const Folders &f) {
+             Write(iniAt(f), QByteArray("count=5\r\n\xff\xfe\x01", 12) + QByteArray("\0interval=9\r\n\x80\x98", 15));
+         },
+         .lanes = 5, .countText = "5"});
+    add({.name = "settings file with LF line ends",
+         .setup = [&](const Folders &f) { Write(iniAt(f), Cp(u"; комментарий\ncount=8\ninterval=120\n")); },
+         .lanes = 8, .interval = 120, .countText = "8", .intervalText = "120"});
+    add({.name = "settings file with lone CR line ends",
+         .setup = [&](const Folders &f) { Write(iniAt(f), "count=3\rinterval=0\r"); },
+         .lanes = 3, .interval = 0, .countText = "3", .intervalText = "0"});
+
+    // Hand-edited values: the text is kept, the game runs with what it can use.
+    add(ValueRow("count=0", "0", "200", 4, 200));
+    add(ValueRow("count=-3", "-3", "200", 4, 200));
+    add(ValueRow("count=257", "257", "200", 4, 200));
+    add(ValueRow("count=4294967299 (low 32 bits are 3)", "4294967299", "200", 3, 200));
+    add(ValueRow("count beyond 64 bits", "99999999999999999999", "200", 4, 200));
+    add(ValueRow("count empty", "", "200", 4, 200));
+    add(ValueRow("count=abc", "abc", "200", 4, 200));
+    add(ValueRow("count= 7 мс", QStringLiteral(" 7 мс"), "200", 7, 200));
+    add(ValueRow("interval=-1", "4", "-1", 4, 200));
+    add(ValueRow("interval=5", "4", "5", 4, 5));
+    add(ValueRow("interval=999999999999 (negative in 32 bits)", "4", "999999999999", 4, 200));
+    add(ValueRow("interval=0", "4", "0", 4, 0));
+
+    add({.name = "history log is a directory", .setup = [&](const Folders &f) { ASSERT_TRUE(QDir().mkdir(logAt(f))); },
+         .log = After::Kept});
+    add({.name = "history log is a FIFO", .setup = [&](const Folders &f) { Fifo(logAt(f)); }, .log = After::Kept});
+    add({.name = "history log is a symlink to a file",
+         .setup = [&](const Folders &f) {
+             Write(f.outside + QStringLiteral("/real.txt"), "old\r\n");
+             Link(f.outside + QStringLiteral("/real.txt"), logAt(f));
+         },
+         .log = After::Kept});
+    add({.name = "history log is a dangling symlink",
+         .setup = [&](const Folders &f) { Link(f.outside + QStringLiteral("/none.txt"), logAt(f)); }, .log = After::Kept});
+    add({.name = "history log is a symlink to a directory",
+         .setup = [&](const Folders &f) { Link(f.outside, logAt(f)); }, .log = After::Kept});
+    add({.name = "history log is read-only",
+         .setup = [&](const Folders &f) { Write(logAt(f), "old\r\n", 0444); }, .log = After::Kept});
+    add({.name = "history log spelled in small letters",
+         .setup = [&](const Folders &f) { Write(f.app + QStringLiteral("/история.txt"), Cp(u"Старый :> 01.01.2020 10:00:00\r\n")); },
+         .logName = QStringLiteral("история.txt"), .logBefore = {QStringLiteral("Старый :> 01.01.2020 10:00:00")},
+         .entries = {kIni, QStringLiteral("история.txt")}});
+    // The store cuts what it reads at a NUL, so an append keeps only the text before it.
+    add({.name = "history log is binary junk with NUL bytes",
+         .setup = [&](const Folders &f) { Write(logAt(f), QByteArray("first\r\nsecond\0junk\xff\r\nmore", 25)); },
+         .logBefore = {"first", "second"}});
+    add({.name = "history log whose last line has no line end",
+         .setup = [&](const Folders &f) { Write(logAt(f), Cp(u"один\r\nдва")); },
+         .logBefore = {QStringLiteral("один"), QStringLiteral("два")}});
+    add({.name = "history log with LF and lone CR line ends",
+         .setup = [&](const Folders &f) { Write(logAt(f), Cp(u"один\nдва\rтри")); },
+         .logBefore = {QStringLiteral("один"), QStringLiteral("два"), QStringLiteral("три")}});
+    return rows;
+}
+
+void CheckLog(const FaultRow &row, const QString &path, int lanes)
+{
+    const QByteArray bytes = TempDir::ReadBytes(path);
+    LineList lines;
+    lines.SetText(DecodeCp1251(bytes));
+    // Every line ends with CR LF, and nothing but the lines is there.
+    EXPECT_EQ(bytes, EncodeCp1251(lines.Text()));
+    const QStringList expectedTail = {QStringLiteral("   Победа!"),
+                                      QStringLiteral("   Поражение! %1 полоса сверху.").arg(lanes)};
+    ASSERT_EQ(lines.Count(), row.logBefore.size() + 3) << DecodeCp1251(bytes).toStdString();
+    EXPECT_EQ(lines.Lines().mid(0, row.logBefore.size()), row.logBefore);
+    EXPECT_TRUE(faults::IsPlayerLine(lines.Strings(row.logBefore.size()), QStringLiteral("Тест")));
+    EXPECT_EQ(lines.Lines().mid(row.logBefore.size() + 1), expectedTail);
+}
+
+// The entries of a folder with their descriptions.
+QMap<QString, QByteArray> Snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> result;
+    for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+        result.insert(name, Describe(folder + u'/' + name));
+    return result;
+}
+
+void RunRow(const FaultRow &row)
+{
+    SCOPED_TRACE(row.name);
+    TempDir root;
+    const Folders f{root.File(QStringLiteral("Игра")), root.File(QStringLiteral("снаружи"))};
+    ASSERT_TRUE(QDir().mkdir(f.app) && QDir().mkdir(f.outside));
+    row.setup(f);
+    const QByteArray iniBefore = Describe(f.app + u'/' + row.iniName);
+    const QByteArray logBefore = Describe(f.app + u'/' + row.logName);
+    const auto outsideBefore = Snapshot(f.outside);
+
+    RandomSource random(11);
+    QElapsedTimer clock;
+    clock.start();
+    TForm2 window(f.app, random);
+    EXPECT_LT(clock.elapsed(), 1000) << "start-up work took too long";
+    EXPECT_EQ(window.TheGame().LaneCount, row.lanes);
+    EXPECT_EQ(window.TheGame().BaseInterval, row.interval);
+
+    faults::EnterName(window, [](MaskEdit *edit) { dialog_driver::TypeText(edit, QStringLiteral("тест")); });
+    EXPECT_EQ(window.TheGame().PlayerName, QStringLiteral("Тест"));
+    faults::WinThenLose(window.TheGame());
+
+    if (row.ini == After::Kept)
+        EXPECT_EQ(Describe(f.app + u'/' + row.iniName), iniBefore);
+    else
+        EXPECT_EQ(TempDir::ReadBytes(f.app + u'/' + row.iniName), RebuiltIni(row.countText, row.intervalText));
+    if (row.log == After::Kept)
+        EXPECT_EQ(Describe(f.app + u'/' + row.logName), logBefore);
+    else
+        CheckLog(row, f.app + u'/' + row.logName, std::clamp(row.lanes, 1, 256));
+    EXPECT_EQ(Snapshot(f.outside), outsideBefore) << "something outside the folder changed";
+    QStringList expected = row.entries;
+    expected.sort();
+    EXPECT_EQ(QDir(f.app).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              expected);
+}
+
+TEST(StartFaults, EveryRowStartsPlaysAndLeavesForeignEntriesAlone)
+{
+    for (const FaultRow &row : Rows())
+        RunRow(row);
+}
+
+// Permission bits do not stop root, so the truly unreadable case needs an
+// ordinary user; the end-to-end fault script runs it as one.
+TEST(StartFaults, UnreadableFilesKeepTheirBytes)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root, which reads mode 000 files; tests/faults/start_faults.sh covers "
+                        "this as an unprivileged user";
+    FaultRow row;
+    row.name = "unreadable settings file and history log";
+    row.setup = [](const Folders &f) {
+        Write(f.app + u'/' + kIni, "count=5\r\ninterval=20\r\n", 0);
+        Write(f.app + u'/' + kLog, "old\r\n", 0);
+    };
+    row.ini = After::Kept;
+    row.log = After::Kept;
+    RunRow(row);
+}
+
+} // namespace
