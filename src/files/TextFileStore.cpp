@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -97,7 +98,7 @@ ScannedEntry Scan(const QString &path)
 // Reads a regular file whole. Each piece read is cut at its first NUL. A read
 // error part way fails the whole read: loading half a file and writing it back
 // would cut the file short.
-bool ReadFileText(const QString &actualPath, QString &text)
+bool ReadFileBytes(const QString &actualPath, QByteArray &collected)
 {
     // O_NONBLOCK and O_NOFOLLOW: a FIFO or a symlink swapped in after the scan
     // must neither hang the program nor be followed.
@@ -111,7 +112,8 @@ bool ReadFileText(const QString &actualPath, QString &text)
         return false;
     }
 
-    QByteArray collected;
+    collected.clear();
+    collected.reserve(static_cast<qsizetype>(info.st_size));
     QByteArray buffer(kChunkSize, Qt::Uninitialized);
     bool ok = true;
     for (;;) {
@@ -129,22 +131,60 @@ bool ReadFileText(const QString &actualPath, QString &text)
         collected.append(nul >= 0 ? piece.first(nul) : piece);
     }
     ::close(fd);
-    if (ok)
-        text = DecodeCp1251(collected);
     return ok;
+}
+
+bool ReadFileText(const QString &actualPath, QString &text)
+{
+    QByteArray collected;
+    if (!ReadFileBytes(actualPath, collected))
+        return false;
+    text = DecodeCp1251(collected);
+    return true;
+}
+
+// True when loading the bytes into a line list and writing the list back
+// gives the same bytes: every byte survives decoding and encoding, and every
+// line ends in CR LF. A log the program wrote itself always does, and then
+// adding a line is adding its bytes, without decoding and splitting the whole
+// log (which made a 1 MB log cost tens of milliseconds per line).
+bool RewritesUnchanged(QByteArrayView bytes)
+{
+    static const auto survives = [] {
+        std::array<bool, 256> table {};
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            table[b] = EncodeCp1251(DecodeCp1251(QByteArrayView(&byte, 1))) == QByteArrayView(&byte, 1);
+        }
+        table['\r'] = table['\n'] = table[0] = false;  // checked as line ends below
+        return table;
+    }();
+    const qsizetype size = bytes.size();
+    // A last line with no line end (or one cut short at a NUL) gets its CR LF
+    // from the rewrite; added bytes would run on in the same line.
+    if (size > 0 && !bytes.endsWith("\r\n"))
+        return false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (survives[b])
+            continue;
+        if (b != '\r' || i + 1 >= size || bytes[i + 1] != '\n')
+            return false;
+        ++i;
+    }
+    return true;
 }
 
 // Replaces the file by a complete new one: QSaveFile writes an unnamed
 // temporary file (O_TMPFILE) in the same folder and only on commit links it
 // in and renames it over the old one, so a full disk or a killed process
 // leaves the old content or the new, and no half-written file behind.
-bool WriteFileText(const QString &target, const ScannedEntry &scanned, const QString &text)
+bool WriteFileBytes(const QString &target, const ScannedEntry &scanned, const QByteArray &bytes)
 {
     // A file with no write bit at all is read-only; root would write anyway.
     if (scanned.Entry.Kind == EntryKind::File && (scanned.Mode & 0222) == 0)
         return false;
 
-    const QByteArray bytes = EncodeCp1251(text);
     QSaveFile file(target);
     // Unbuffered: a buffered write that fails only when flushed inside
     // commit() goes unnoticed there, and an empty file would replace the old.
@@ -161,6 +201,11 @@ bool WriteFileText(const QString &target, const ScannedEntry &scanned, const QSt
     }
     // QSaveFile gives the new file the old one's permission bits.
     return file.commit();
+}
+
+bool WriteFileText(const QString &target, const ScannedEntry &scanned, const QString &text)
+{
+    return WriteFileBytes(target, scanned, EncodeCp1251(text));
 }
 
 QString TargetFor(const QString &path, const ScannedEntry &scanned)
@@ -242,19 +287,22 @@ void AppendLine(const QString &path, const QString &line)
     const ScannedEntry scanned = Scan(path);
     if (scanned.Entry.Kind == EntryKind::Other)
         return;
-    LineList list;
-    if (scanned.Entry.Kind == EntryKind::File) {
-        QString text;
-        // A file that cannot be read keeps its lines: it is not replaced by
-        // the one new line.
-        if (!ReadFileText(scanned.Entry.ActualPath, text))
-            return;
-        list.SetText(text);
-    }
-    list.Add(line);
     const QString target = TargetFor(path, scanned);
-    if (!target.isEmpty())
-        WriteFileText(target, scanned, list.Text());
+    if (target.isEmpty())
+        return;
+    QByteArray bytes;
+    // A file that cannot be read keeps its lines: it is not replaced by the
+    // one new line.
+    if (scanned.Entry.Kind == EntryKind::File && !ReadFileBytes(scanned.Entry.ActualPath, bytes))
+        return;
+    if (!RewritesUnchanged(bytes)) {
+        LineList list;
+        list.SetText(DecodeCp1251(bytes));
+        bytes = EncodeCp1251(list.Text());
+    }
+    bytes += EncodeCp1251(line);
+    bytes += "\r\n";
+    WriteFileBytes(target, scanned, bytes);
 }
 
 void CreateFileIfMissing(const QString &path)
