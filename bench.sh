@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and its benchmarks into build/
+# and prints one table of timing and footprint figures. Takes about two
+# minutes; ./bench.sh --quick runs every part once on a tiny setting.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
+build_one build
+exec "$root/build/bench/migunok_bench" "$@"

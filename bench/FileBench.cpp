@@ -1,0 +1,182 @@
+// The file work: appending a history line to logs of growing size, saving
+// the settings, and the start-up file work in a writable and a read-only
+// folder (the game window's creation does all of it).
+
+#include "Report.h"
+
+#include "app/GameWindow.h"
+#include "files/LineList.h"
+#include "files/TextFileStore.h"
+#include "platform/RandomSource.h"
+#include "platform/TextCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/mount.h>
+
+namespace bench {
+namespace {
+
+// Longer than the store's pause after its own last release, so a spaced
+// call measures the work alone.
+constexpr unsigned long kSpacingMs = 20;
+
+QByteArray HistoryOfSize(qint64 bytes)
+{
+    const QByteArray player = EncodeCp1251(u"Игрок :> 15.12.2025 20:47:00\r\n");
+    const QByteArray defeat = EncodeCp1251(u"   Поражение! 3 полоса сверху.\r\n");
+    QByteArray text;
+    text.reserve(bytes + 64);
+    while (text.size() < bytes)
+        text += (text.size() / 64) % 2 ? defeat : player;
+    return text;
+}
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString SizeText(qint64 bytes)
+{
+    if (bytes >= 1 << 20)
+        return QStringLiteral("%1 MB").arg(bytes >> 20);
+    return QStringLiteral("%1 KB").arg(bytes >> 10);
+}
+
+template <typename Work>
+Summary Time(int reps, bool spaced, Work work)
+{
+    std::vector<double> samples;
+    for (int i = 0; i < reps; ++i) {
+        if (spaced)
+            QThread::msleep(kSpacingMs);
+        const auto start = Clock::now();
+        work();
+        samples.push_back(MsSince(start));
+    }
+    return Summarize(samples);
+}
+
+// A small tmpfs over a folder, unmounted again at the end.
+class Tmpfs
+{
+public:
+    explicit Tmpfs(const QString &folder) : folder_(QFile::encodeName(folder))
+    {
+        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=1m") == 0;
+    }
+    ~Tmpfs()
+    {
+        if (!mounted_)
+            return;
+        QDir::setCurrent(QStringLiteral("/"));
+        if (::umount(folder_.constData()) != 0)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+    bool MakeReadOnly()
+    {
+        return ::mount("tmpfs", folder_.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
+
+} // namespace
+
+void RunFiles(const Options &options, Report &report)
+{
+    const QString part = QStringLiteral("5 files");
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("История.txt"));
+    const QString line = QStringLiteral("   Поражение! 3 полоса сверху.");
+
+    for (const qint64 size : {qint64(10) << 10, qint64(1) << 20, qint64(10) << 20}) {
+        if (!WriteFile(log, HistoryOfSize(size))) {
+            report.Fail(part, QStringLiteral("AppendLine"), QStringLiteral("could not write a test log"));
+            return;
+        }
+        const qint64 before = QFileInfo(log).size();
+        const int reps = options.Quick ? 2 : (size > (1 << 20) ? 10 : 30);
+        const Summary s = Time(reps, true, [&] { AppendLine(log, line); });
+        if (QFileInfo(log).size() != before + reps * (line.size() + 2)) {
+            report.Fail(part, QStringLiteral("AppendLine"), QStringLiteral("the log did not grow by the lines"));
+            return;
+        }
+        const QString measure = QStringLiteral("AppendLine, %1 log").arg(SizeText(size));
+        const QString figure = QStringLiteral("median %1, p99 %2 ms").arg(Ms(s.Median, 2), Ms(s.P99, 2));
+        if (size == 1 << 20)
+            report.AddGoal(part, measure, figure, s.Median, 20.0, QStringLiteral("≤ 20 ms"));
+        else
+            report.Add(part, measure, figure);
+    }
+
+    // The same calls with no pause in between, as a settings change (a save
+    // and a history line) or the start-up (load, save, create) makes them.
+    WriteFile(log, HistoryOfSize(1 << 20));
+    QThread::msleep(kSpacingMs);
+    const Summary b2b = Time(options.Quick ? 2 : 30, false, [&] { AppendLine(log, line); });
+    report.Add(part, QStringLiteral("AppendLine, 1 MB log, back to back"),
+               QStringLiteral("median %1, p99 %2 ms").arg(Ms(b2b.Median, 2), Ms(b2b.P99, 2)));
+
+    LineList settings;
+    settings.SetText(QStringLiteral("[Программа: Мигунок]\r\n\r\n[Настройки пользователя программы]\r\ncount=4\r\ninterval=200\r\n"));
+    const QString ini = dir.filePath(QStringLiteral("Программа.ini"));
+    bool saved = true;
+    const Summary save = Time(options.Quick ? 2 : 50, true, [&] { saved = SaveLines(settings, ini) && saved; });
+    const Summary saveB2b = Time(options.Quick ? 2 : 50, false, [&] { saved = SaveLines(settings, ini) && saved; });
+    if (!saved) {
+        report.Fail(part, QStringLiteral("SaveLines"), QStringLiteral("the settings were not saved"));
+        return;
+    }
+    report.Add(part, QStringLiteral("SaveLines, five settings lines"),
+               QStringLiteral("median %1, p99 %2 ms").arg(Ms(save.Median, 2), Ms(save.P99, 2)));
+    report.Add(part, QStringLiteral("SaveLines, five settings lines, back to back"),
+               QStringLiteral("median %1, p99 %2 ms").arg(Ms(saveB2b.Median, 2), Ms(saveB2b.P99, 2)));
+    QDir::setCurrent(QStringLiteral("/"));
+
+    // The start-up file work: creating the game window in an empty folder
+    // loads, rebuilds and saves the settings and creates the history log.
+    // Both folders are tmpfs, so only writable against read-only differs.
+    const int reps = options.Quick ? 2 : 30;
+    RandomSource random(7);
+    auto startUps = [&](const QString &folder, bool wipe) {
+        return Time(reps, true, [&] {
+            TForm2 window(folder, random);
+            QDir::setCurrent(QStringLiteral("/"));
+            if (wipe) {
+                QFile::remove(folder + QStringLiteral("/Программа.ini"));
+                QFile::remove(folder + QStringLiteral("/История.txt"));
+            }
+        });
+    };
+    QTemporaryDir writableDir, readOnlyDir;
+    Tmpfs writable(writableDir.path());
+    Tmpfs readOnly(readOnlyDir.path());
+    if (!writable.Mounted() || !readOnly.Mounted() || !readOnly.MakeReadOnly()) {
+        report.Skip(part, QStringLiteral("read-only start-up: cannot mount a tmpfs here (needs root)"));
+        return;
+    }
+    const Summary w = startUps(writableDir.path(), true);
+    const Summary r = startUps(readOnlyDir.path(), false);
+    if (!QDir(readOnlyDir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden)) {
+        report.Fail(part, QStringLiteral("read-only start-up"), QStringLiteral("a file appeared in the read-only folder"));
+        return;
+    }
+    report.Add(part, QStringLiteral("game window created (all start-up file work), writable tmpfs"),
+               QStringLiteral("median %1, p99 %2 ms").arg(Ms(w.Median, 2), Ms(w.P99, 2)));
+    report.Add(part, QStringLiteral("game window created, read-only tmpfs"),
+               QStringLiteral("median %1, p99 %2 ms").arg(Ms(r.Median, 2), Ms(r.P99, 2)));
+    report.AddGoal(part, QStringLiteral("read-only minus writable (in-process)"),
+                   QStringLiteral("%1 ms").arg(Ms(r.Median - w.Median, 2)), r.Median - w.Median, 100.0,
+                   QStringLiteral("≤ 100 ms"));
+}
+
+} // namespace bench

@@ -1,0 +1,196 @@
+// The game window on the offscreen platform: how fast a press on the field
+// turns into the game's verdict, and what one screen costs to draw.
+
+#include "Report.h"
+
+#include "app/GameWindow.h"
+#include "game/FieldPainter.h"
+#include "platform/RandomSource.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QFileInfo>
+#include <QThread>
+
+#include <memory>
+
+namespace bench {
+namespace {
+
+// A game window in a folder of its own, shown, with a player so that no
+// name prompt opens. Its timer keeps running but gets no turn while a
+// measurement runs, because nothing spins the event loop then.
+struct ShownWindow
+{
+    QTemporaryDir dir;
+    RandomSource random {7};
+    std::unique_ptr<TForm2> window;
+
+    ShownWindow()
+    {
+        window = std::make_unique<TForm2>(dir.path(), random);
+        window->TheGame().PlayerName = QStringLiteral("Bench");
+        window->show();
+        QApplication::processEvents();
+    }
+    ~ShownWindow()
+    {
+        window.reset();
+        // The store leaves the process in the folder it last touched.
+        QDir::setCurrent(QStringLiteral("/"));
+    }
+    Game &game() { return window->TheGame(); }
+};
+
+void Press(QWidget *field)
+{
+    const QPointF at(field->width() / 2.0, field->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, field->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(field, &press);
+}
+
+void Release(QWidget *field)
+{
+    const QPointF at(field->width() / 2.0, field->height() / 2.0);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, field->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(field, &release);
+}
+
+QColor CentreOf(const FieldCanvas &field, const TLane &lane)
+{
+    return field.Image().pixelColor(lane.Left + lane.Width / 2, lane.Top + lane.Height / 2);
+}
+
+} // namespace
+
+void RunPresses(const Options &options, Report &report)
+{
+    const QString part = QStringLiteral("2 press");
+    const int presses = options.Quick ? 10 : 300;
+    ShownWindow w;
+    Game &game = w.game();
+    game.LaneCount = 12;
+    FieldCanvas *field = w.window->Label1;
+
+    // A hit on a lit lane: the verdict is the next lane up becoming current.
+    std::vector<double> hits;
+    int wrong = 0;
+    for (int i = 0; i < presses; ++i) {
+        QApplication::processEvents();
+        game.N2Click();
+        const int lane = game.CurrentLane;
+        const auto start = Clock::now();
+        Press(field);
+        const double took = MsSince(start);
+        wrong += !(game.State == GameState::Playing && game.CurrentLane == lane - 1
+                   && game.Lanes[lane].Color == clLime);
+        hits.push_back(took);
+        Release(field);
+    }
+
+    // A miss on a dark lane: the verdict is the defeat and the lane drawn red
+    // in the field's picture. The same handler then appends the history line
+    // before it returns and the window can show the red lane, so misses are
+    // timed twice: with the line, and with the log pointed at no file (the
+    // store then finds no name to write), which leaves the verdict alone.
+    // Misses come 20 ms apart, as no player can lose games faster, so the
+    // store's pause after its own last write (part 5) is not counted here.
+    auto timeMisses = [&] {
+        std::vector<double> misses;
+        for (int i = 0; i < presses; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(20);
+            game.N2Click();
+            game.Timer1Timer();  // the first tick darkens the bottom lane
+            const int lane = game.CurrentLane;
+            const auto start = Clock::now();
+            Press(field);
+            const double took = MsSince(start);
+            wrong += !(game.State == GameState::Defeat && CentreOf(*field, game.Lanes[lane]) == QColor(255, 0, 0));
+            misses.push_back(took);
+            Release(field);
+        }
+        return misses;
+    };
+    const QString log = w.window->History.HistoryPath;
+    const qint64 logBefore = QFileInfo(log).size();
+    const std::vector<double> withLine = timeMisses();
+    if (QFileInfo(log).size() <= logBefore)
+        wrong += presses;
+    w.window->History.HistoryPath.clear();
+    const std::vector<double> verdictOnly = timeMisses();
+    w.window->History.HistoryPath = log;
+    if (wrong) {
+        report.Fail(part, QStringLiteral("press to verdict"),
+                    QStringLiteral("%1 presses did not bring the expected verdict").arg(wrong));
+        return;
+    }
+    const Summary h = Summarize(hits);
+    const Summary m = Summarize(verdictOnly);
+    const Summary l = Summarize(withLine);
+    report.AddGoal(part, QStringLiteral("press to verdict, hit (lane climbs), %1 presses").arg(h.Count),
+                   QStringLiteral("median %1, p99 %2 ms").arg(Ms(h.Median), Ms(h.P99)), h.Median, 1.0,
+                   QStringLiteral("median ≤ 1 ms"));
+    report.AddGoal(part, QStringLiteral("press to verdict, miss (defeat, lane red in the picture), %1 presses").arg(m.Count),
+                   QStringLiteral("median %1, p99 %2 ms").arg(Ms(m.Median), Ms(m.P99)), m.Median, 1.0,
+                   QStringLiteral("median ≤ 1 ms"));
+    report.AddGoal(part,
+                   QStringLiteral("press handler, miss incl. its history line (before the window can show red), %1 presses")
+                       .arg(l.Count),
+                   QStringLiteral("median %1, p99 %2 ms").arg(Ms(l.Median), Ms(l.P99)), l.Median, 1.0,
+                   QStringLiteral("median ≤ 1 ms"));
+}
+
+void RunDrawing(const Options &options, Report &report)
+{
+    const QString part = QStringLiteral("3 drawing");
+    ShownWindow w;
+    Game &game = w.game();
+    FieldPainter painter(*w.window->Label1, *w.window->Label2, *w.window->Label3, game);
+
+    auto time = [](int reps, auto draw) {
+        std::vector<double> samples;
+        draw();  // glyph caches and the like filled once
+        for (int i = 0; i < reps; ++i) {
+            const auto start = Clock::now();
+            draw();
+            samples.push_back(MsSince(start));
+        }
+        QApplication::processEvents();
+        return Summarize(samples);
+    };
+
+    for (const int lanes : {12, 256}) {
+        game.LaneCount = lanes;
+        game.N2Click();
+        if (int(game.Lanes.size()) != lanes) {
+            report.Fail(part, QStringLiteral("playing screen"), QStringLiteral("lanes were not laid out"));
+            return;
+        }
+        const Summary s = time(options.Quick ? 5 : (lanes == 12 ? 2000 : 300), [&] { painter.DrawPlayingScreen(); });
+        const QString measure = QStringLiteral("playing screen, %1 lanes").arg(lanes);
+        const QString figure = QStringLiteral("median %1, p99 %2 ms").arg(Ms(s.Median), Ms(s.P99));
+        if (lanes == 12)
+            report.AddGoal(part, measure, figure, s.Median, 1.0, QStringLiteral("≤ 1 ms"));
+        else
+            report.Add(part, measure, figure);
+    }
+
+    game.State = GameState::Welcome;
+    const Summary s = time(options.Quick ? 5 : 1000, [&] { painter.DrawWelcomeScreen(); });
+    report.Add(part, QStringLiteral("welcome screen"), QStringLiteral("median %1, p99 %2 ms").arg(Ms(s.Median), Ms(s.P99)));
+
+    // What the welcome screen costs every 100 ms: the whole tick, drawing
+    // plus the window showing the changed cells.
+    const Summary t = time(options.Quick ? 5 : 300, [&] {
+        game.Timer1Timer();
+        QApplication::processEvents();
+    });
+    report.Add(part, QStringLiteral("welcome tick incl. showing it (offscreen)"),
+               QStringLiteral("median %1, p99 %2 ms").arg(Ms(t.Median), Ms(t.P99)));
+}
+
+} // namespace bench

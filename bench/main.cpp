@@ -1,0 +1,74 @@
+// Timing and footprint of the game, printed as one table. Not a test: no
+// figure here fails a build; a part fails only when it could not measure.
+//
+//   migunok_bench [--quick] [--exe PATH]
+
+#include "Report.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QThread>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+QString Machine()
+{
+    QString model = QStringLiteral("unknown CPU");
+    QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
+    if (cpuinfo.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : cpuinfo.readAll().split('\n')) {
+            if (line.startsWith("model name")) {
+                model = QString::fromUtf8(line.mid(line.indexOf(':') + 1).trimmed());
+                break;
+            }
+        }
+    }
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    QString load;
+    if (loadavg.open(QIODevice::ReadOnly))
+        load = QString::fromUtf8(loadavg.readAll()).section(u' ', 0, 2);
+    return QStringLiteral("Machine: nproc %1, %2, load average at start %3")
+        .arg(QThread::idealThreadCount())
+        .arg(model, load);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bench::Options options;
+    options.Exe = QStringLiteral(MIGUNOK_EXE);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            options.Quick = true;
+        } else if (std::strcmp(argv[i], "--exe") == 0 && i + 1 < argc) {
+            options.Exe = QString::fromLocal8Bit(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: %s [--quick] [--exe PATH]\n", argv[0]);
+            return 2;
+        }
+    }
+    // The in-process parts need no display; the real program gets its own.
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!display.isEmpty())
+        qputenv("DISPLAY", display);
+
+    bench::Report report;
+    report.Note(Machine());
+    const auto step = [&](const char *what, auto run) {
+        std::fprintf(stderr, "bench: %s...\n", what);
+        run(options, report);
+    };
+    step("1 tick fidelity", bench::RunTicks);
+    step("2 press to verdict", bench::RunPresses);
+    step("3 drawing", bench::RunDrawing);
+    step("5 file work", bench::RunFiles);
+    step("4 and 6, the real program under Xvfb", bench::RunRealProgram);
+    report.Print();
+    return report.AnyFailed() ? 1 : 0;
+}
