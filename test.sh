@@ -1,6 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test.
+# Installs what is missing, builds and runs every test: the normal build, then
+# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then a
+# few seconds of every fuzz target.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
 build_one build
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+
+# Any report stops the test that made it; the suppressions file names the
+# only leak let through and why.
+build_one build-asan -DMIGUNOK_SANITIZE=ON -DMIGUNOK_BENCH=OFF
+ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
+LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0" \
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
+
+build_fuzz build-fuzz
+"$root/fuzz/run.sh" "$root/build-fuzz" 5

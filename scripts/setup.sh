@@ -30,3 +30,12 @@ build_one() {  # build_one DIR [cmake options...]
   cmake -S "$root" -B "$root/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$root/$dir" -j"$jobs"
 }
+
+# build_fuzz DIR: the libFuzzer targets only, with clang (the core library is
+# instrumented for coverage; nothing else is built).
+build_fuzz() {
+  local dir=$1
+  CC=clang CXX=clang++ cmake -S "$root" -B "$root/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DMIGUNOK_FUZZ=ON -DMIGUNOK_TESTS=OFF -DMIGUNOK_BENCH=OFF >/dev/null
+  cmake --build "$root/$dir" -j"$jobs" --target fuzz_targets
+}

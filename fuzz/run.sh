@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs every fuzz target for a bounded time, starting from its seed corpus.
+# A crash, a leak, a broken property or an input that takes over 10 s fails.
+# Usage: fuzz/run.sh BUILD_DIR [SECONDS_PER_TARGET]
+set -euo pipefail
+build=$(readlink -f "$1")
+seconds=${2:-5}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+artifacts="$build/fuzz-artifacts"
+mkdir -p "$artifacts"
+export LSAN_OPTIONS="suppressions=$here/../tests/sanitizers/lsan.supp:print_suppressions=0"
+for target in text_helpers line_list load_lines settings; do
+  mkdir "$work/$target"
+  # Paths are absolute: the file targets change the current directory.
+  if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$artifacts/$target-" "$work/$target" "$here/corpus/$target" >"$work/log" 2>&1; then
+    tail -n 60 "$work/log"
+    echo "FAIL: fuzz_$target (input kept in $artifacts)"
+    exit 1
+  fi
+  echo "fuzz_$target: $(grep -E '^Done [0-9]+ runs' "$work/log")"
+done
