@@ -87,7 +87,7 @@ faults_name() {
 faults_win() {
   local game
   game=$(faults_window "$1" "Мигунок" 5) || e2e_fail "$CASE: no game window"
-  xdotool windowfocus --sync "$game"
+  xdotool windowraise "$game"; xdotool windowfocus --sync "$game"
   xdotool mousemove --window "$game" 300 300
   xdotool key F2
   xdotool click --repeat "$2" --delay 40 1
@@ -97,7 +97,7 @@ faults_win() {
 faults_close() {
   local game deadline status
   game=$(faults_window "$1" "Мигунок" 5) || e2e_fail "$CASE: the game window is gone before Alt+F4"
-  xdotool windowfocus --sync "$game"
+  xdotool windowraise "$game"; xdotool windowfocus --sync "$game"
   xdotool key alt+F4
   deadline=$(( $(e2e_now_ms) + 15000 ))
   while kill -0 "$1" 2>/dev/null && [ "$(e2e_now_ms)" -lt "$deadline" ]; do sleep 0.05; done
