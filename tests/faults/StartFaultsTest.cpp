@@ -70,7 +70,7 @@ struct FaultRow
     QString intervalText = QStringLiteral("200");
     After log = After::Written;
     QString logName = kLog;
-    QStringList logBefore;             // lines an existing log keeps
+    QStringList logBefore = {};        // lines an existing log keeps
     QStringList entries = {kIni, kLog}; // the folder afterwards
 };
 
