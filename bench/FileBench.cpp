@@ -9,13 +9,13 @@
 #include "files/TextFileStore.h"
 #include "platform/RandomSource.h"
 #include "platform/TextCodec.h"
+#include "support/TmpfsMount.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <sys/mount.h>
 
 namespace bench {
 namespace {
@@ -61,33 +61,6 @@ Summary Time(int reps, bool spaced, Work work)
     }
     return Summarize(samples);
 }
-
-// A small tmpfs over a folder, unmounted again at the end.
-class Tmpfs
-{
-public:
-    explicit Tmpfs(const QString &folder) : folder_(QFile::encodeName(folder))
-    {
-        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=1m") == 0;
-    }
-    ~Tmpfs()
-    {
-        if (!mounted_)
-            return;
-        QDir::setCurrent(QStringLiteral("/"));
-        if (::umount(folder_.constData()) != 0)
-            ::umount2(folder_.constData(), MNT_DETACH);
-    }
-    bool Mounted() const { return mounted_; }
-    bool MakeReadOnly()
-    {
-        return ::mount("tmpfs", folder_.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
-};
 
 } // namespace
 
@@ -158,9 +131,9 @@ void RunFiles(const Options &options, Report &report)
         });
     };
     QTemporaryDir writableDir, readOnlyDir;
-    Tmpfs writable(writableDir.path());
-    Tmpfs readOnly(readOnlyDir.path());
-    if (!writable.Mounted() || !readOnly.Mounted() || !readOnly.MakeReadOnly()) {
+    TmpfsMount writable(writableDir.path(), "size=1m");
+    TmpfsMount readOnly(readOnlyDir.path(), "size=1m");
+    if (!writable.Mounted() || !readOnly.Mounted() || !readOnly.RemountReadOnly()) {
         report.Skip(part, QStringLiteral("read-only start-up: cannot mount a tmpfs here (needs root)"));
         return;
     }

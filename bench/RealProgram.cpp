@@ -8,6 +8,7 @@
 // window is the one titled "Form1".
 
 #include "Report.h"
+#include "support/TmpfsMount.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,6 @@
 #include <QThread>
 
 #include <memory>
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace bench {
@@ -254,34 +254,6 @@ qint64 PeakKb(qint64 pid)
     return -1;
 }
 
-// A tmpfs over a folder, unmounted again at the end.
-class Tmpfs
-{
-public:
-    Tmpfs(const QString &folder, qint64 bytes) : folder_(QFile::encodeName(folder))
-    {
-        const QByteArray options = "size=" + QByteArray::number(bytes);
-        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, options.constData()) == 0;
-    }
-    ~Tmpfs()
-    {
-        if (!mounted_)
-            return;
-        QDir::setCurrent(QStringLiteral("/"));
-        if (::umount(folder_.constData()) != 0)
-            ::umount2(folder_.constData(), MNT_DETACH);
-    }
-    bool Mounted() const { return mounted_; }
-    bool MakeReadOnly()
-    {
-        return ::mount("tmpfs", folder_.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
-};
-
 // Name typed, idle on the welcome screen, settings and help opened and
 // closed, a game won; CPU over the idle stretch and the peak memory.
 void Session(Display &display, const QString &exe, const Options &options, Report &report)
@@ -388,7 +360,7 @@ void RunRealProgram(const Options &options, Report &report)
     // Start-up from a read-only folder against a writable one, both tmpfs.
     const QString part5 = QStringLiteral("5 files");
     QTemporaryDir mountDir;
-    Tmpfs tmpfs(mountDir.path(), QFileInfo(options.Exe).size() + (4 << 20));
+    TmpfsMount tmpfs(mountDir.path(), "size=" + QByteArray::number(QFileInfo(options.Exe).size() + (4 << 20)));
     if (!tmpfs.Mounted()) {
         report.Skip(part5, QStringLiteral("read-only start-up of the program: cannot mount a tmpfs here (needs root)"));
         return;
@@ -397,7 +369,7 @@ void RunRealProgram(const Options &options, Report &report)
     Summary writable, readOnly;
     const int folderRuns = options.Quick ? 1 : 7;
     QString error = StartUps(display, tmpExe, mountDir.path(), folderRuns, true, writable);
-    if (error.isEmpty() && !tmpfs.MakeReadOnly())
+    if (error.isEmpty() && !tmpfs.RemountReadOnly())
         error = QStringLiteral("could not remount read-only");
     if (error.isEmpty())
         error = StartUps(display, tmpExe, mountDir.path(), folderRuns, false, readOnly);

@@ -4,10 +4,12 @@
 e2e_fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Starts Xvfb on a free display and exports DISPLAY. Stopped by e2e_cleanup.
+# -noreset: a server that resets when its last client leaves refuses the next
+# start of the program, and xdotool's short visits count as clients.
 e2e_start_x() {
   local fdfile="$E2E_TMP/display"
   : >"$fdfile"
-  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$fdfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 9 -noreset -screen 0 1280x1024x24 -nolisten tcp 9>"$fdfile" >/dev/null 2>&1 &
   E2E_XVFB_PID=$!
   local i
   for i in $(seq 100); do

@@ -119,19 +119,3 @@ faults_expect_won_log() {
   [ "$(tr -cd '\n' <"$file" | wc -c)" -eq $(( old + 2 )) ] || e2e_fail "$CASE: the log has extra lines"
   [ "$(tr -cd '\r' <"$file" | wc -c)" -eq $(( old + 2 )) ] || e2e_fail "$CASE: a line end is not CR LF"
 }
-
-# Like e2e_start_x, with -noreset: these scripts start the program many times,
-# and a server that resets when its last client leaves refuses the next start.
-faults_start_x() {
-  local fdfile="$E2E_TMP/display" i
-  : >"$fdfile"
-  Xvfb -displayfd 9 -noreset -screen 0 1280x1024x24 -nolisten tcp 9>"$fdfile" >/dev/null 2>&1 &
-  E2E_XVFB_PID=$!
-  for i in $(seq 100); do
-    [ -s "$fdfile" ] && break
-    sleep 0.05
-  done
-  [ -s "$fdfile" ] || e2e_fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$fdfile")"
-  unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-}

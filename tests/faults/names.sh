@@ -9,7 +9,7 @@ source "$here/../e2e/e2e_lib.sh"
 source "$here/faults_lib.sh"
 E2E_TMP=$(mktemp -d)
 trap faults_cleanup EXIT
-faults_start_x
+e2e_start_x
 CASE="mixed-script name"
 dir="$E2E_TMP/Игра"
 mkdir "$dir"

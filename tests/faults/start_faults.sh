@@ -12,7 +12,7 @@ source "$here/faults_lib.sh"
 E2E_TMP=$(mktemp -d)
 chmod 755 "$E2E_TMP"  # the unprivileged case runs inside it
 trap faults_cleanup EXIT
-faults_start_x
+e2e_start_x
 
 INI='Программа.ini'
 LOG='История.txt'

@@ -17,7 +17,7 @@ stop_all() {
   faults_cleanup
 }
 trap stop_all EXIT
-faults_start_x
+e2e_start_x
 CASE="two copies"
 
 dir="$E2E_TMP/Игра"

@@ -5,6 +5,7 @@
 
 #include "platform/RandomSource.h"
 #include "support/TempDir.h"
+#include "support/TmpfsMount.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
@@ -46,35 +46,6 @@ LineList Numbered(const QString &tag, int count)
         list.Add(QStringLiteral("%1 %2").arg(tag).arg(i));
     return list;
 }
-
-// A small tmpfs over a folder, unmounted again at the end.
-class TmpfsMount
-{
-public:
-    TmpfsMount(const QString &folder, const char *options) : folder_(QFile::encodeName(folder))
-    {
-        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, options) == 0;
-    }
-    ~TmpfsMount()
-    {
-        if (!mounted_)
-            return;
-        // The store leaves the process in the folder of the last file it
-        // looked at, which would keep the mount busy.
-        QDir::setCurrent(QStringLiteral("/"));
-        if (::umount(folder_.constData()) != 0)
-            ::umount2(folder_.constData(), MNT_DETACH);
-    }
-    bool Mounted() const { return mounted_; }
-    bool RemountReadOnly()
-    {
-        return ::mount("tmpfs", folder_.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
-};
 
 } // namespace
 

@@ -1,0 +1,43 @@
+#pragma once
+// A small tmpfs over a folder, for a read-only or full disk that even root
+// cannot write to; unmounted again when the object goes. Mounting needs the
+// right to mount: check Mounted() and skip when it is missing.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <sys/mount.h>
+
+class TmpfsMount
+{
+public:
+    // options as for mount -o, e.g. "size=64k".
+    TmpfsMount(const QString &folder, const QByteArray &options) : folder_(QFile::encodeName(folder))
+    {
+        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~TmpfsMount()
+    {
+        if (!mounted_)
+            return;
+        // The file store leaves the process in the folder of the last file it
+        // looked at, which would keep the mount busy.
+        QDir::setCurrent(QStringLiteral("/"));
+        if (::umount(folder_.constData()) != 0)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    TmpfsMount(const TmpfsMount &) = delete;
+    TmpfsMount &operator=(const TmpfsMount &) = delete;
+
+    bool Mounted() const { return mounted_; }
+    bool RemountReadOnly()
+    {
+        return ::mount("tmpfs", folder_.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
