@@ -11,7 +11,8 @@ trap 'rm -rf "$work"' EXIT
 artifacts="$build/fuzz-artifacts"
 mkdir -p "$artifacts"
 export LSAN_OPTIONS="suppressions=$here/../tests/sanitizers/lsan.supp:print_suppressions=0"
-for target in text_helpers line_list load_lines settings; do
+targets=(text_helpers line_list load_lines settings)
+for target in "${targets[@]}"; do
   mkdir "$work/$target"
   # Paths are absolute: the file targets change the current directory.
   if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
@@ -22,3 +23,4 @@ for target in text_helpers line_list load_lines settings; do
   fi
   echo "fuzz_$target: $(grep -E '^Done [0-9]+ runs' "$work/log")"
 done
+echo "fuzz: ${#targets[@]} passed, 0 failed"
