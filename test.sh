@@ -13,6 +13,7 @@ build_one build-asan -DMIGUNOK_SANITIZE=ON -DMIGUNOK_BENCH=OFF
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
 LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+MIGUNOK_TEST_TIME_FACTOR=3 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
 
 build_fuzz build-fuzz

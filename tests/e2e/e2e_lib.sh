@@ -3,6 +3,10 @@
 
 e2e_fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Limits on how fast the program itself is are stretched by this factor in a
+# sanitizer build, which runs everything several times slower.
+E2E_TIME_FACTOR=${MIGUNOK_TEST_TIME_FACTOR:-1}
+
 # Starts Xvfb on a free display and exports DISPLAY. Stopped by e2e_cleanup.
 # -noreset: a server that resets when its last client leaves refuses the next
 # start of the program, and xdotool's short visits count as clients.

@@ -216,7 +216,9 @@ void RunRow(const FaultRow &row)
     QElapsedTimer clock;
     clock.start();
     TForm2 window(f.app, random);
-    EXPECT_LT(clock.elapsed(), 1000) << "start-up work took too long";
+    // A sanitizer build runs several times slower and says so.
+    const int factor = std::max(1, qEnvironmentVariableIntValue("MIGUNOK_TEST_TIME_FACTOR"));
+    EXPECT_LT(clock.elapsed(), 1000 * factor) << "start-up work took too long";
     EXPECT_EQ(window.TheGame().LaneCount, row.lanes);
     EXPECT_EQ(window.TheGame().BaseInterval, row.interval);
 

@@ -68,10 +68,10 @@ faults_start() {
   E2E_APP_PID=$FAULT_PID
   faults_window "$FAULT_PID" Form1 10 >/dev/null || e2e_fail "$CASE: the picture did not appear"
   seen=$(e2e_now_ms)
-  [ $(( seen - start )) -le 3000 ] || e2e_fail "$CASE: the picture took $(( seen - start )) ms to appear"
+  [ $(( seen - start )) -le $(( 3000 * E2E_TIME_FACTOR )) ] || e2e_fail "$CASE: the picture took $(( seen - start )) ms to appear"
   FAULT_PROMPT=$(faults_window "$FAULT_PID" "Ввод имени" 8) || e2e_fail "$CASE: no name prompt"
   up=$(( $(e2e_now_ms) - seen ))
-  [ "$up" -le 4000 ] || e2e_fail "$CASE: the game came up ${up} ms after the picture"
+  [ "$up" -le $(( 3000 + 1000 * E2E_TIME_FACTOR )) ] || e2e_fail "$CASE: the game came up ${up} ms after the picture"
 }
 
 # faults_name PID PROMPT TEXT: types the name into the prompt and confirms it.
