@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the game.
+# Installs what is missing, builds the game and starts it. The build folder is
+# the one ./test.sh uses, configured the same way, so neither undoes the other.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
-build_one build -DMIGUNOK_TESTS=OFF -DMIGUNOK_BENCH=OFF
-if [ -x "$root/build/src/app/migunok" ]; then
-  exec "$root/build/src/app/migunok"
-fi
-echo "Built; the game window is not there yet, so there is nothing to start."
+BUILD_TARGET=migunok build_one build
+exec "$root/build/src/app/migunok"

@@ -25,10 +25,11 @@ if ((${#missing[@]})); then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-build_one() {  # build_one DIR [cmake options...]
+# build_one DIR [cmake options...]; BUILD_TARGET=NAME builds that target only.
+build_one() {
   local dir=$1; shift
   cmake -S "$root" -B "$root/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$root/$dir" -j"$jobs"
+  cmake --build "$root/$dir" -j"$jobs" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }
 
 # build_fuzz DIR: the libFuzzer targets only, with clang (the core library is
