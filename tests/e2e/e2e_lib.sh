@@ -77,3 +77,26 @@ e2e_expect_bytes() {
 }
 
 e2e_now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# e2e_name_hex LOG: the player name at the start of the log, as hex bytes.
+e2e_name_hex() {
+  local hex
+  hex=$(od -An -tx1 -v "$1" | tr -d ' \n')
+  echo "${hex%%203a3e20*}"
+}
+
+# e2e_keys_dropped GOT_HEX WANT_HEX: true when GOT is WANT with some whole
+# characters left out (Windows-1251 is one byte a character). xdotool types a
+# letter that is not on the keyboard by remapping a spare key just before it
+# presses it, and now and then the program reads the key before the new
+# mapping: that letter is lost on the way in, not by the program. Only that
+# shape of difference is worth another try.
+e2e_keys_dropped() {
+  local got=$1 want=$2 i=0 j=0
+  [ ${#got} -lt ${#want} ] || return 1
+  while [ $i -lt ${#got} ] && [ $j -lt ${#want} ]; do
+    [ "${got:$i:2}" = "${want:$j:2}" ] && i=$(( i + 2 ))
+    j=$(( j + 2 ))
+  done
+  [ $i -ge ${#got} ]
+}

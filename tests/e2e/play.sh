@@ -18,27 +18,38 @@ log="$game_dir/История.txt"
 
 # Started from another folder: the files must still land beside the executable.
 cd /
-start=$(e2e_now_ms)
-"$game_dir/migunok" &
-E2E_APP_PID=$!
+want_name=$(printf 'Тестер' | iconv -f UTF-8 -t CP1251 | od -An -tx1 | tr -d ' \n')
+for attempt in 1 2 3; do
+  rm -f "$ini" "$log"
+  start=$(e2e_now_ms)
+  "$game_dir/migunok" &
+  E2E_APP_PID=$!
 
-e2e_wait_window "Form1" 10 >/dev/null || e2e_fail "the picture window did not appear"
-prompt=$(e2e_wait_window "Ввод имени" 20) || e2e_fail "the name prompt did not appear"
-shown=$(( $(e2e_now_ms) - start ))
-[ "$shown" -ge 2500 ] || e2e_fail "the game came up after ${shown} ms, before the picture's three seconds"
-echo "name prompt after ${shown} ms"
+  e2e_wait_window "Form1" 10 >/dev/null || e2e_fail "the picture window did not appear"
+  prompt=$(e2e_wait_window "Ввод имени" 20) || e2e_fail "the name prompt did not appear"
+  shown=$(( $(e2e_now_ms) - start ))
+  [ "$shown" -ge 2500 ] || e2e_fail "the game came up after ${shown} ms, before the picture's three seconds"
+  echo "name prompt after ${shown} ms"
 
-# Start-up wrote the settings file and made an empty log.
-e2e_expect_bytes "$ini" '[Программа: Мигунок]\r\n\r\n[Настройки пользователя программы]\r\ncount=4\r\ninterval=200\r\n'
-[ -f "$log" ] && [ ! -s "$log" ] || e2e_fail "the history log was not created empty"
+  # Start-up wrote the settings file and made an empty log.
+  e2e_expect_bytes "$ini" '[Программа: Мигунок]\r\n\r\n[Настройки пользователя программы]\r\ncount=4\r\ninterval=200\r\n'
+  [ -f "$log" ] && [ ! -s "$log" ] || e2e_fail "the history log was not created empty"
 
-xdotool windowfocus --sync "$prompt"
-sleep 0.3  # let the edit take the focus before the first key
-xdotool type --delay 120 "тЕСТЕР"
-xdotool key Return
-e2e_wait_gone "Ввод имени" 5 || e2e_fail "the name prompt did not close"
-e2e_wait_lines "$log" 1 5 || e2e_fail "no player line"
-e2e_text "$log" | grep -qaP '^Тестер :> \d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d\r$' \
+  xdotool windowfocus --sync "$prompt"
+  sleep 0.3  # let the edit take the focus before the first key
+  xdotool type --delay 120 "тЕСТЕР"
+  xdotool key Return
+  e2e_wait_gone "Ввод имени" 5 || e2e_fail "the name prompt did not close"
+  e2e_wait_lines "$log" 1 5 || e2e_fail "no player line"
+  got_name=$(e2e_name_hex "$log")
+  if [ "$attempt" -lt 3 ] && e2e_keys_dropped "$got_name" "$want_name"; then
+    echo "xdotool lost a key of the name ($(e2e_text "$log")); starting again"
+    kill -9 "$E2E_APP_PID"; wait "$E2E_APP_PID" 2>/dev/null || true
+    continue
+  fi
+  break
+done
+e2e_text "$log" | grep -aP '^Тестер :> \d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d\r$' >/dev/null \
   || e2e_fail "player line wrong: $(e2e_text "$log")"
 
 game=$(e2e_wait_window "Мигунок" 5) || e2e_fail "no game window"

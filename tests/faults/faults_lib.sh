@@ -113,8 +113,8 @@ faults_expect_won_log() {
   local file=$1 name=$2 old=$3 text
   e2e_wait_lines "$file" $(( old + 2 )) 5 || e2e_fail "$CASE: the log did not get its lines: $(e2e_text "$file" | tail -n 3)"
   text=$(e2e_text "$file" | tail -n 2)
-  printf '%s\n' "$text" | head -n1 | grep -qaP "^${name} :> \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\\r\$" \
-    || e2e_fail "$CASE: player line wrong: $text"
+  printf '%s\n' "$text" | head -n1 | grep -aP "^${name} :> \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\\r\$" \
+    || e2e_fail "$CASE: player line wrong: $text ($(printf '%s\n' "$text" | head -n1 | od -c | head -n 4))"
   [ "$(printf '%s\n' "$text" | tail -n1)" = $'   Победа!\r' ] || e2e_fail "$CASE: no victory line: $text"
   [ "$(tr -cd '\n' <"$file" | wc -c)" -eq $(( old + 2 )) ] || e2e_fail "$CASE: the log has extra lines"
   [ "$(tr -cd '\r' <"$file" | wc -c)" -eq $(( old + 2 )) ] || e2e_fail "$CASE: a line end is not CR LF"

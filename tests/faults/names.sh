@@ -16,12 +16,21 @@ mkdir "$dir"
 cp "$exe" "$dir/migunok"
 log="$dir/История.txt"
 
-faults_start "$dir"
-# The first position takes a capital, the rest small letters.
-faults_name "$FAULT_PID" "$FAULT_PROMPT" "αΒγ жУк 名前 AB😀"
-faults_win "$FAULT_PID" 4
-e2e_wait_lines "$log" 2 5 || e2e_fail "no player and victory lines: $(e2e_text "$log")"
-faults_close "$FAULT_PID"
+want_name=$(printf '??? жук ?? ab?' | iconv -f UTF-8 -t CP1251 | od -An -tx1 | tr -d ' \n')
+for attempt in 1 2 3; do
+  rm -f "$dir/Программа.ini" "$log"
+  faults_start "$dir"
+  # The first position takes a capital, the rest small letters.
+  faults_name "$FAULT_PID" "$FAULT_PROMPT" "αΒγ жУк 名前 AB😀"
+  faults_win "$FAULT_PID" 4
+  e2e_wait_lines "$log" 2 5 || e2e_fail "no player and victory lines: $(e2e_text "$log")"
+  faults_close "$FAULT_PID"
+  if [ "$attempt" -lt 3 ] && e2e_keys_dropped "$(e2e_name_hex "$log")" "$want_name"; then
+    echo "xdotool lost a key of the name ($(e2e_text "$log" | head -n1)); starting again"
+    continue
+  fi
+  break
+done
 
 expected_start=$(printf '??? жук ?? ab? :> ' | iconv -f UTF-8 -t CP1251 | od -An -tx1 | tr -d ' \n')
 got=$(od -An -tx1 "$log" | tr -d ' \n')
