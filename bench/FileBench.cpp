@@ -16,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-
 namespace bench {
 namespace {
 
@@ -48,7 +47,7 @@ QString SizeText(qint64 bytes)
     return QStringLiteral("%1 KB").arg(bytes >> 10);
 }
 
-template <typename Work>
+template<typename Work>
 Summary Time(int reps, bool spaced, Work work)
 {
     std::vector<double> samples;
@@ -62,7 +61,7 @@ Summary Time(int reps, bool spaced, Work work)
     return Summarize(samples);
 }
 
-} // namespace
+}  // namespace
 
 void RunFiles(const Options &options, Report &report)
 {
@@ -100,7 +99,8 @@ void RunFiles(const Options &options, Report &report)
                QStringLiteral("median %1, p99 %2 ms").arg(Ms(b2b.Median, 2), Ms(b2b.P99, 2)));
 
     LineList settings;
-    settings.SetText(QStringLiteral("[Программа: Мигунок]\r\n\r\n[Настройки пользователя программы]\r\ncount=4\r\ninterval=200\r\n"));
+    settings.SetText(QStringLiteral(
+        "[Программа: Мигунок]\r\n\r\n[Настройки пользователя программы]\r\ncount=4\r\ninterval=200\r\n"));
     const QString ini = dir.filePath(QStringLiteral("Программа.ini"));
     bool saved = true;
     const Summary save = Time(options.Quick ? 2 : 50, true, [&] { saved = SaveLines(settings, ini) && saved; });
@@ -140,7 +140,8 @@ void RunFiles(const Options &options, Report &report)
     const Summary w = startUps(writableDir.path(), true);
     const Summary r = startUps(readOnlyDir.path(), false);
     if (!QDir(readOnlyDir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden)) {
-        report.Fail(part, QStringLiteral("read-only start-up"), QStringLiteral("a file appeared in the read-only folder"));
+        report.Fail(part, QStringLiteral("read-only start-up"),
+                    QStringLiteral("a file appeared in the read-only folder"));
         return;
     }
     report.Add(part, QStringLiteral("game window created (all start-up file work), writable tmpfs"),
@@ -152,4 +153,4 @@ void RunFiles(const Options &options, Report &report)
                    QStringLiteral("≤ 100 ms"));
 }
 
-} // namespace bench
+}  // namespace bench

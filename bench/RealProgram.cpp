@@ -128,7 +128,8 @@ public:
     // the moment xev reported it.
     bool NextMap(int timeoutMs, qulonglong &window, Clock::time_point &when)
     {
-        static const QRegularExpression map(QStringLiteral("MapNotify event[^\\n]*\\n\\s*event 0x[0-9a-f]+, window 0x([0-9a-f]+)"));
+        static const QRegularExpression map(
+            QStringLiteral("MapNotify event[^\\n]*\\n\\s*event 0x[0-9a-f]+, window 0x([0-9a-f]+)"));
         const auto start = Clock::now();
         for (;;) {
             const qsizetype seen = events_.indexOf("MapNotify");
@@ -284,8 +285,10 @@ void Session(Display &display, const QString &exe, const Options &options, Repor
     const double cpu1 = CpuSeconds(game.Pid());
     const double wall = MsSince(wall0) / 1000;
     const double percent = 100 * (cpu1 - cpu0) / wall;
-    report.AddGoal(part6, QStringLiteral("CPU on the welcome screen over %1 s (clock tick %2 ms)")
-                              .arg(Ms(wall, 1)).arg(1000 / ::sysconf(_SC_CLK_TCK)),
+    report.AddGoal(part6,
+                   QStringLiteral("CPU on the welcome screen over %1 s (clock tick %2 ms)")
+                       .arg(Ms(wall, 1))
+                       .arg(1000 / ::sysconf(_SC_CLK_TCK)),
                    QStringLiteral("%1 % of one core").arg(Ms(percent, 2)), percent, 1.0, QStringLiteral("≤ 1 %"));
 
     const QString settingsTitle = QStringLiteral("^Параметры игры");
@@ -311,7 +314,8 @@ void Session(Display &display, const QString &exe, const Options &options, Repor
     display.Xdo({"click", "--repeat", "4", "--delay", "40", "1"});
     QThread::msleep(500);
     if (!settingsDone || !helpDone || !game.Running()) {
-        report.Fail(kPart, QStringLiteral("session"), QStringLiteral("the settings or help window did not open and close"));
+        report.Fail(kPart, QStringLiteral("session"),
+                    QStringLiteral("the settings or help window did not open and close"));
         return;
     }
     const qint64 peak = PeakKb(game.Pid());
@@ -319,7 +323,7 @@ void Session(Display &display, const QString &exe, const Options &options, Repor
                    QStringLiteral("%1 MB").arg(Ms(peak / 1024.0, 1)), peak / 1024.0, 60.0, QStringLiteral("≤ 60 MB"));
 }
 
-} // namespace
+}  // namespace
 
 void RunRealProgram(const Options &options, Report &report)
 {
@@ -351,7 +355,8 @@ void RunRealProgram(const Options &options, Report &report)
         report.Fail(kPart, QStringLiteral("start-up"), error);
         return;
     }
-    report.AddGoal(kPart, QStringLiteral("process start → picture window mapped, first start, %1 runs").arg(first.Count),
+    report.AddGoal(kPart,
+                   QStringLiteral("process start → picture window mapped, first start, %1 runs").arg(first.Count),
                    QStringLiteral("median %1, max %2 ms").arg(Ms(first.Median, 1), Ms(first.Max, 1)), first.Median,
                    300.0, QStringLiteral("≤ 300 ms"));
 
@@ -386,4 +391,4 @@ void RunRealProgram(const Options &options, Report &report)
                    readOnly.Median - writable.Median, 100.0, QStringLiteral("≤ 100 ms"));
 }
 
-} // namespace bench
+}  // namespace bench

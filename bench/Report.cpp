@@ -26,14 +26,14 @@ QString Ms(double value, int decimals)
     return QString::number(value, 'f', decimals);
 }
 
-void Report::Add(const QString &part, const QString &measure, const QString &figure,
-                 const QString &goal, Verdict result)
+void Report::Add(const QString &part, const QString &measure, const QString &figure, const QString &goal,
+                 Verdict result)
 {
     rows_.push_back({part, measure, figure, goal, result});
 }
 
-void Report::AddGoal(const QString &part, const QString &measure, const QString &figure,
-                     double value, double limit, const QString &goal)
+void Report::AddGoal(const QString &part, const QString &measure, const QString &figure, double value, double limit,
+                     const QString &goal)
 {
     Add(part, measure, figure, goal, value <= limit ? Verdict::Met : Verdict::Missed);
 }
@@ -73,7 +73,7 @@ QString Cell(const QString &text)
     return escaped.replace(u'|', QStringLiteral("\\|"));
 }
 
-} // namespace
+}  // namespace
 
 // A Markdown table, so the same text reads in a terminal and in the README.
 void Report::Print() const
@@ -90,4 +90,4 @@ void Report::Print() const
     std::fflush(stdout);
 }
 
-} // namespace bench
+}  // namespace bench

@@ -46,11 +46,11 @@ struct Row
 class Report
 {
 public:
-    void Add(const QString &part, const QString &measure, const QString &figure,
-             const QString &goal = QString(), Verdict result = Verdict::None);
+    void Add(const QString &part, const QString &measure, const QString &figure, const QString &goal = QString(),
+             Verdict result = Verdict::None);
     // A goal "value <= limit": met or missed from the measured value.
-    void AddGoal(const QString &part, const QString &measure, const QString &figure,
-                 double value, double limit, const QString &goal);
+    void AddGoal(const QString &part, const QString &measure, const QString &figure, double value, double limit,
+                 const QString &goal);
     void Skip(const QString &part, const QString &why);
     void Fail(const QString &part, const QString &measure, const QString &why);
     void Note(const QString &text) { notes_ << text; }
@@ -78,4 +78,4 @@ void RunDrawing(const Options &options, Report &report);
 void RunFiles(const Options &options, Report &report);
 void RunRealProgram(const Options &options, Report &report);
 
-} // namespace bench
+}  // namespace bench

@@ -35,7 +35,7 @@ struct Series
     }
 };
 
-} // namespace
+}  // namespace
 
 void RunTicks(const Options &options, Report &report)
 {
@@ -66,9 +66,8 @@ void RunTicks(const Options &options, Report &report)
 
         auto *timer = new Timer(nullptr, ms, false);
         owners.emplace_back(timer);
-        QObject::connect(timer, &Timer::OnTimer, [&record, &p, timer] {
-            record(p, [timer] { timer->SetEnabled(false); });
-        });
+        QObject::connect(timer, &Timer::OnTimer,
+                         [&record, &p, timer] { record(p, [timer] { timer->SetEnabled(false); }); });
         auto *plain = new QTimer;
         owners.emplace_back(plain);
         QObject::connect(plain, &QTimer::timeout, [&record, &c, plain] { record(c, [plain] { plain->stop(); }); });
@@ -108,8 +107,9 @@ void RunTicks(const Options &options, Report &report)
         // A p99 error of a few microseconds would make the ratio explode, so
         // the ratio is taken of errors no smaller than 1 µs.
         const double ratio = std::max(sc.P99, 0.001) / std::max(sp.P99, 0.001);
-        report.Add(part, QStringLiteral("p99 error coarse / precise at ") + at, QStringLiteral("%1×").arg(Ms(ratio, 1)));
+        report.Add(part, QStringLiteral("p99 error coarse / precise at ") + at,
+                   QStringLiteral("%1×").arg(Ms(ratio, 1)));
     }
 }
 
-} // namespace bench
+}  // namespace bench

@@ -8,9 +8,9 @@
 #include "platform/RandomSource.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QTemporaryDir>
-#include <QFileInfo>
 #include <QThread>
 
 #include <memory>
@@ -64,7 +64,7 @@ QColor CentreOf(const FieldCanvas &field, const TLane &lane)
     return field.Image().pixelColor(lane.Left + lane.Width / 2, lane.Top + lane.Height / 2);
 }
 
-} // namespace
+}  // namespace
 
 void RunPresses(const Options &options, Report &report)
 {
@@ -85,8 +85,8 @@ void RunPresses(const Options &options, Report &report)
         const auto start = Clock::now();
         Press(field);
         const double took = MsSince(start);
-        wrong += !(game.State == GameState::Playing && game.CurrentLane == lane - 1
-                   && game.Lanes[lane].Color == clLime);
+        wrong
+            += !(game.State == GameState::Playing && game.CurrentLane == lane - 1 && game.Lanes[lane].Color == clLime);
         hits.push_back(took);
         Release(field);
     }
@@ -134,14 +134,16 @@ void RunPresses(const Options &options, Report &report)
     report.AddGoal(part, QStringLiteral("press to verdict, hit (lane climbs), %1 presses").arg(h.Count),
                    QStringLiteral("median %1, p99 %2 ms").arg(Ms(h.Median), Ms(h.P99)), h.Median, 1.0,
                    QStringLiteral("median ≤ 1 ms"));
-    report.AddGoal(part, QStringLiteral("press to verdict, miss (defeat, lane red in the picture), %1 presses").arg(m.Count),
+    report.AddGoal(part,
+                   QStringLiteral("press to verdict, miss (defeat, lane red in the picture), %1 presses").arg(m.Count),
                    QStringLiteral("median %1, p99 %2 ms").arg(Ms(m.Median), Ms(m.P99)), m.Median, 1.0,
                    QStringLiteral("median ≤ 1 ms"));
-    report.AddGoal(part,
-                   QStringLiteral("press handler, miss incl. its history line (before the window can show red), %1 presses")
-                       .arg(l.Count),
-                   QStringLiteral("median %1, p99 %2 ms").arg(Ms(l.Median), Ms(l.P99)), l.Median, 1.0,
-                   QStringLiteral("median ≤ 1 ms"));
+    report.AddGoal(
+        part,
+        QStringLiteral("press handler, miss incl. its history line (before the window can show red), %1 presses")
+            .arg(l.Count),
+        QStringLiteral("median %1, p99 %2 ms").arg(Ms(l.Median), Ms(l.P99)), l.Median, 1.0,
+        QStringLiteral("median ≤ 1 ms"));
 }
 
 void RunDrawing(const Options &options, Report &report)
@@ -181,7 +183,8 @@ void RunDrawing(const Options &options, Report &report)
 
     game.State = GameState::Welcome;
     const Summary s = time(options.Quick ? 5 : 1000, [&] { painter.DrawWelcomeScreen(); });
-    report.Add(part, QStringLiteral("welcome screen"), QStringLiteral("median %1, p99 %2 ms").arg(Ms(s.Median), Ms(s.P99)));
+    report.Add(part, QStringLiteral("welcome screen"),
+               QStringLiteral("median %1, p99 %2 ms").arg(Ms(s.Median), Ms(s.P99)));
 
     // What the welcome screen costs every 100 ms: the whole tick, drawing
     // plus the window showing the changed cells.
@@ -193,4 +196,4 @@ void RunDrawing(const Options &options, Report &report)
                QStringLiteral("median %1, p99 %2 ms").arg(Ms(t.Median), Ms(t.P99)));
 }
 
-} // namespace bench
+}  // namespace bench

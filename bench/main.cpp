@@ -35,7 +35,7 @@ QString Machine()
         .arg(model, load);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

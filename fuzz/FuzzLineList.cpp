@@ -15,7 +15,7 @@ QString WithoutLineEnds(QStringView text)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -40,7 +40,7 @@ QList<QByteArray> ReferenceLines(const uint8_t *data, size_t size)
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

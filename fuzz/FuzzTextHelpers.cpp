@@ -55,7 +55,7 @@ void CheckKeepChars(const QString &text, const QString &allowed)
     FUZZ_CHECK(KeepChars(kept, allowed) == kept || kept == QLatin1String("0"));
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -35,12 +35,11 @@ QLabel *StatusLabel(QWidget *parent, const QColor &color, int top)
 
 }  // namespace
 
-TForm2::TForm2(const QString &appDir, RandomSource &random, QWidget *parent)
-    : QDialog(parent), game_(*this, random)
+TForm2::TForm2(const QString &appDir, RandomSource &random, QWidget *parent) : QDialog(parent), game_(*this, random)
 {
     // Fixed size with minimise and close boxes, no maximise box.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFont(PixelFont(11));
 
     MainMenu1 = new QMenuBar(this);

@@ -19,9 +19,8 @@ int main(int argc, char **argv)
 
     SharedRandom().Randomize();
     if (!Cp1251Available()) {
-        const QString message = QStringLiteral(
-            "В этой сборке Qt нет кодировки windows-1251 (Qt собран без ICU): "
-            "файлы настроек и истории нельзя записать правильно.");
+        const QString message = QStringLiteral("В этой сборке Qt нет кодировки windows-1251 (Qt собран без ICU): "
+                                               "файлы настроек и истории нельзя записать правильно.");
         std::fprintf(stderr, "%s\n", qPrintable(message));
         ShowMessageBox(QString(), message);
         return 1;

@@ -23,7 +23,7 @@ const QString kMail1 = QStringLiteral("migunok@example.org");
 const QString kMail2 = QStringLiteral("svetlyachok@example.org");
 const QString kSite = QStringLiteral("https://www.example.org/migunok");
 
-} // namespace
+}  // namespace
 
 QString HelpText(const QString &title)
 {

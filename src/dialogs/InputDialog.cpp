@@ -84,7 +84,7 @@ void InputCancelClick()
     InputForm->close();
 }
 
-} // namespace
+}  // namespace
 
 void InputDialog(const QString &dialogCaption, const QStringList &prompts, const QStringList &texts,
                  const QStringList &masks, const QList<QChar> &passwordChars, LineList &results)
@@ -93,8 +93,8 @@ void InputDialog(const QString &dialogCaption, const QStringList &prompts, const
         return;
 
     const QString caption = dialogCaption.isEmpty() ? ApplicationTitle() : dialogCaption;
-    const int rowCount = MaxOf({1, static_cast<int>(prompts.size()), static_cast<int>(texts.size()),
-                                static_cast<int>(masks.size())});
+    const int rowCount
+        = MaxOf({1, static_cast<int>(prompts.size()), static_cast<int>(texts.size()), static_cast<int>(masks.size())});
     InputEdits.clear();
     int editWidth = kMinEditWidth;
 

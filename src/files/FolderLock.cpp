@@ -8,9 +8,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -40,7 +40,7 @@ void StepBackAfterOwnRelease()
         std::this_thread::sleep_for(kStepBack - since);
 }
 
-} // namespace
+}  // namespace
 
 FolderLock::~FolderLock()
 {

@@ -35,7 +35,7 @@ QString JoinPath(const QString &folder, const QString &name)
 struct ScannedEntry
 {
     FoldedEntry Entry;
-    mode_t Mode = 0; // of the chosen regular file
+    mode_t Mode = 0;  // of the chosen regular file
 };
 
 ScannedEntry Scan(const QString &path)
@@ -69,7 +69,8 @@ ScannedEntry Scan(const QString &path)
         const QString name = QFile::decodeName(item->d_name);
         if (FoldCase(name) != wanted)
             continue;
-        struct stat info {};
+        struct stat info
+        { };
         // Symlinks are never followed: outside input must not steer a write.
         if (::fstatat(::dirfd(dir), item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
@@ -102,11 +103,11 @@ bool ReadFileBytes(const QString &actualPath, QByteArray &collected)
 {
     // O_NONBLOCK and O_NOFOLLOW: a FIFO or a symlink swapped in after the scan
     // must neither hang the program nor be followed.
-    const int fd = ::open(QFile::encodeName(actualPath).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(actualPath).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat info {};
+    struct stat info
+    { };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return false;
@@ -223,7 +224,7 @@ bool EnterFolder(const QString &path)
     return QDir::setCurrent(FolderOf(path));
 }
 
-} // namespace
+}  // namespace
 
 FoldedEntry LookupFolded(const QString &path)
 {

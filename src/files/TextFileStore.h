@@ -11,17 +11,17 @@
 
 // What a case-folded scan of a file's folder finds under the file's name.
 enum class EntryKind {
-    Missing,     // nothing of that name, in any case
-    File,        // a regular file; ActualPath is the entry to use
-    Other,       // only something that is not a usable file (directory, FIFO,
-                 // socket, device, symlink), or a folder that cannot be looked
-                 // into: never read, created over or replaced
+    Missing,  // nothing of that name, in any case
+    File,     // a regular file; ActualPath is the entry to use
+    Other,    // only something that is not a usable file (directory, FIFO,
+              // socket, device, symlink), or a folder that cannot be looked
+              // into: never read, created over or replaced
 };
 
 struct FoldedEntry
 {
     EntryKind Kind = EntryKind::Missing;
-    QString ActualPath; // set for File
+    QString ActualPath;  // set for File
 };
 
 FoldedEntry LookupFolded(const QString &path);

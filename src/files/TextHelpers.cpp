@@ -59,8 +59,7 @@ QString KeepChars(const QString &text, const QString &allowed)
 ConversionError::ConversionError(const QString &cleaned)
     : std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(cleaned).toStdString()),
       message_(QStringLiteral("'%1' is not a valid integer value").arg(cleaned))
-{
-}
+{ }
 
 qint64 ParseNumber(const QString &text)
 {

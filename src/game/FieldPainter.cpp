@@ -20,8 +20,7 @@ QString StatusText(const QString &name, const QString &what)
 
 FieldPainter::FieldPainter(FieldCanvas &field, QLabel &label2, QLabel &label3, const Game &game)
     : field_(field), label2_(label2), label3_(label3), game_(game)
-{
-}
+{ }
 
 void FieldPainter::DrawLane(int index)
 {

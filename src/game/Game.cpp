@@ -30,7 +30,7 @@ TLane LaneLayout(int index, int fieldWidth, TColor fieldColor)
     return lane;
 }
 
-Game::Game(GamePorts &ports, RandomSource &random) : ports_(ports), random_(random) {}
+Game::Game(GamePorts &ports, RandomSource &random) : ports_(ports), random_(random) { }
 
 void Game::N2Click()
 {
@@ -80,12 +80,8 @@ void Game::Timer1Timer()
         Lanes[CurrentLane].Color = LaneLit ? clBlue : ports_.FieldColor();
         ports_.DrawPlayingScreen();
         break;
-    case GameState::Victory:
-        ports_.DrawVictoryScreen();
-        break;
-    case GameState::Defeat:
-        ports_.DrawDefeatScreen();
-        break;
+    case GameState::Victory: ports_.DrawVictoryScreen(); break;
+    case GameState::Defeat: ports_.DrawDefeatScreen(); break;
     }
 }
 

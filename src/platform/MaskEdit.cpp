@@ -37,17 +37,28 @@ public:
 // Keys that only move the cursor, select or copy: the line edit handles
 // them, and the cursor is then kept inside the typed characters.
 constexpr QKeySequence::StandardKey kMovingKeys[] = {
-    QKeySequence::MoveToNextChar,        QKeySequence::MoveToPreviousChar,
-    QKeySequence::MoveToNextWord,        QKeySequence::MoveToPreviousWord,
-    QKeySequence::MoveToStartOfLine,     QKeySequence::MoveToEndOfLine,
-    QKeySequence::MoveToStartOfBlock,    QKeySequence::MoveToEndOfBlock,
-    QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument,
-    QKeySequence::SelectNextChar,        QKeySequence::SelectPreviousChar,
-    QKeySequence::SelectNextWord,        QKeySequence::SelectPreviousWord,
-    QKeySequence::SelectStartOfLine,     QKeySequence::SelectEndOfLine,
-    QKeySequence::SelectStartOfBlock,    QKeySequence::SelectEndOfBlock,
-    QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument,
-    QKeySequence::SelectAll,             QKeySequence::Deselect,
+    QKeySequence::MoveToNextChar,
+    QKeySequence::MoveToPreviousChar,
+    QKeySequence::MoveToNextWord,
+    QKeySequence::MoveToPreviousWord,
+    QKeySequence::MoveToStartOfLine,
+    QKeySequence::MoveToEndOfLine,
+    QKeySequence::MoveToStartOfBlock,
+    QKeySequence::MoveToEndOfBlock,
+    QKeySequence::MoveToStartOfDocument,
+    QKeySequence::MoveToEndOfDocument,
+    QKeySequence::SelectNextChar,
+    QKeySequence::SelectPreviousChar,
+    QKeySequence::SelectNextWord,
+    QKeySequence::SelectPreviousWord,
+    QKeySequence::SelectStartOfLine,
+    QKeySequence::SelectEndOfLine,
+    QKeySequence::SelectStartOfBlock,
+    QKeySequence::SelectEndOfBlock,
+    QKeySequence::SelectStartOfDocument,
+    QKeySequence::SelectEndOfDocument,
+    QKeySequence::SelectAll,
+    QKeySequence::Deselect,
     QKeySequence::Copy,
 };
 
@@ -80,7 +91,7 @@ QString LeftWhole(const QString &text, qsizetype count)
     return text.left(count);
 }
 
-} // namespace
+}  // namespace
 
 MaskEdit::MaskEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -294,8 +305,7 @@ void MaskEdit::keyPressEvent(QKeyEvent *event)
     } else {
         // Ctrl alone makes a shortcut; Ctrl with Alt is AltGr on many layouts.
         const Qt::KeyboardModifiers mods = event->modifiers();
-        const bool shortcut = (mods & Qt::MetaModifier)
-                              || ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier));
+        const bool shortcut = (mods & Qt::MetaModifier) || ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier));
         const QString typed = WithoutControlChars(event->text());
         if (!shortcut && !typed.isEmpty())
             Insert(typed);

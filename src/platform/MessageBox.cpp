@@ -9,7 +9,6 @@ QString ApplicationTitle()
 
 void ShowMessageBox(const QString &caption, const QString &message)
 {
-    QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? ApplicationTitle() : caption, message,
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? ApplicationTitle() : caption, message, QMessageBox::Ok);
     box.exec();
 }

@@ -1,6 +1,6 @@
 #include "platform/RandomSource.h"
 
-RandomSource::RandomSource(quint32 seed) : generator_(seed) {}
+RandomSource::RandomSource(quint32 seed) : generator_(seed) { }
 
 int RandomSource::Random(int n)
 {

@@ -9,8 +9,7 @@ constexpr const char *kCodecName = "windows-1251";
 
 bool Cp1251Available()
 {
-    static const bool available = QStringDecoder(kCodecName).isValid()
-                                  && QStringEncoder(kCodecName).isValid();
+    static const bool available = QStringDecoder(kCodecName).isValid() && QStringEncoder(kCodecName).isValid();
     return available;
 }
 
@@ -33,8 +32,8 @@ QByteArray EncodeCp1251(QStringView text)
     bytes.clear();
     bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype len =
-            (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+        const qsizetype len
+            = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
         QStringEncoder one(kCodecName, QStringConverter::Flag::Stateless);
         const QByteArray piece = one.encode(text.mid(i, len));
         if (one.hasError() || piece.size() != 1)

@@ -1,7 +1,6 @@
 #include "platform/Timer.h"
 
-Timer::Timer(QObject *parent, int interval, bool enabled)
-    : QObject(parent), interval_(interval), enabled_(enabled)
+Timer::Timer(QObject *parent, int interval, bool enabled) : QObject(parent), interval_(interval), enabled_(enabled)
 {
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &Timer::OnTimer);

@@ -21,10 +21,9 @@ constexpr qint32 kMaxLanes = 12;
 constexpr qint32 kMinInterval = 10;
 constexpr qint32 kMaxInterval = 500;
 
-} // namespace
+}  // namespace
 
-TForm3::TForm3(qint32 &laneCount, qint32 &baseInterval, SettingsFile &settings, HistoryLog &history,
-               QWidget *parent)
+TForm3::TForm3(qint32 &laneCount, qint32 &baseInterval, SettingsFile &settings, HistoryLog &history, QWidget *parent)
     : QDialog(parent), laneCount_(laneCount), baseInterval_(baseInterval), settings_(settings), history_(history)
 {
     setWindowTitle(QStringLiteral("Параметры игры (настройки игры)"));
@@ -78,7 +77,7 @@ void TForm3::FitFont()
 {
     const auto fits = [this] {
         return Label1->sizeHint().width() <= Label1->width() && Label2->sizeHint().width() <= Label2->width()
-               && CheckBox1->sizeHint().width() <= CheckBox1->width();
+            && CheckBox1->sizeHint().width() <= CheckBox1->width();
     };
     QFont face = font();
     for (int pixels = 11; pixels >= 8; --pixels) {

@@ -25,7 +25,7 @@ bool ReadValue(const LineList &lines, const QString &key, const QString &default
     }
 }
 
-} // namespace
+}  // namespace
 
 void RebuildSettingsFile(SettingsFile &settings, const QString &appDir, const QString &title)
 {

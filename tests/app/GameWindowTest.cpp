@@ -48,14 +48,15 @@ class GameWindowTest : public ::testing::Test
 {
 protected:
     TempDir dir;
-    RandomSource random{7};
+    RandomSource random {7};
 };
 
 TEST_F(GameWindowTest, FirstStartInAnEmptyFolderWritesDefaultsAndAnEmptyLog)
 {
     TForm2 window(dir.Path(), random);
-    EXPECT_EQ(TempDir::ReadBytes(dir.File("Программа.ini")),
-              EncodeCp1251(u"[Программа: Мигунок]\r\n\r\n[Настройки пользователя программы]\r\ncount=4\r\ninterval=200\r\n"));
+    EXPECT_EQ(
+        TempDir::ReadBytes(dir.File("Программа.ini")),
+        EncodeCp1251(u"[Программа: Мигунок]\r\n\r\n[Настройки пользователя программы]\r\ncount=4\r\ninterval=200\r\n"));
     EXPECT_TRUE(QFileInfo::exists(dir.File("История.txt")));
     EXPECT_EQ(TempDir::ReadBytes(dir.File("История.txt")), QByteArray());
     EXPECT_EQ(window.TheGame().LaneCount, 4);
@@ -71,21 +72,24 @@ TEST_F(GameWindowTest, FirstStartInAnEmptyFolderWritesDefaultsAndAnEmptyLog)
 
 TEST_F(GameWindowTest, StartKeepsTheFilesValuesAndRewritesTheLayout)
 {
-    TempDir::WriteBytes(dir.File("Программа.ini"),
-                        EncodeCp1251(u"; a comment\ncount=7\nother=1\ninterval= 0 мс\n"));
+    TempDir::WriteBytes(dir.File("Программа.ini"), EncodeCp1251(u"; a comment\ncount=7\nother=1\ninterval= 0 мс\n"));
     TForm2 window(dir.Path(), random);
     EXPECT_EQ(window.TheGame().LaneCount, 7);
     EXPECT_EQ(window.TheGame().BaseInterval, 0);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("Программа.ini")),
-              EncodeCp1251(u"[Программа: Мигунок]\r\n\r\n[Настройки пользователя программы]\r\ncount=7\r\ninterval= 0 мс\r\n"));
+              EncodeCp1251(
+                  u"[Программа: Мигунок]\r\n\r\n[Настройки пользователя программы]\r\ncount=7\r\ninterval= 0 мс\r\n"));
 }
 
 TEST_F(GameWindowTest, SizeFieldPlacesTheFieldTheTextsAndTheClientArea)
 {
     TForm2 window(dir.Path(), random);
-    struct Case { int width, height, clientWidth, clientHeight; };
-    for (const Case c : {Case{600, 500, 900, 500}, Case{200, 100, 550, 120}, Case{250, 120, 550, 120},
-                         Case{700, 600, 1000, 600}}) {
+    struct Case
+    {
+        int width, height, clientWidth, clientHeight;
+    };
+    for (const Case c : {Case {600, 500, 900, 500}, Case {200, 100, 550, 120}, Case {250, 120, 550, 120},
+                         Case {700, 600, 1000, 600}}) {
         window.SizeField(c.width, c.height);
         EXPECT_EQ(window.Label1->geometry(), QRect(0, 0, c.width, c.height));
         EXPECT_EQ(window.Label2->pos(), QPoint(c.width + 4, 8));
@@ -120,7 +124,7 @@ TEST_F(GameWindowTest, TheMenuHasItsItemsShortcutsAndSeparatorsInOrder)
     QStringList game;
     for (QAction *a : window.N1->actions())
         game << (a->isSeparator() ? QStringLiteral("-") : a->text() + u'|' + a->shortcut().toString());
-    EXPECT_EQ(game, (QStringList{"Новая игра|F2", "-", "Параметры...|F5", "-", "Выход|Alt+F4"}));
+    EXPECT_EQ(game, (QStringList {"Новая игра|F2", "-", "Параметры...|F5", "-", "Выход|Alt+F4"}));
     ASSERT_EQ(window.N15->actions().size(), 1);
     EXPECT_EQ(window.N16->text(), QStringLiteral("Вызов справки..."));
     EXPECT_EQ(window.N16->shortcut(), QKeySequence(Qt::Key_F1));
@@ -167,8 +171,12 @@ TEST_F(ShownGameWindowTest, APressOnTheFieldReachesTheGame)
 
 TEST_F(ShownGameWindowTest, SettingsAndHelpDropTheGameAndLeaveTheFieldBlank)
 {
-    struct Case { Qt::Key key; AutoClosingDialog *dialog; };
-    for (const Case c : {Case{Qt::Key_F5, &settings}, Case{Qt::Key_F1, &help}}) {
+    struct Case
+    {
+        Qt::Key key;
+        AutoClosingDialog *dialog;
+    };
+    for (const Case c : {Case {Qt::Key_F5, &settings}, Case {Qt::Key_F1, &help}}) {
         // Without a window manager nobody hands the focus back after a dialog.
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

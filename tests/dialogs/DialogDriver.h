@@ -71,7 +71,7 @@ inline void TypeText(QWidget *widget, const QString &text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
 }
 
-template <typename Button>
+template<typename Button>
 Button *FindButton(QWidget *window, const QString &caption)
 {
     for (Button *button : window->findChildren<Button *>())
@@ -87,4 +87,4 @@ inline void ClickButton(QWidget *window, const QString &caption)
         QTest::mouseClick(button, Qt::LeftButton);
 }
 
-} // namespace dialog_driver
+}  // namespace dialog_driver

@@ -44,14 +44,10 @@ TEST_F(HelpWindowTest, TheTextHasItsSixteenLines)
         int index;
         QString text;
     } fixed[] = {
-        {1, QString()},
-        {2, QStringLiteral("Цель игры:")},
-        {4, QString()},
-        {5, QStringLiteral("Правила игры:")},
-        {7, QString()},
-        {8, QStringLiteral("Авторские права:")},
-        {12, QString()},
-        {13, QStringLiteral("Свойства этой программы:")},
+        {1, QString()},  {2, QStringLiteral("Цель игры:")},
+        {4, QString()},  {5, QStringLiteral("Правила игры:")},
+        {7, QString()},  {8, QStringLiteral("Авторские права:")},
+        {12, QString()}, {13, QStringLiteral("Свойства этой программы:")},
     };
     for (const auto &line : fixed)
         EXPECT_EQ(lines.at(line.index), line.text) << "line " << line.index;
@@ -67,7 +63,7 @@ TEST_F(HelpWindowTest, TheTextHasItsSixteenLines)
     // The rules are one long line that the memo wraps on the screen.
     EXPECT_GT(form.Memo1->document()->findBlockByNumber(6).layout()->lineCount(), 3);
     for (const QString &key : {QStringLiteral("F2"), QStringLiteral("F5"), QStringLiteral("F1"),
-                              QStringLiteral("от 3 до 12"), QStringLiteral("от 10 до 500")})
+                               QStringLiteral("от 3 до 12"), QStringLiteral("от 10 до 500")})
         EXPECT_TRUE(lines.at(6).contains(key)) << key.toStdString();
 }
 
@@ -147,4 +143,4 @@ TEST(HelpWindowModal, ButtonEndsTheModalShowingAndTheWindowCanOpenAgain)
     }
 }
 
-} // namespace
+}  // namespace

@@ -19,7 +19,7 @@ namespace {
 const QString kPlease = QStringLiteral("Пожалуйста, введите требуемые данные!");
 
 // The labels and edits of an open dialog, sorted from top to bottom.
-template <typename T>
+template<typename T>
 QList<T *> RowsOf(QWidget *dialog)
 {
     QList<T *> rows = dialog->findChildren<T *>();
@@ -192,9 +192,10 @@ TEST(InputDialog, ThreePromptsWithOneMaskMakeThreeRowsTheLaterOnesUnmasked)
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
             order.append(dialog->focusWidget());
         }
-        EXPECT_EQ(order, QWidgetList({edits.at(0), edits.at(1), edits.at(2),
-                                      FindButton<QPushButton>(dialog, QStringLiteral("OK")),
-                                      FindButton<QPushButton>(dialog, QStringLiteral("Отмена"))}));
+        EXPECT_EQ(
+            order,
+            QWidgetList({edits.at(0), edits.at(1), edits.at(2), FindButton<QPushButton>(dialog, QStringLiteral("OK")),
+                         FindButton<QPushButton>(dialog, QStringLiteral("Отмена"))}));
         ClickButton(dialog, QStringLiteral("OK"));
     });
     InputDialog(QString(), {QStringLiteral("Имя:"), QStringLiteral("Отчество:"), QStringLiteral("Фамилия:")}, {},
@@ -333,4 +334,4 @@ TEST(InputDialogLayout, APromptWiderThanSevenHundredPixelsWrapsAndPushesLaterRow
     EXPECT_EQ(layout.ok.y(), layout.edits.at(1).bottom() + 1 + 8);
 }
 
-} // namespace
+}  // namespace

@@ -24,7 +24,8 @@ namespace faults {
 inline QByteArray Describe(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
+    struct stat info
+    { };
     if (::lstat(name.constData(), &info) != 0)
         return "missing";
     QByteArray kind = "mode " + QByteArray::number(info.st_mode, 8) + ": ";
@@ -91,4 +92,4 @@ inline bool IsPlayerLine(const QString &line, const QString &name)
     return line.startsWith(name) && time.match(line.mid(name.size())).hasMatch();
 }
 
-} // namespace faults
+}  // namespace faults

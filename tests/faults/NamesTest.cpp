@@ -17,7 +17,7 @@ struct NameCase
     const char *what;
     QString input;
     bool paste;
-    QString logged; // the name as the log holds it, decoded
+    QString logged;  // the name as the log holds it, decoded
 };
 
 TEST(Names, EveryNameMakesOneWindows1251LineWithCrLf)
@@ -29,12 +29,14 @@ TEST(Names, EveryNameMakesOneWindows1251LineWithCrLf)
         {"CJK", QStringLiteral("名前"), false, QStringLiteral("??")},
         {"emoji, one ? each", QStringLiteral("😀😀 ok"), true, QStringLiteral("?? ok")},
         {"signs Windows-1251 has", QStringLiteral("€ и ™ №"), true, QStringLiteral("€ и ™ №")},
-        {"control characters and line breaks", QStringLiteral("a\tb\x01" "c\x7f" "d\u2028e\r\nf\u0085g"), true,
-         QStringLiteral("Abcdefg")},
+        {"control characters and line breaks",
+         QStringLiteral("a\tb\x01"
+                        "c\x7f"
+                        "d\u2028e\r\nf\u0085g"),
+         true, QStringLiteral("Abcdefg")},
         {"a NUL", QString(QChar(u'\0')) + QStringLiteral("x"), true, QStringLiteral("X")},
         {"a lone surrogate", QString(QChar(0xD800)) + QStringLiteral("abc"), true, QStringLiteral("?abc")},
-        {"longer than the field", QStringLiteral("абвгдеёжзийклмнопрстуф"), true,
-         QStringLiteral("Абвгдеёжзийклмнопр")},
+        {"longer than the field", QStringLiteral("абвгдеёжзийклмнопрстуф"), true, QStringLiteral("Абвгдеёжзийклмнопр")},
     };
     for (const NameCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -61,4 +63,4 @@ TEST(Names, EveryNameMakesOneWindows1251LineWithCrLf)
     }
 }
 
-} // namespace
+}  // namespace

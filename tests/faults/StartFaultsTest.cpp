@@ -36,8 +36,8 @@ QByteArray RebuiltIni(const QString &countText, const QString &intervalText)
 
 struct Folders
 {
-    QString app;     // the executable's folder
-    QString outside; // where symlinks point
+    QString app;      // the executable's folder
+    QString outside;  // where symlinks point
 };
 
 void Write(const QString &path, const QByteArray &bytes, int mode = 0644)
@@ -65,23 +65,24 @@ struct FaultRow
     qint32 lanes = 4;
     qint32 interval = 200;
     After ini = After::Written;
-    QString iniName = kIni;            // the entry the settings go to
+    QString iniName = kIni;  // the entry the settings go to
     QString countText = QStringLiteral("4");
     QString intervalText = QStringLiteral("200");
     After log = After::Written;
     QString logName = kLog;
-    QStringList logBefore = {};        // lines an existing log keeps
-    QStringList entries = {kIni, kLog}; // the folder afterwards
+    QStringList logBefore = {};          // lines an existing log keeps
+    QStringList entries = {kIni, kLog};  // the folder afterwards
 };
 
 // A settings file holding just the given value texts.
-FaultRow ValueRow(const char *name, const QString &count, const QString &interval, qint32 lanes,
-                  qint32 delay)
+FaultRow ValueRow(const char *name, const QString &count, const QString &interval, qint32 lanes, qint32 delay)
 {
     FaultRow row;
     row.name = name;
     row.setup = [=](const Folders &f) {
-        Write(f.app + u'/' + kIni, EncodeCp1251(QStringLiteral("count=") + count + QStringLiteral("\r\ninterval=") + interval + QStringLiteral("\r\n")));
+        Write(f.app + u'/' + kIni,
+              EncodeCp1251(QStringLiteral("count=") + count + QStringLiteral("\r\ninterval=") + interval
+                           + QStringLiteral("\r\n")));
     };
     row.lanes = lanes;
     row.interval = delay;
@@ -100,36 +101,55 @@ std::vector<FaultRow> Rows()
     add({.name = "nothing there yet", .setup = [](const Folders &) {}});
 
     add({.name = "settings file is a directory",
-         .setup = [&](const Folders &f) { ASSERT_TRUE(QDir().mkdir(iniAt(f))); }, .ini = After::Kept});
+         .setup = [&](const Folders &f) { ASSERT_TRUE(QDir().mkdir(iniAt(f))); },
+         .ini = After::Kept});
     add({.name = "settings file is a FIFO", .setup = [&](const Folders &f) { Fifo(iniAt(f)); }, .ini = After::Kept});
     add({.name = "settings file is a symlink to a file",
-         .setup = [&](const Folders &f) {
-             Write(f.outside + QStringLiteral("/real.ini"), "count=9\r\ninterval=30\r\n");
-             Link(f.outside + QStringLiteral("/real.ini"), iniAt(f));
-         },
+         .setup =
+             [&](const Folders &f) {
+                 Write(f.outside + QStringLiteral("/real.ini"), "count=9\r\ninterval=30\r\n");
+                 Link(f.outside + QStringLiteral("/real.ini"), iniAt(f));
+             },
          .ini = After::Kept});
     add({.name = "settings file is a dangling symlink",
-         .setup = [&](const Folders &f) { Link(f.outside + QStringLiteral("/none.ini"), iniAt(f)); }, .ini = After::Kept});
+         .setup = [&](const Folders &f) { Link(f.outside + QStringLiteral("/none.ini"), iniAt(f)); },
+         .ini = After::Kept});
     add({.name = "settings file is a symlink to a directory",
-         .setup = [&](const Folders &f) { Link(f.outside, iniAt(f)); }, .ini = After::Kept});
+         .setup = [&](const Folders &f) { Link(f.outside, iniAt(f)); },
+         .ini = After::Kept});
     add({.name = "settings file is read-only",
          .setup = [&](const Folders &f) { Write(iniAt(f), "count=7\r\ninterval=50\r\n", 0444); },
-         .lanes = 7, .interval = 50, .ini = After::Kept});
+         .lanes = 7,
+         .interval = 50,
+         .ini = After::Kept});
     add({.name = "settings file spelled in small letters",
          .setup = [&](const Folders &f) { Write(f.app + QStringLiteral("/программа.ini"), "count=6\ninterval=300\n"); },
-         .lanes = 6, .interval = 300, .iniName = QStringLiteral("программа.ini"), .countText = "6",
-         .intervalText = "300", .entries = {kLog, QStringLiteral("программа.ini")}});
+         .lanes = 6,
+         .interval = 300,
+         .iniName = QStringLiteral("программа.ini"),
+         .countText = "6",
+         .intervalText = "300",
+         .entries = {kLog, QStringLiteral("программа.ini")}});
     add({.name = "settings file is binary junk with NUL bytes",
-         .setup = [&](const Folders &f) {
-             Write(iniAt(f), QByteArray("count=5\r\n\xff\xfe\x01", 12) + QByteArray("\0interval=9\r\n\x80\x98", 15));
-         },
-         .lanes = 5, .countText = "5"});
+         .setup =
+             [&](const Folders &f) {
+                 Write(iniAt(f),
+                       QByteArray("count=5\r\n\xff\xfe\x01", 12) + QByteArray("\0interval=9\r\n\x80\x98", 15));
+             },
+         .lanes = 5,
+         .countText = "5"});
     add({.name = "settings file with LF line ends",
          .setup = [&](const Folders &f) { Write(iniAt(f), Cp(u"; комментарий\ncount=8\ninterval=120\n")); },
-         .lanes = 8, .interval = 120, .countText = "8", .intervalText = "120"});
+         .lanes = 8,
+         .interval = 120,
+         .countText = "8",
+         .intervalText = "120"});
     add({.name = "settings file with lone CR line ends",
          .setup = [&](const Folders &f) { Write(iniAt(f), "count=3\rinterval=0\r"); },
-         .lanes = 3, .interval = 0, .countText = "3", .intervalText = "0"});
+         .lanes = 3,
+         .interval = 0,
+         .countText = "3",
+         .intervalText = "0"});
 
     // Hand-edited values: the text is kept, the game runs with what it can use.
     add(ValueRow("count=0", "0", "200", 4, 200));
@@ -145,24 +165,33 @@ std::vector<FaultRow> Rows()
     add(ValueRow("interval=999999999999 (negative in 32 bits)", "4", "999999999999", 4, 200));
     add(ValueRow("interval=0", "4", "0", 4, 0));
 
-    add({.name = "history log is a directory", .setup = [&](const Folders &f) { ASSERT_TRUE(QDir().mkdir(logAt(f))); },
+    add({.name = "history log is a directory",
+         .setup = [&](const Folders &f) { ASSERT_TRUE(QDir().mkdir(logAt(f))); },
          .log = After::Kept});
     add({.name = "history log is a FIFO", .setup = [&](const Folders &f) { Fifo(logAt(f)); }, .log = After::Kept});
     add({.name = "history log is a symlink to a file",
-         .setup = [&](const Folders &f) {
-             Write(f.outside + QStringLiteral("/real.txt"), "old\r\n");
-             Link(f.outside + QStringLiteral("/real.txt"), logAt(f));
-         },
+         .setup =
+             [&](const Folders &f) {
+                 Write(f.outside + QStringLiteral("/real.txt"), "old\r\n");
+                 Link(f.outside + QStringLiteral("/real.txt"), logAt(f));
+             },
          .log = After::Kept});
     add({.name = "history log is a dangling symlink",
-         .setup = [&](const Folders &f) { Link(f.outside + QStringLiteral("/none.txt"), logAt(f)); }, .log = After::Kept});
+         .setup = [&](const Folders &f) { Link(f.outside + QStringLiteral("/none.txt"), logAt(f)); },
+         .log = After::Kept});
     add({.name = "history log is a symlink to a directory",
-         .setup = [&](const Folders &f) { Link(f.outside, logAt(f)); }, .log = After::Kept});
+         .setup = [&](const Folders &f) { Link(f.outside, logAt(f)); },
+         .log = After::Kept});
     add({.name = "history log is read-only",
-         .setup = [&](const Folders &f) { Write(logAt(f), "old\r\n", 0444); }, .log = After::Kept});
+         .setup = [&](const Folders &f) { Write(logAt(f), "old\r\n", 0444); },
+         .log = After::Kept});
     add({.name = "history log spelled in small letters",
-         .setup = [&](const Folders &f) { Write(f.app + QStringLiteral("/история.txt"), Cp(u"Старый :> 01.01.2020 10:00:00\r\n")); },
-         .logName = QStringLiteral("история.txt"), .logBefore = {QStringLiteral("Старый :> 01.01.2020 10:00:00")},
+         .setup =
+             [&](const Folders &f) {
+                 Write(f.app + QStringLiteral("/история.txt"), Cp(u"Старый :> 01.01.2020 10:00:00\r\n"));
+             },
+         .logName = QStringLiteral("история.txt"),
+         .logBefore = {QStringLiteral("Старый :> 01.01.2020 10:00:00")},
          .entries = {kIni, QStringLiteral("история.txt")}});
     // The store cuts what it reads at a NUL, so an append keeps only the text before it.
     add({.name = "history log is binary junk with NUL bytes",
@@ -184,8 +213,8 @@ void CheckLog(const FaultRow &row, const QString &path, int lanes)
     lines.SetText(DecodeCp1251(bytes));
     // Every line ends with CR LF, and nothing but the lines is there.
     EXPECT_EQ(bytes, EncodeCp1251(lines.Text()));
-    const QStringList expectedTail = {QStringLiteral("   Победа!"),
-                                      QStringLiteral("   Поражение! %1 полоса сверху.").arg(lanes)};
+    const QStringList expectedTail
+        = {QStringLiteral("   Победа!"), QStringLiteral("   Поражение! %1 полоса сверху.").arg(lanes)};
     ASSERT_EQ(lines.Count(), row.logBefore.size() + 3) << DecodeCp1251(bytes).toStdString();
     EXPECT_EQ(lines.Lines().mid(0, row.logBefore.size()), row.logBefore);
     EXPECT_TRUE(faults::IsPlayerLine(lines.Strings(row.logBefore.size()), QStringLiteral("Тест")));
@@ -196,7 +225,8 @@ void CheckLog(const FaultRow &row, const QString &path, int lanes)
 QMap<QString, QByteArray> Snapshot(const QString &folder)
 {
     QMap<QString, QByteArray> result;
-    for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+    for (const QString &name :
+         QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
         result.insert(name, Describe(folder + u'/' + name));
     return result;
 }
@@ -205,7 +235,7 @@ void RunRow(const FaultRow &row)
 {
     SCOPED_TRACE(row.name);
     TempDir root;
-    const Folders f{root.File(QStringLiteral("Игра")), root.File(QStringLiteral("снаружи"))};
+    const Folders f {root.File(QStringLiteral("Игра")), root.File(QStringLiteral("снаружи"))};
     ASSERT_TRUE(QDir().mkdir(f.app) && QDir().mkdir(f.outside));
     row.setup(f);
     const QByteArray iniBefore = Describe(f.app + u'/' + row.iniName);
@@ -265,4 +295,4 @@ TEST(StartFaults, UnreadableFilesKeepTheirBytes)
     RunRow(row);
 }
 
-} // namespace
+}  // namespace

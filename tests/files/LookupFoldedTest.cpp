@@ -44,12 +44,12 @@ struct LookupCase
 {
     const char *what;
     std::function<void(const TempDir &)> make;
-    QString asked;     // name part of the path looked up
+    QString asked;  // name part of the path looked up
     EntryKind kind;
-    QString actual;    // entry name expected for File
+    QString actual;  // entry name expected for File
 };
 
-} // namespace
+}  // namespace
 
 TEST(LookupFolded, EntryKinds)
 {
@@ -58,31 +58,53 @@ TEST(LookupFolded, EntryKinds)
         {"nothing there", [](const TempDir &) {}, name, EntryKind::Missing, {}},
         {"regular file", [&](const TempDir &d) { MakeFile(d.File(name)); }, name, EntryKind::File, name},
         {"read-only file", [&](const TempDir &d) { MakeFile(d.File(name), 0444); }, name, EntryKind::File, name},
-        {"file with no permission bits", [&](const TempDir &d) { MakeFile(d.File(name), 0000); }, name,
-         EntryKind::File, name},
+        {"file with no permission bits", [&](const TempDir &d) { MakeFile(d.File(name), 0000); }, name, EntryKind::File,
+         name},
         {"dot-name", [](const TempDir &d) { MakeFile(d.File(".cfg")); }, ".cfg", EntryKind::File, ".cfg"},
         {"directory", [&](const TempDir &d) { QDir().mkdir(d.File(name)); }, name, EntryKind::Other, {}},
-        {"FIFO", [&](const TempDir &d) { ::mkfifo(QFile::encodeName(d.File(name)).constData(), 0644); }, name,
-         EntryKind::Other, {}},
+        {"FIFO",
+         [&](const TempDir &d) { ::mkfifo(QFile::encodeName(d.File(name)).constData(), 0644); },
+         name,
+         EntryKind::Other,
+         {}},
         {"socket", [](const TempDir &d) { MakeSocket(d.File("s.ini")); }, "s.ini", EntryKind::Other, {}},
         {"symlink to a file",
-         [&](const TempDir &d) { MakeFile(d.File("real.ini")); MakeLink(d.File("real.ini"), d.File(name)); }, name,
-         EntryKind::Other, {}},
-        {"dangling symlink", [&](const TempDir &d) { MakeLink(d.File("gone.ini"), d.File(name)); }, name,
-         EntryKind::Other, {}},
-        {"symlink to a folder", [&](const TempDir &d) { MakeLink(d.Path(), d.File(name)); }, name, EntryKind::Other,
+         [&](const TempDir &d) {
+             MakeFile(d.File("real.ini"));
+             MakeLink(d.File("real.ini"), d.File(name));
+         },
+         name,
+         EntryKind::Other,
          {}},
-        {"other case spelling",
-         [](const TempDir &d) { MakeFile(d.File(QStringLiteral("программа.ini"))); }, QStringLiteral("ПРОГРАММА.INI"),
-         EntryKind::File, QStringLiteral("программа.ini")},
-        {"Ё is not folded", [](const TempDir &d) { MakeFile(d.File(QStringLiteral("ёлка"))); },
-         QStringLiteral("Ёлка"), EntryKind::Missing, {}},
-        {"wildcard name finds no other entry", [](const TempDir &d) { MakeFile(d.File("a.ini")); }, "*.ini",
-         EntryKind::Missing, {}},
+        {"dangling symlink",
+         [&](const TempDir &d) { MakeLink(d.File("gone.ini"), d.File(name)); },
+         name,
+         EntryKind::Other,
+         {}},
+        {"symlink to a folder",
+         [&](const TempDir &d) { MakeLink(d.Path(), d.File(name)); },
+         name,
+         EntryKind::Other,
+         {}},
+        {"other case spelling", [](const TempDir &d) { MakeFile(d.File(QStringLiteral("программа.ini"))); },
+         QStringLiteral("ПРОГРАММА.INI"), EntryKind::File, QStringLiteral("программа.ini")},
+        {"Ё is not folded",
+         [](const TempDir &d) { MakeFile(d.File(QStringLiteral("ёлка"))); },
+         QStringLiteral("Ёлка"),
+         EntryKind::Missing,
+         {}},
+        {"wildcard name finds no other entry",
+         [](const TempDir &d) { MakeFile(d.File("a.ini")); },
+         "*.ini",
+         EntryKind::Missing,
+         {}},
         {"wildcard characters are ordinary", [](const TempDir &d) { MakeFile(d.File("*.in?")); }, "*.IN?",
          EntryKind::File, "*.in?"},
         {"regular file wins over a symlink",
-         [&](const TempDir &d) { MakeLink(d.File("x"), d.File(name)); MakeFile(d.File(QStringLiteral("ПРОГРАММА.ini"))); },
+         [&](const TempDir &d) {
+             MakeLink(d.File("x"), d.File(name));
+             MakeFile(d.File(QStringLiteral("ПРОГРАММА.ini")));
+         },
          name, EntryKind::File, QStringLiteral("ПРОГРАММА.ini")},
         {"exact spelling wins",
          [&](const TempDir &d) {
@@ -122,7 +144,7 @@ TEST(FileExistsFolded, LeavesTheProcessInTheFolder)
 TEST(FileExistsFolded, NoFolderPartMeansTheRoot)
 {
     const QString before = QDir::currentPath();
-    EXPECT_EQ(LookupFolded("tmp").Kind, EntryKind::Other); // "/tmp" is a folder
+    EXPECT_EQ(LookupFolded("tmp").Kind, EntryKind::Other);  // "/tmp" is a folder
     EXPECT_FALSE(FileExistsFolded("tmp"));
     EXPECT_EQ(QDir::currentPath(), "/");
     QDir::setCurrent(before);

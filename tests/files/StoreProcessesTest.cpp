@@ -47,7 +47,7 @@ LineList Numbered(const QString &tag, int count)
     return list;
 }
 
-} // namespace
+}  // namespace
 
 TEST(StoreProcesses, TwoAppendersLoseNoLine)
 {
@@ -184,8 +184,7 @@ TEST(StoreProcesses, FullDiskKeepsTheOldFile)
         QFile filler(folder + "/filler");
         ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         const QByteArray block(4096, 'f');
-        while (filler.write(block) == block.size()) {
-        }
+        while (filler.write(block) == block.size()) { }
     }
 
     // Both a write too large for any buffer and one small enough to sit in

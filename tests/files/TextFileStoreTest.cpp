@@ -28,7 +28,8 @@ LineList Lines(const QStringList &lines)
 
 mode_t ModeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    { };
     ::lstat(QFile::encodeName(path).constData(), &info);
     return info.st_mode & 07777;
 }
@@ -55,7 +56,7 @@ private:
     int fd_;
 };
 
-} // namespace
+}  // namespace
 
 TEST(LoadLines, BytesToLines)
 {
@@ -131,7 +132,9 @@ TEST(SaveLines, WritesCrLfAfterEveryLine)
         {"empty list", {}, ""},
         {"one empty line", {""}, "\r\n"},
         {"lines", {"a", "", "b"}, "a\r\n\r\nb\r\n"},
-        {"Cyrillic", {QStringLiteral("[Программа: Мигунок]")}, "[\xCF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xE0: \xCC\xE8\xE3\xF3\xED\xEE\xEA]\r\n"},
+        {"Cyrillic",
+         {QStringLiteral("[Программа: Мигунок]")},
+         "[\xCF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xE0: \xCC\xE8\xE3\xF3\xED\xEE\xEA]\r\n"},
         {"unmappable", {QStringLiteral("Ωx")}, "?x\r\n"},
     };
     for (const Case &c : cases) {

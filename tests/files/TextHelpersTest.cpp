@@ -15,10 +15,23 @@ TEST(ParseNumber, CleansFreeText)
         qint64 value;
     };
     const Case cases[] = {
-        {"", 0},          {"abc", 0},      {"-", 0},         {" 42 ", 42},   {"+7", 7},
-        {"--5", -5},      {"5-3", 53},     {"12,5", 125},    {"1e3", 13},    {QStringLiteral("12 мс"), 12},
-        {"-12-", -12},    {"7-", 7},       {"--", 0},        {"-a5", -5},    {"007", 7},
-        {"-0", 0},        {"4294967299", 4294967299LL},
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        {" 42 ", 42},
+        {"+7", 7},
+        {"--5", -5},
+        {"5-3", 53},
+        {"12,5", 125},
+        {"1e3", 13},
+        {QStringLiteral("12 мс"), 12},
+        {"-12-", -12},
+        {"7-", 7},
+        {"--", 0},
+        {"-a5", -5},
+        {"007", 7},
+        {"-0", 0},
+        {"4294967299", 4294967299LL},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ParseNumber(c.text), c.value) << c.text.toStdString();
@@ -40,10 +53,8 @@ TEST(ParseNumber, DigitsBeyondSixtyFourBitsRaiseConversionError)
         QString cleaned;
     };
     const Case cases[] = {
-        {"9223372036854775808", "9223372036854775808"},
-        {"-9223372036854775809", "-9223372036854775809"},
-        {"99999999999999999999", "99999999999999999999"},
-        {"-99999999999999999999", "-99999999999999999999"},
+        {"9223372036854775808", "9223372036854775808"},           {"-9223372036854775809", "-9223372036854775809"},
+        {"99999999999999999999", "99999999999999999999"},         {"-99999999999999999999", "-99999999999999999999"},
         {"x 9999 9999 9999 9999 9999 y", "99999999999999999999"},
     };
     for (const Case &c : cases) {
@@ -95,7 +106,8 @@ TEST(SplitPath, Table)
         {"C:game.exe", "", "C:game", "exe"},
         {"", "", "", ""},
         {R"(C:\a/b\c.txt)", R"(C:\a/b)", "c", "txt"},
-        {QStringLiteral("/opt/Мигунок/Программа.ini"), QStringLiteral("/opt/Мигунок"), QStringLiteral("Программа"), "ini"},
+        {QStringLiteral("/opt/Мигунок/Программа.ini"), QStringLiteral("/opt/Мигунок"), QStringLiteral("Программа"),
+         "ini"},
     };
     for (const Case &c : cases) {
         const PathParts parts = SplitPath(c.path);
@@ -109,10 +121,14 @@ TEST(SplitPath, Table)
 TEST(FileNameOf, Table)
 {
     const std::pair<QString, QString> cases[] = {
-        {R"(C:\Games\game.exe)", "game.exe"}, {R"(C:\Games\readme)", "readme"},
-        {R"(C:\Games\readme.)", "readme"},    {R"(C:\Games\readme..)", "readme"},
-        {R"(C:\Games\.cfg)", ".cfg"},         {R"(C:\Games\)", ""},
-        {"/tmp/x/", ""},                      {"plain", "plain"},
+        {R"(C:\Games\game.exe)", "game.exe"},
+        {R"(C:\Games\readme)", "readme"},
+        {R"(C:\Games\readme.)", "readme"},
+        {R"(C:\Games\readme..)", "readme"},
+        {R"(C:\Games\.cfg)", ".cfg"},
+        {R"(C:\Games\)", ""},
+        {"/tmp/x/", ""},
+        {"plain", "plain"},
     };
     for (const auto &[path, name] : cases)
         EXPECT_EQ(FileNameOf(path), name) << path.toStdString();

@@ -25,8 +25,7 @@ void PrintTo(const LaneCase &c, std::ostream *os)
 }
 
 class LaneLook : public FieldTest, public ::testing::WithParamInterface<LaneCase>
-{
-};
+{ };
 
 TEST_P(LaneLook, FillOutlineAndNothingBeyondItsEdges)
 {
@@ -39,9 +38,9 @@ TEST_P(LaneLook, FillOutlineAndNothingBeyondItsEdges)
     const TLane &lane = game.Lanes[c.lane];
     const int left = lane.Left, top = lane.Top;
     const int right = lane.Left + lane.Width - 1, bottom = lane.Top + lane.Height - 1;
-    for (QPoint p : {QPoint(left, top), QPoint(right, top), QPoint(left, bottom), QPoint(right, bottom),
-                     QPoint(left + 100, top), QPoint(left + 100, bottom), QPoint(left, top + 12),
-                     QPoint(right, top + 12)})
+    for (QPoint p :
+         {QPoint(left, top), QPoint(right, top), QPoint(left, bottom), QPoint(right, bottom), QPoint(left + 100, top),
+          QPoint(left + 100, bottom), QPoint(left, top + 12), QPoint(right, top + 12)})
         EXPECT_EQ(Pixel(p.x(), p.y()), c.outline) << "outline at " << p.x() << "," << p.y();
     for (QPoint p : {QPoint(left + 1, top + 1), QPoint(right - 1, bottom - 1), QPoint(left + lane.Width / 2, top + 12)})
         EXPECT_EQ(Pixel(p.x(), p.y()), c.fill) << "inside at " << p.x() << "," << p.y();
@@ -52,42 +51,41 @@ TEST_P(LaneLook, FillOutlineAndNothingBeyondItsEdges)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LaneLook,
-    ::testing::Values(
-        LaneCase{"AboveTheCurrentLane", 4, [](Game &g) { Ticks(g, 1); }, 0, kWhite, kBlue},
-        LaneCase{"CurrentLaneLit", 4, [](Game &g) { Ticks(g, 2); }, 3, kBlue, kBlue},
-        LaneCase{"CurrentLaneDark", 4, [](Game &g) { Ticks(g, 3); }, 3, kWhite, kBlue},
-        LaneCase{"HitLaneStaysBlueUntilTheNextTick", 4,
-                 [](Game &g) {
-                     Ticks(g, 2);
-                     g.Label1MouseDown();
-                 },
-                 3, kBlue, kBlue},
-        LaneCase{"HitLaneAtTheNextTick", 4,
-                 [](Game &g) {
-                     Ticks(g, 2);
-                     g.Label1MouseDown();
-                     Ticks(g, 1);
-                 },
-                 3, kLime, kLime},
-        LaneCase{"NewCurrentLaneAfterAHitStartsDark", 4,
-                 [](Game &g) {
-                     Ticks(g, 2);
-                     g.Label1MouseDown();
-                     Ticks(g, 1);
-                 },
-                 2, kWhite, kBlue},
-        LaneCase{"MissedLaneAtOnce", 4,
-                 [](Game &g) {
-                     Ticks(g, 1);
-                     g.Label1MouseDown();
-                 },
-                 3, kRed, kRed},
-        LaneCase{"TopLaneAtTheWinningHitAtOnce", 3,
-                 [](Game &g) {
-                     for (int i = 0; i < 3; ++i)
-                         g.Label1MouseDown();
-                 },
-                 0, kLime, kLime}),
+    ::testing::Values(LaneCase {"AboveTheCurrentLane", 4, [](Game &g) { Ticks(g, 1); }, 0, kWhite, kBlue},
+                      LaneCase {"CurrentLaneLit", 4, [](Game &g) { Ticks(g, 2); }, 3, kBlue, kBlue},
+                      LaneCase {"CurrentLaneDark", 4, [](Game &g) { Ticks(g, 3); }, 3, kWhite, kBlue},
+                      LaneCase {"HitLaneStaysBlueUntilTheNextTick", 4,
+                                [](Game &g) {
+                                    Ticks(g, 2);
+                                    g.Label1MouseDown();
+                                },
+                                3, kBlue, kBlue},
+                      LaneCase {"HitLaneAtTheNextTick", 4,
+                                [](Game &g) {
+                                    Ticks(g, 2);
+                                    g.Label1MouseDown();
+                                    Ticks(g, 1);
+                                },
+                                3, kLime, kLime},
+                      LaneCase {"NewCurrentLaneAfterAHitStartsDark", 4,
+                                [](Game &g) {
+                                    Ticks(g, 2);
+                                    g.Label1MouseDown();
+                                    Ticks(g, 1);
+                                },
+                                2, kWhite, kBlue},
+                      LaneCase {"MissedLaneAtOnce", 4,
+                                [](Game &g) {
+                                    Ticks(g, 1);
+                                    g.Label1MouseDown();
+                                },
+                                3, kRed, kRed},
+                      LaneCase {"TopLaneAtTheWinningHitAtOnce", 3,
+                                [](Game &g) {
+                                    for (int i = 0; i < 3; ++i)
+                                        g.Label1MouseDown();
+                                },
+                                0, kLime, kLime}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(FieldTest, LitLaneCoversExactlyWidthByHeightPixels)

@@ -64,9 +64,9 @@ protected:
     }
 
     QWidget window;
-    FieldCanvas canvas{&window};
-    QLabel label2{&window};
-    QLabel label3{&window};
+    FieldCanvas canvas {&window};
+    QLabel label2 {&window};
+    QLabel label3 {&window};
     DrawingPorts ports;
     ScriptedRandom random;
     Game game;
@@ -83,4 +83,3 @@ inline void Ticks(Game &g, int n)
     for (int i = 0; i < n; ++i)
         g.Timer1Timer();
 }
-

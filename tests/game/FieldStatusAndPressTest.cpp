@@ -56,8 +56,7 @@ void PrintTo(const StatusCase &c, std::ostream *os)
 }
 
 class StatusText : public FieldTest, public ::testing::WithParamInterface<StatusCase>
-{
-};
+{ };
 
 TEST_P(StatusText, TwoLinesWithTheName)
 {
@@ -71,35 +70,35 @@ TEST_P(StatusText, TwoLinesWithTheName)
     EXPECT_EQ(label3.size(), label3.sizeHint());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, StatusText,
-    ::testing::Values(StatusCase{"Welcome", [](Game &g) { g.Timer1Timer(); }, "Вася!\nВыберите действие!"},
-                      StatusCase{"Playing",
-                                 [](Game &g) {
-                                     g.Timer1Timer();
-                                     g.N2Click();
-                                     g.Timer1Timer();
-                                 },
-                                 "Вася!\nНажимайте!"},
-                      StatusCase{"Victory",
-                                 [](Game &g) {
-                                     g.Timer1Timer();
-                                     g.LaneCount = 1;
-                                     g.N2Click();
-                                     g.Label1MouseDown();
-                                     g.Timer1Timer();
-                                 },
-                                 "Вася!\nУРА!"},
-                      StatusCase{"Defeat",
-                                 [](Game &g) {
-                                     g.Timer1Timer();
-                                     g.N2Click();
-                                     g.Timer1Timer();
-                                     g.Label1MouseDown();
-                                     g.Timer1Timer();
-                                 },
-                                 "Вася!\nВы проиграли!"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, StatusText,
+                         ::testing::Values(StatusCase {"Welcome", [](Game &g) { g.Timer1Timer(); },
+                                                       "Вася!\nВыберите действие!"},
+                                           StatusCase {"Playing",
+                                                       [](Game &g) {
+                                                           g.Timer1Timer();
+                                                           g.N2Click();
+                                                           g.Timer1Timer();
+                                                       },
+                                                       "Вася!\nНажимайте!"},
+                                           StatusCase {"Victory",
+                                                       [](Game &g) {
+                                                           g.Timer1Timer();
+                                                           g.LaneCount = 1;
+                                                           g.N2Click();
+                                                           g.Label1MouseDown();
+                                                           g.Timer1Timer();
+                                                       },
+                                                       "Вася!\nУРА!"},
+                                           StatusCase {"Defeat",
+                                                       [](Game &g) {
+                                                           g.Timer1Timer();
+                                                           g.N2Click();
+                                                           g.Timer1Timer();
+                                                           g.Label1MouseDown();
+                                                           g.Timer1Timer();
+                                                       },
+                                                       "Вася!\nВы проиграли!"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(FieldTest, GameStartedBeforeAnyNameShowsABareExclamation)
 {

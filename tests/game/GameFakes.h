@@ -18,7 +18,7 @@
 class FakeTimer : public TickTimer
 {
 public:
-    explicit FakeTimer(QStringList &log) : log_(log) {}
+    explicit FakeTimer(QStringList &log) : log_(log) { }
 
     int Interval() const override { return interval_; }
     void SetInterval(int ms) override
@@ -62,7 +62,7 @@ public:
 class RecordingPorts : public GamePorts
 {
 public:
-    RecordingPorts() : timer(log) {}
+    RecordingPorts() : timer(log) { }
 
     TickTimer &GameTimer() override { return timer; }
     bool WindowVisible() const override { return visible; }

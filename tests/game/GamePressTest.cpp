@@ -11,7 +11,7 @@ namespace {
 class PressTest : public ::testing::Test
 {
 protected:
-    PressTest() : game(ports, random) {}
+    PressTest() : game(ports, random) { }
 
     void Start(int lanes, int baseInterval = 200)
     {
@@ -69,8 +69,9 @@ TEST_F(PressTest, ThirdHitOfAThreeLaneGameWins)
     EXPECT_EQ(game.CurrentLane, -1);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(game.Lanes[i].Color, clLime) << "lane " << i;
-    EXPECT_EQ(ports.log, QStringList({"interval 189", "playing", "playing", "interval 177", "interval 164",
-                                      "lane 0", "log victory", "interval 100"}));
+    EXPECT_EQ(ports.log,
+              QStringList({"interval 189", "playing", "playing", "interval 177", "interval 164", "lane 0",
+                           "log victory", "interval 100"}));
 
     ports.log.clear();
     game.Label1MouseDown();
@@ -91,8 +92,7 @@ void PrintTo(const MissCase &c, std::ostream *os)
 }
 
 class MissTest : public PressTest, public ::testing::WithParamInterface<MissCase>
-{
-};
+{ };
 
 TEST_P(MissTest, DarkPressColoursTheLaneRedAndLogsItsNumberFromTheTop)
 {
@@ -111,18 +111,17 @@ TEST_P(MissTest, DarkPressColoursTheLaneRedAndLogsItsNumberFromTheTop)
     EXPECT_EQ(game.State, GameState::Defeat);
     EXPECT_EQ(game.CurrentLane, c.lane);
     EXPECT_EQ(game.Lanes[c.lane].Color, clRed);
-    EXPECT_EQ(ports.log, QStringList({QStringLiteral("lane %1").arg(c.lane),
-                                      QStringLiteral("log defeat %1").arg(c.number)}));
+    EXPECT_EQ(ports.log,
+              QStringList({QStringLiteral("lane %1").arg(c.lane), QStringLiteral("log defeat %1").arg(c.number)}));
     EXPECT_EQ(ports.timer.Interval(), interval);
     EXPECT_EQ(game.StepInterval, interval);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lanes, MissTest,
-                         ::testing::Values(MissCase{0, 3, 4}, MissCase{1, 2, 3}, MissCase{3, 0, 1}));
+                         ::testing::Values(MissCase {0, 3, 4}, MissCase {1, 2, 3}, MissCase {3, 0, 1}));
 
 class IgnoredPress : public PressTest, public ::testing::WithParamInterface<int>
-{
-};
+{ };
 
 TEST_P(IgnoredPress, OutsideAGameChangesNothing)
 {

@@ -12,7 +12,7 @@ namespace {
 class GameTest : public ::testing::Test
 {
 protected:
-    GameTest() : game(ports, random) {}
+    GameTest() : game(ports, random) { }
 
     RecordingPorts ports;
     ScriptedRandom random;
@@ -33,8 +33,7 @@ void PrintTo(const Setup &s, std::ostream *os)
 }
 
 class NewGameFromEveryState : public GameTest, public ::testing::WithParamInterface<Setup>
-{
-};
+{ };
 
 TEST_P(NewGameFromEveryState, StartsAtTheBottomLaneWithABlankColumn)
 {
@@ -56,29 +55,28 @@ TEST_P(NewGameFromEveryState, StartsAtTheBottomLaneWithABlankColumn)
     EXPECT_EQ(ports.log, QStringList({"repaint", "interval 200"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, NewGameFromEveryState,
-    ::testing::Values(Setup{"Welcome", [](Game &, RecordingPorts &) {}},
-                      Setup{"MidGame",
-                            [](Game &g, RecordingPorts &) {
-                                g.N2Click();
-                                g.Label1MouseDown();
-                                g.Timer1Timer();
-                                g.Timer1Timer();
-                            }},
-                      Setup{"Victory",
-                            [](Game &g, RecordingPorts &) {
-                                g.N2Click();
-                                for (int i = 0; i < 4; ++i)
-                                    g.Label1MouseDown();
-                            }},
-                      Setup{"Defeat",
-                            [](Game &g, RecordingPorts &) {
-                                g.N2Click();
-                                g.Timer1Timer();
-                                g.Label1MouseDown();
-                            }}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, NewGameFromEveryState,
+                         ::testing::Values(Setup {"Welcome", [](Game &, RecordingPorts &) {}},
+                                           Setup {"MidGame",
+                                                  [](Game &g, RecordingPorts &) {
+                                                      g.N2Click();
+                                                      g.Label1MouseDown();
+                                                      g.Timer1Timer();
+                                                      g.Timer1Timer();
+                                                  }},
+                                           Setup {"Victory",
+                                                  [](Game &g, RecordingPorts &) {
+                                                      g.N2Click();
+                                                      for (int i = 0; i < 4; ++i)
+                                                          g.Label1MouseDown();
+                                                  }},
+                                           Setup {"Defeat",
+                                                  [](Game &g, RecordingPorts &) {
+                                                      g.N2Click();
+                                                      g.Timer1Timer();
+                                                      g.Label1MouseDown();
+                                                  }}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(GameTest, NewGameWithRandomDelayDrawsTenTo499)
 {
@@ -118,8 +116,7 @@ void PrintTo(const CountCase &c, std::ostream *os)
 }
 
 class OutOfRangeLaneCount : public GameTest, public ::testing::WithParamInterface<CountCase>
-{
-};
+{ };
 
 TEST_P(OutOfRangeLaneCount, PlaysWithTheNearestCountThatLaysOut)
 {
@@ -136,10 +133,9 @@ TEST_P(OutOfRangeLaneCount, PlaysWithTheNearestCountThatLaysOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, OutOfRangeLaneCount,
-                         ::testing::Values(CountCase{0, 1}, CountCase{-5, 1},
-                                           CountCase{std::numeric_limits<qint32>::min(), 1},
-                                           CountCase{257, 256},
-                                           CountCase{std::numeric_limits<qint32>::max(), 256}));
+                         ::testing::Values(CountCase {0, 1}, CountCase {-5, 1},
+                                           CountCase {std::numeric_limits<qint32>::min(), 1}, CountCase {257, 256},
+                                           CountCase {std::numeric_limits<qint32>::max(), 256}));
 
 // --- ticks --------------------------------------------------------------
 
@@ -220,8 +216,7 @@ TEST_F(GameTest, GameStartedBeforeTheFirstWelcomeTickAsksTheNameOnReturnToWelcom
 }
 
 class HiddenWindow : public GameTest, public ::testing::WithParamInterface<Setup>
-{
-};
+{ };
 
 TEST_P(HiddenWindow, TickDoesNothing)
 {
@@ -240,22 +235,21 @@ TEST_P(HiddenWindow, TickDoesNothing)
     EXPECT_EQ(game.PlayerName, before.PlayerName);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, HiddenWindow,
-    ::testing::Values(Setup{"Welcome", [](Game &, RecordingPorts &) {}},
-                      Setup{"Playing", [](Game &g, RecordingPorts &) { g.N2Click(); }},
-                      Setup{"Victory",
-                            [](Game &g, RecordingPorts &) {
-                                g.LaneCount = 1;
-                                g.N2Click();
-                                g.Label1MouseDown();
-                            }},
-                      Setup{"Defeat",
-                            [](Game &g, RecordingPorts &) {
-                                g.N2Click();
-                                g.Timer1Timer();
-                                g.Label1MouseDown();
-                            }}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, HiddenWindow,
+                         ::testing::Values(Setup {"Welcome", [](Game &, RecordingPorts &) {}},
+                                           Setup {"Playing", [](Game &g, RecordingPorts &) { g.N2Click(); }},
+                                           Setup {"Victory",
+                                                  [](Game &g, RecordingPorts &) {
+                                                      g.LaneCount = 1;
+                                                      g.N2Click();
+                                                      g.Label1MouseDown();
+                                                  }},
+                                           Setup {"Defeat",
+                                                  [](Game &g, RecordingPorts &) {
+                                                      g.N2Click();
+                                                      g.Timer1Timer();
+                                                      g.Label1MouseDown();
+                                                  }}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -18,8 +18,7 @@ void PrintTo(const LayoutCase &c, std::ostream *os)
 }
 
 class LaneLayoutOn600 : public ::testing::TestWithParam<LayoutCase>
-{
-};
+{ };
 
 TEST_P(LaneLayoutOn600, CentredColumnNarrowingBy16)
 {
@@ -27,16 +26,14 @@ TEST_P(LaneLayoutOn600, CentredColumnNarrowingBy16)
     EXPECT_EQ(LaneLayout(c.index, 600, clWhite), c.expected) << "lane " << c.index;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lanes, LaneLayoutOn600,
-                         ::testing::Values(LayoutCase{0, {5, 10, 590, 24, clWhite}},
-                                           LayoutCase{1, {13, 46, 574, 24, clWhite}},
-                                           LayoutCase{2, {21, 82, 558, 24, clWhite}},
-                                           LayoutCase{3, {29, 118, 542, 24, clWhite}},
-                                           LayoutCase{11, {93, 406, 414, 24, clWhite}},
-                                           // the last lane above the 48-pixel floor
-                                           LayoutCase{33, {269, 1198, 62, 24, clWhite}},
-                                           LayoutCase{34, {276, 1234, 48, 24, clWhite}},
-                                           LayoutCase{255, {276, 9190, 48, 24, clWhite}}));
+INSTANTIATE_TEST_SUITE_P(
+    Lanes, LaneLayoutOn600,
+    ::testing::Values(LayoutCase {0, {5, 10, 590, 24, clWhite}}, LayoutCase {1, {13, 46, 574, 24, clWhite}},
+                      LayoutCase {2, {21, 82, 558, 24, clWhite}}, LayoutCase {3, {29, 118, 542, 24, clWhite}},
+                      LayoutCase {11, {93, 406, 414, 24, clWhite}},
+                      // the last lane above the 48-pixel floor
+                      LayoutCase {33, {269, 1198, 62, 24, clWhite}}, LayoutCase {34, {276, 1234, 48, 24, clWhite}},
+                      LayoutCase {255, {276, 9190, 48, 24, clWhite}}));
 
 TEST(LaneLayout, TakesTheFieldColourAndOddWidthsDropTheHalfPixel)
 {

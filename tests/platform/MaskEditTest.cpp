@@ -221,4 +221,4 @@ TEST(MaskEditPlain, APasswordCharacterHidesTheText)
     EXPECT_EQ(edit.echoMode(), QLineEdit::Normal);
 }
 
-} // namespace
+}  // namespace

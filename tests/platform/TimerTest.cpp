@@ -59,8 +59,7 @@ void PrintTo(const Scenario &s, std::ostream *os)
 }
 
 class TimerRule : public ::testing::TestWithParam<Scenario>
-{
-};
+{ };
 
 TEST_P(TimerRule, FirstTickAfterTheActionFallsInItsWindow)
 {
@@ -94,26 +93,24 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, TimerRule,
     ::testing::Values(
         // Kept schedule: 300 ms after the action; a restart would give 600.
-        Scenario{"SameIntervalKeepsTheSchedule", 600, true, [](Timer &t) { t.SetInterval(600); }, 0, 450},
-        Scenario{"EnablingAnEnabledTimerKeepsTheSchedule", 600, true, [](Timer &t) { t.SetEnabled(true); }, 0,
-                 450},
+        Scenario {"SameIntervalKeepsTheSchedule", 600, true, [](Timer &t) { t.SetInterval(600); }, 0, 450},
+        Scenario {"EnablingAnEnabledTimerKeepsTheSchedule", 600, true, [](Timer &t) { t.SetEnabled(true); }, 0, 450},
         // A new value counts from the action: 900 ms, where the old schedule
         // would tick after 300 and a count from the start after 600.
-        Scenario{"NewIntervalRestartsFromTheAssignment", 600, true, [](Timer &t) { t.SetInterval(900); }, 750,
-                 1300},
+        Scenario {"NewIntervalRestartsFromTheAssignment", 600, true, [](Timer &t) { t.SetInterval(900); }, 750, 1300},
         // 500 ms from the action: not 200 (counted from the start), not 600
         // (the old schedule).
-        Scenario{"ShorterIntervalRestartsFromTheAssignment", 900, true, [](Timer &t) { t.SetInterval(500); },
-                 350, 560},
+        Scenario {"ShorterIntervalRestartsFromTheAssignment", 900, true, [](Timer &t) { t.SetInterval(500); }, 350,
+                  560},
         // Off and on again, as the name prompt does: a fresh 600 ms.
-        Scenario{"DisableThenEnableStartsAFreshCountdown", 600, true,
-                 [](Timer &t) {
-                     t.SetEnabled(false);
-                     t.SetEnabled(true);
-                 },
-                 450, 1000},
-        Scenario{"EnablingADisabledTimerStartsAFreshCountdown", 600, false, [](Timer &t) { t.SetEnabled(true); },
-                 450, 1000}),
+        Scenario {"DisableThenEnableStartsAFreshCountdown", 600, true,
+                  [](Timer &t) {
+                      t.SetEnabled(false);
+                      t.SetEnabled(true);
+                  },
+                  450, 1000},
+        Scenario {"EnablingADisabledTimerStartsAFreshCountdown", 600, false, [](Timer &t) { t.SetEnabled(true); }, 450,
+                  1000}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TimerRule, ZeroOrNegativeIntervalNeverTicksThoughEnabled)

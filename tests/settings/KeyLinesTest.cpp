@@ -12,7 +12,7 @@ LineList Lines(const QStringList &lines)
     return list;
 }
 
-} // namespace
+}  // namespace
 
 TEST(KeyLines, GetLineOutsideTheListIsEmpty)
 {
@@ -32,7 +32,7 @@ TEST(KeyLines, FindAndRead)
         QStringList lines;
         QString key;
         int index;
-        QString value; // with the default "dflt"
+        QString value;  // with the default "dflt"
     };
     const Case cases[] = {
         {"no lines", {}, "count=", -1, "dflt"},

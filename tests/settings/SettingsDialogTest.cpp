@@ -59,8 +59,8 @@ protected:
     QByteArray SettingsFileWith(int count, int interval) const
     {
         return Cp1251Lines({QStringLiteral("[Программа: Мигунок]"), QString(),
-                            QStringLiteral("[Настройки пользователя программы]"),
-                            QStringLiteral("count=%1").arg(count), QStringLiteral("interval=%1").arg(interval)});
+                            QStringLiteral("[Настройки пользователя программы]"), QStringLiteral("count=%1").arg(count),
+                            QStringLiteral("interval=%1").arg(interval)});
     }
 
     // Clicks a button that is expected to bring up the error box, and gives
@@ -83,7 +83,7 @@ protected:
     HistoryLog history;
     qint32 laneCount = 4;
     qint32 baseInterval = 200;
-    TForm3 form{laneCount, baseInterval, settings, history};
+    TForm3 form {laneCount, baseInterval, settings, history};
 };
 
 struct ApplyCase
@@ -232,7 +232,7 @@ TEST_F(SettingsDialogTest, EscLeavesItOpenAndEnterPressesOk)
 {
     Open();
     Fill(QStringLiteral("6"), QStringLiteral("60"), false);
-    for (QWidget *focus : QWidgetList{form.Edit1, form.Edit2, form.CheckBox1, form.Button3}) {
+    for (QWidget *focus : QWidgetList {form.Edit1, form.Edit2, form.CheckBox1, form.Button3}) {
         focus->setFocus();
         QTest::keyClick(focus, Qt::Key_Escape);
         EXPECT_TRUE(form.isVisible());
@@ -321,4 +321,4 @@ TEST_F(SettingsDialogTest, OkEndsAModalShowing)
     EXPECT_EQ(laneCount, 12);
 }
 
-} // namespace
+}  // namespace

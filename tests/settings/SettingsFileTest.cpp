@@ -24,8 +24,8 @@ const QString kName = QStringLiteral("Программа.ini");
 
 QByteArray Layout(const QString &countLine, const QString &intervalLine)
 {
-    return EncodeCp1251(QStringLiteral("[Программа: Мигунок]\r\n\r\n[Настройки пользователя программы]\r\n") +
-                        countLine + QStringLiteral("\r\n") + intervalLine + QStringLiteral("\r\n"));
+    return EncodeCp1251(QStringLiteral("[Программа: Мигунок]\r\n\r\n[Настройки пользователя программы]\r\n") + countLine
+                        + QStringLiteral("\r\n") + intervalLine + QStringLiteral("\r\n"));
 }
 
 LineList Lines(const QStringList &lines)
@@ -36,14 +36,14 @@ LineList Lines(const QStringList &lines)
     return list;
 }
 
-} // namespace
+}  // namespace
 
 TEST(RebuildSettingsFile, KeepsOnlyTheTwoValueTexts)
 {
     struct Case
     {
         const char *what;
-        std::optional<QString> before; // nullopt: no file
+        std::optional<QString> before;  // nullopt: no file
         QString countLine;
         QString intervalLine;
         qint32 laneCount;
@@ -53,15 +53,16 @@ TEST(RebuildSettingsFile, KeepsOnlyTheTwoValueTexts)
         {"no file", std::nullopt, "count=4", "interval=200", 4, 200},
         {"interval only", QStringLiteral("interval=0"), "count=4", "interval=0", 4, 0},
         {"two count lines", QStringLiteral("count=5\r\n; comment\r\ncount=7\r\n"), "count=7", "interval=200", 7, 200},
-        {"key at the end of a longer word", QStringLiteral("count=3\r\ndiscount=9\r\n"), "count=9", "interval=200", 9, 200},
+        {"key at the end of a longer word", QStringLiteral("count=3\r\ndiscount=9\r\n"), "count=9", "interval=200", 9,
+         200},
         {"capital key is another key", QStringLiteral("Count=9\r\n"), "count=4", "interval=200", 4, 200},
         {"empty value", QStringLiteral("count=6\ninterval=\n"), "count=6", "interval=", 6, 0},
         {"spaces and letters kept verbatim", QStringLiteral("count= 7 мс\r\ninterval=abc\r\n"),
          QStringLiteral("count= 7 мс"), "interval=abc", 7, 0},
         {"digits beyond 64 bits", QStringLiteral("count=99999999999999999999\r\ninterval=99999999999999999999"),
          "count=99999999999999999999", "interval=99999999999999999999", 4, 200},
-        {"a full earlier layout", QString::fromLatin1(Layout("count=12", "interval=10")), "count=12", "interval=10",
-         12, 10},
+        {"a full earlier layout", QString::fromLatin1(Layout("count=12", "interval=10")), "count=12", "interval=10", 12,
+         10},
     };
     for (const Case &c : cases) {
         TempDir dir;
@@ -180,8 +181,8 @@ TEST(ReadSettings, ValuesTheGameCanRunWith)
     struct Case
     {
         QString text;
-        qint32 laneCount;    // when the text follows "count="
-        qint32 baseInterval; // when it follows "interval="
+        qint32 laneCount;     // when the text follows "count="
+        qint32 baseInterval;  // when it follows "interval="
     };
     const Case cases[] = {
         {"4", 4, 4},
@@ -196,7 +197,7 @@ TEST(ReadSettings, ValuesTheGameCanRunWith)
         {"4294967296", 4, 0},
         {"2147483647", 4, 2147483647},
         {"2147483648", 4, 200},
-        {"999999999999", 4, 200}, // low 32 bits are negative
+        {"999999999999", 4, 200},  // low 32 bits are negative
         {"99999999999999999999", 4, 200},
         {"", 4, 0},
         {"abc", 4, 0},
