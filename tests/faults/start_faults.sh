@@ -5,18 +5,13 @@
 # time, play a game, end by itself, and leave every file it may not rewrite
 # byte for byte as it was.
 set -euo pipefail
-exe=$(readlink -f "$1")
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/../e2e/e2e_lib.sh"
-source "$here/faults_lib.sh"
-E2E_TMP=$(mktemp -d)
-chmod 755 "$E2E_TMP"  # the unprivileged case runs inside it
-trap faults_cleanup EXIT
-e2e_start_x
+# shellcheck source=../support/e2e.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+e2e_begin "$1"
+chmod 755 "$E2E_TMP" # the unprivileged case runs inside it
 
-INI='Программа.ini'
-LOG='История.txt'
-DEFAULT_INI='[Программа: Мигунок]\r\n\r\n[Настройки пользователя программы]\r\ncount=4\r\ninterval=200\r\n'
+INI=$E2E_INI
+LOG=$E2E_LOG
 passed=0
 skipped=()
 
@@ -27,30 +22,42 @@ new_case() {
   mkdir "$dir"
   echo "-- $CASE"
 }
-copy_exe() { cp "$exe" "$dir/migunok"; }
+copy_exe() { cp "$E2E_EXE" "$dir/migunok"; }
 done_case() { passed=$(( passed + 1 )); }
 skip_case() { echo "SKIPPED: $CASE: $1"; skipped+=("$CASE"); }
 
 # A full start and a won game with the default four lanes.
 play_won() {
-  faults_start "$dir" "$@"
-  faults_name "$FAULT_PID" "$FAULT_PROMPT" tester
-  faults_win "$FAULT_PID" 4
+  e2e_start "$dir" "$@"
+  e2e_name "$E2E_PID" "$E2E_PROMPT" tester
+  e2e_win "$E2E_PID" 4
   sleep 0.3
-  faults_close "$FAULT_PID"
+  e2e_close "$E2E_PID"
+}
+
+# A settings file and a log as a player left them.
+hand_ini='; hand-edited\r\ncount=4\r\ninterval=200\r\n'
+old_log='Старый :> 01.01.2020 10:00:00\r\n'
+hand_files() {
+  e2e_write "$dir/$INI" "$hand_ini"
+  e2e_write "$dir/$LOG" "$old_log"
+}
+expect_hand_files() {
+  e2e_expect_bytes "$dir/$INI" "$hand_ini"
+  e2e_expect_bytes "$dir/$LOG" "$old_log"
 }
 
 for kind in directory fifo; do
   for name in "$INI" "$LOG"; do
     new_case "$name is a $kind"; copy_exe
     if [ "$kind" = directory ]; then mkdir "$dir/$name"; else mkfifo "$dir/$name"; fi
-    before=$(faults_describe "$dir/$name")
+    before=$(e2e_describe "$dir/$name")
     play_won
-    [ "$(faults_describe "$dir/$name")" = "$before" ] || e2e_fail "$CASE: the $kind was changed"
+    [ "$(e2e_describe "$dir/$name")" = "$before" ] || e2e_fail "the $kind was changed"
     if [ "$name" = "$INI" ]; then
-      faults_expect_won_log "$dir/$LOG" Tester 0
+      e2e_expect_won_log "$dir/$LOG" Tester 0
     else
-      e2e_expect_bytes "$dir/$INI" "$DEFAULT_INI"
+      e2e_expect_bytes "$dir/$INI" "$E2E_DEFAULT_INI"
     fi
     done_case
   done
@@ -62,51 +69,44 @@ new_case "$LOG is 50 MB"; copy_exe
 size=$(stat -c %s "$dir/$LOG")
 sum=$(md5sum <"$dir/$LOG")
 play_won
-[ "$(head -c "$size" "$dir/$LOG" | md5sum)" = "$sum" ] || e2e_fail "$CASE: the old lines changed"
-faults_expect_won_log "$dir/$LOG" Tester 1500000
+[ "$(head -c "$size" "$dir/$LOG" | md5sum)" = "$sum" ] || e2e_fail "the old lines changed"
+e2e_expect_won_log "$dir/$LOG" Tester 1500000
 done_case
 
 # A 50 MB settings file is read and rewritten to the five lines at start-up.
 new_case "$INI is 50 MB"; copy_exe
 { printf 'count=4\r\n'; { yes "$(printf '; filler line of a hand-edited settings file\r')" || true; } | head -n 1100000; } >"$dir/$INI"
 play_won
-e2e_expect_bytes "$dir/$INI" "$DEFAULT_INI"
-faults_expect_won_log "$dir/$LOG" Tester 0
+e2e_expect_bytes "$dir/$INI" "$E2E_DEFAULT_INI"
+e2e_expect_won_log "$dir/$LOG" Tester 0
 done_case
 
-hand_ini='; hand-edited\r\ncount=4\r\ninterval=200\r\n'
-old_log='Старый :> 01.01.2020 10:00:00\r\n'
-exe_kb=$(( $(stat -c %s "$exe") / 1024 + 1 ))
+exe_kb=$(( $(stat -c %s "$E2E_EXE") / 1024 + 1 ))
 
 new_case "the folder is read-only"
-if faults_can_mount; then
-  faults_mount "$dir" $(( exe_kb + 1024 ))
+if e2e_can_mount; then
+  e2e_mount "$dir" $(( exe_kb + 1024 ))
   copy_exe
-  printf '%b' "$hand_ini" | iconv -f UTF-8 -t CP1251 >"$dir/$INI"
-  printf '%b' "$old_log" | iconv -f UTF-8 -t CP1251 >"$dir/$LOG"
+  hand_files
   mount -o remount,ro "$dir"
   play_won
-  e2e_expect_bytes "$dir/$INI" "$hand_ini"
-  e2e_expect_bytes "$dir/$LOG" "$old_log"
+  expect_hand_files
   done_case
 else
   skip_case "mounting a tmpfs is not allowed here (needs root with mount rights)"
 fi
 
 new_case "the folder's disk is full"
-if faults_can_mount; then
-  faults_mount "$dir" $(( exe_kb + 256 ))
+if e2e_can_mount; then
+  e2e_mount "$dir" $(( exe_kb + 256 ))
   copy_exe
-  printf '%b' "$hand_ini" | iconv -f UTF-8 -t CP1251 >"$dir/$INI"
-  printf '%b' "$old_log" | iconv -f UTF-8 -t CP1251 >"$dir/$LOG"
+  hand_files
   dd if=/dev/zero of="$dir/filler" bs=4k >/dev/null 2>&1 || true
   play_won
   # Nothing could be written: both files keep their old bytes, and no
   # half-written temporary file is left behind.
-  e2e_expect_bytes "$dir/$INI" "$hand_ini"
-  e2e_expect_bytes "$dir/$LOG" "$old_log"
-  leftover=$(ls -A "$dir" | grep -v -x -e migunok -e "$INI" -e "$LOG" -e filler || true)
-  [ -z "$leftover" ] || e2e_fail "$CASE: unexpected files: $leftover"
+  expect_hand_files
+  e2e_only_files "$dir" migunok "$INI" "$LOG" filler
   done_case
 else
   skip_case "mounting a tmpfs is not allowed here (needs root with mount rights)"
@@ -117,15 +117,13 @@ new_case "$INI and $LOG cannot be read"
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   copy_exe
   chmod 777 "$dir"
-  printf '%b' "$hand_ini" | iconv -f UTF-8 -t CP1251 >"$dir/$INI"
-  printf '%b' "$old_log" | iconv -f UTF-8 -t CP1251 >"$dir/$LOG"
+  hand_files
   chmod 000 "$dir/$INI" "$dir/$LOG"
-  ini_before=$(faults_describe "$dir/$INI"); log_before=$(faults_describe "$dir/$LOG")
+  ini_before=$(e2e_describe "$dir/$INI"); log_before=$(e2e_describe "$dir/$LOG")
   play_won env HOME="$dir" XDG_RUNTIME_DIR= setpriv --reuid=65534 --regid=65534 --clear-groups --
-  [ "$(faults_describe "$dir/$INI")" = "$ini_before" ] || e2e_fail "$CASE: the settings file changed"
-  [ "$(faults_describe "$dir/$LOG")" = "$log_before" ] || e2e_fail "$CASE: the log changed"
-  leftover=$(ls -A "$dir" | grep -v -x -e migunok -e "$INI" -e "$LOG" || true)
-  [ -z "$leftover" ] || e2e_fail "$CASE: unexpected files: $leftover"
+  [ "$(e2e_describe "$dir/$INI")" = "$ini_before" ] || e2e_fail "the settings file changed"
+  [ "$(e2e_describe "$dir/$LOG")" = "$log_before" ] || e2e_fail "the log changed"
+  e2e_only_files "$dir" migunok "$INI" "$LOG"
   done_case
 elif [ "$(id -u)" -ne 0 ]; then
   skip_case "needs root to switch to an unprivileged user (as root, mode 000 does not stop reads)"
