@@ -8,17 +8,14 @@
 // window is the one titled "Form1".
 
 #include "Report.h"
+#include "XServer.h"
 #include "support/TmpfsMount.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <memory>
 #include <unistd.h>
 
 namespace bench {
@@ -26,188 +23,26 @@ namespace {
 
 const QString kPart = QStringLiteral("4 start-up");
 
-QString Tool(const QString &name)
-{
-    return QStandardPaths::findExecutable(name);
-}
-
-// A command run to its end; its standard output.
-QString Run(const QProcessEnvironment &env, const QString &program, const QStringList &args, int timeoutMs = 10000)
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setStandardErrorFile(QProcess::nullDevice());
-    p.start(program, args);
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return QString();
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-class Display
-{
-public:
-    bool Start()
-    {
-        xvfb_.setStandardErrorFile(QProcess::nullDevice());
-        xvfb_.start(Tool("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        if (!xvfb_.waitForStarted(5000))
-            return false;
-        QByteArray out;
-        const auto start = Clock::now();
-        while (!out.contains('\n') && MsSince(start) < 10000) {
-            xvfb_.waitForReadyRead(200);
-            out += xvfb_.readAllStandardOutput();
-        }
-        bool ok = false;
-        const int number = out.trimmed().toInt(&ok);
-        if (!ok)
-            return false;
-        env_ = QProcessEnvironment::systemEnvironment();
-        env_.insert("DISPLAY", QStringLiteral(":%1").arg(number));
-        env_.remove("QT_QPA_PLATFORM");
-        env_.remove("WAYLAND_DISPLAY");
-
-        xev_.setProcessEnvironment(env_);
-        xev_.setStandardErrorFile(QProcess::nullDevice());
-        xev_.start(Tool("xev"), {"-root", "-event", "substructure"});
-        if (!xev_.waitForStarted(5000))
-            return false;
-        // xev says nothing when it is ready; give it time to connect.
-        QThread::msleep(500);
-        return xev_.state() == QProcess::Running;
-    }
-    ~Display()
-    {
-        for (QProcess *p : {&xev_, &xvfb_}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(3000);
-            }
-        }
-    }
-    const QProcessEnvironment &Env() const { return env_; }
-
-    // Ids of the visible windows whose title matches the pattern.
-    QStringList Windows(const QString &pattern) const
-    {
-        return Run(env_, Tool("xdotool"), {"search", "--onlyvisible", "--name", pattern})
-            .split(u'\n', Qt::SkipEmptyParts);
-    }
-    QString WaitWindow(const QString &pattern, int timeoutMs) const
-    {
-        const auto start = Clock::now();
-        while (MsSince(start) < timeoutMs) {
-            const QStringList ids = Windows(pattern);
-            if (!ids.isEmpty())
-                return ids.first();
-            QThread::msleep(50);
-        }
-        return QString();
-    }
-    bool WaitGone(const QString &pattern, int timeoutMs) const
-    {
-        const auto start = Clock::now();
-        while (MsSince(start) < timeoutMs) {
-            if (Windows(pattern).isEmpty())
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
-    }
-    void Xdo(const QStringList &args) const { Run(env_, Tool("xdotool"), args); }
-
-    void ForgetEvents()
-    {
-        xev_.readAllStandardOutput();
-        events_.clear();
-    }
-    // Waits for the next window mapped on the screen; its id (decimal) and
-    // the moment xev reported it.
-    bool NextMap(int timeoutMs, qulonglong &window, Clock::time_point &when)
-    {
-        static const QRegularExpression map(
-            QStringLiteral("MapNotify event[^\\n]*\\n\\s*event 0x[0-9a-f]+, window 0x([0-9a-f]+)"));
-        const auto start = Clock::now();
-        for (;;) {
-            const qsizetype seen = events_.indexOf("MapNotify");
-            if (seen >= 0 && !mapSeenAt_)
-                mapSeenAt_ = std::make_unique<Clock::time_point>(Clock::now());
-            const auto m = map.match(QString::fromLatin1(events_));
-            if (m.hasMatch()) {
-                window = m.captured(1).toULongLong(nullptr, 16);
-                when = *mapSeenAt_;
-                mapSeenAt_.reset();
-                events_.remove(0, m.capturedEnd());
-                return true;
-            }
-            const double left = timeoutMs - MsSince(start);
-            if (left <= 0)
-                return false;
-            if (xev_.waitForReadyRead(int(left) + 1))
-                events_ += xev_.readAllStandardOutput();
-        }
-    }
-
-private:
-    QProcess xvfb_;
-    QProcess xev_;
-    QProcessEnvironment env_;
-    QByteArray events_;
-    std::unique_ptr<Clock::time_point> mapSeenAt_;
-};
-
-class RunningGame
-{
-public:
-    RunningGame(const Display &display, const QString &exe)
-    {
-        process_.setProcessEnvironment(display.Env());
-        process_.setWorkingDirectory(QStringLiteral("/"));
-        process_.setStandardOutputFile(QProcess::nullDevice());
-        process_.setStandardErrorFile(QProcess::nullDevice());
-        started_ = Clock::now();
-        process_.start(exe, {});
-        process_.waitForStarted(5000);
-    }
-    ~RunningGame()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-    qint64 Pid() const { return process_.processId(); }
-    Clock::time_point Started() const { return started_; }
-    bool Running() const { return process_.state() == QProcess::Running; }
-
-private:
-    QProcess process_;
-    Clock::time_point started_;
-};
-
 // Process start to the picture window mapped; negative when it did not show.
-double StartToPicture(Display &display, const QString &exe)
+double startToPicture(XServer &server, const QString &exe)
 {
-    display.ForgetEvents();
-    RunningGame game(display, exe);
+    server.forgetEvents();
+    RunningProgram game(server, exe);
     qulonglong window = 0;
     Clock::time_point mapped;
-    while (display.NextMap(10000, window, mapped)) {
-        const QStringList ids = display.Windows(QStringLiteral("^Form1$"));
+    while (server.nextMap(10000, window, mapped)) {
+        const QStringList ids = server.windows(QStringLiteral("^Form1$"), game.pid());
         if (ids.contains(QString::number(window)))
-            return MsBetween(game.Started(), mapped);
+            return MsBetween(game.started(), mapped);
     }
     return -1;
 }
 
-QString StartUps(Display &display, const QString &exe, const QString &folder, int runs, bool wipe, Summary &s)
+QString startUps(XServer &server, const QString &exe, const QString &folder, int runs, bool wipe, Summary &s)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
-        const double ms = StartToPicture(display, exe);
+        const double ms = startToPicture(server, exe);
         if (ms < 0)
             return QStringLiteral("the picture window did not show");
         times.push_back(ms);
@@ -221,7 +56,7 @@ QString StartUps(Display &display, const QString &exe, const QString &folder, in
     return QString();
 }
 
-QString CopyExe(const QString &exe, const QString &folder)
+QString copyExe(const QString &exe, const QString &folder)
 {
     const QString copy = folder + QStringLiteral("/migunok");
     if (!QFile::copy(exe, copy))
@@ -231,7 +66,7 @@ QString CopyExe(const QString &exe, const QString &folder)
 }
 
 // utime + stime in seconds.
-double CpuSeconds(qint64 pid)
+double cpuSeconds(qint64 pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
@@ -244,7 +79,7 @@ double CpuSeconds(qint64 pid)
     return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(::sysconf(_SC_CLK_TCK));
 }
 
-qint64 PeakKb(qint64 pid)
+qint64 peakKb(qint64 pid)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
@@ -257,21 +92,21 @@ qint64 PeakKb(qint64 pid)
 
 // Name typed, idle on the welcome screen, settings and help opened and
 // closed, a game won; CPU over the idle stretch and the peak memory.
-void Session(Display &display, const QString &exe, const Options &options, Report &report)
+void playSession(XServer &server, const QString &exe, const Options &options, Report &report)
 {
     const QString part6 = QStringLiteral("6 idle");
-    RunningGame game(display, exe);
-    const QString prompt = display.WaitWindow(QStringLiteral("^Ввод имени$"), 20000);
+    RunningProgram game(server, exe);
+    const QString prompt = server.waitWindow(QStringLiteral("^Ввод имени$"), 20000, game.pid());
     if (prompt.isEmpty()) {
         report.Fail(kPart, QStringLiteral("session"), QStringLiteral("the name prompt did not appear"));
         return;
     }
-    display.Xdo({"windowfocus", "--sync", prompt});
+    server.xdotool({"windowfocus", "--sync", prompt});
     QThread::msleep(300);
-    display.Xdo({"type", "--delay", "60", "Bench"});
-    display.Xdo({"key", "Return"});
-    const QString window = display.WaitWindow(QStringLiteral("^Мигунок$"), 5000);
-    if (window.isEmpty() || !display.WaitGone(QStringLiteral("^Ввод имени$"), 5000)) {
+    server.xdotool({"type", "--delay", "60", "Bench"});
+    server.xdotool({"key", "Return"});
+    const QString window = server.waitWindow(QStringLiteral("^Мигунок$"), 5000, game.pid());
+    if (window.isEmpty() || !server.waitGone(QStringLiteral("^Ввод имени$"), 5000, game.pid())) {
         report.Fail(kPart, QStringLiteral("session"), QStringLiteral("the game window did not appear"));
         return;
     }
@@ -279,10 +114,10 @@ void Session(Display &display, const QString &exe, const Options &options, Repor
     // The welcome screen, redrawn every 100 ms, with nothing else going on.
     QThread::msleep(1000);
     const double idleSeconds = options.Quick ? 1 : 10;
-    const double cpu0 = CpuSeconds(game.Pid());
+    const double cpu0 = cpuSeconds(game.pid());
     const auto wall0 = Clock::now();
     QThread::msleep(static_cast<unsigned long>(idleSeconds * 1000));
-    const double cpu1 = CpuSeconds(game.Pid());
+    const double cpu1 = cpuSeconds(game.pid());
     const double wall = MsSince(wall0) / 1000;
     const double percent = 100 * (cpu1 - cpu0) / wall;
     report.AddGoal(part6,
@@ -293,32 +128,32 @@ void Session(Display &display, const QString &exe, const Options &options, Repor
 
     const QString settingsTitle = QStringLiteral("^Параметры игры");
     const QString helpTitle = QStringLiteral("^Справка по программе");
-    display.Xdo({"windowfocus", "--sync", window});
-    display.Xdo({"key", "F5"});
-    const QString settings = display.WaitWindow(settingsTitle, 5000);
+    server.xdotool({"windowfocus", "--sync", window});
+    server.xdotool({"key", "F5"});
+    const QString settings = server.waitWindow(settingsTitle, 5000, game.pid());
     if (!settings.isEmpty()) {
-        display.Xdo({"windowfocus", "--sync", settings});
-        display.Xdo({"key", "Return"});
+        server.xdotool({"windowfocus", "--sync", settings});
+        server.xdotool({"key", "Return"});
     }
-    const bool settingsDone = !settings.isEmpty() && display.WaitGone(settingsTitle, 5000);
-    display.Xdo({"windowfocus", "--sync", window});
-    display.Xdo({"key", "F1"});
-    const QString help = display.WaitWindow(helpTitle, 5000);
+    const bool settingsDone = !settings.isEmpty() && server.waitGone(settingsTitle, 5000, game.pid());
+    server.xdotool({"windowfocus", "--sync", window});
+    server.xdotool({"key", "F1"});
+    const QString help = server.waitWindow(helpTitle, 5000, game.pid());
     if (!help.isEmpty())
-        display.Xdo({"mousemove", "--window", help, "48", "380", "click", "1"});
-    const bool helpDone = !help.isEmpty() && display.WaitGone(helpTitle, 5000);
+        server.xdotool({"mousemove", "--window", help, "48", "380", "click", "1"});
+    const bool helpDone = !help.isEmpty() && server.waitGone(helpTitle, 5000, game.pid());
     // A game with the default four lanes and 200 ms: four quick clicks win it.
-    display.Xdo({"windowfocus", "--sync", window});
-    display.Xdo({"mousemove", "--window", window, "300", "300"});
-    display.Xdo({"key", "F2"});
-    display.Xdo({"click", "--repeat", "4", "--delay", "40", "1"});
+    server.xdotool({"windowfocus", "--sync", window});
+    server.xdotool({"mousemove", "--window", window, "300", "300"});
+    server.xdotool({"key", "F2"});
+    server.xdotool({"click", "--repeat", "4", "--delay", "40", "1"});
     QThread::msleep(500);
-    if (!settingsDone || !helpDone || !game.Running()) {
+    if (!settingsDone || !helpDone || !game.running()) {
         report.Fail(kPart, QStringLiteral("session"),
                     QStringLiteral("the settings or help window did not open and close"));
         return;
     }
-    const qint64 peak = PeakKb(game.Pid());
+    const qint64 peak = peakKb(game.pid());
     report.AddGoal(kPart, QStringLiteral("peak RSS (VmHWM) after name, settings, help, a game"),
                    QStringLiteral("%1 MB").arg(Ms(peak / 1024.0, 1)), peak / 1024.0, 60.0, QStringLiteral("≤ 60 MB"));
 }
@@ -328,7 +163,7 @@ void Session(Display &display, const QString &exe, const Options &options, Repor
 void RunRealProgram(const Options &options, Report &report)
 {
     for (const char *tool : {"Xvfb", "xdotool", "xev"}) {
-        if (Tool(tool).isEmpty()) {
+        if (findTool(tool).isEmpty()) {
             report.Skip(kPart, QStringLiteral("%1 is not installed; parts 4 and 6 need a private X server").arg(tool));
             return;
         }
@@ -337,21 +172,21 @@ void RunRealProgram(const Options &options, Report &report)
         report.Skip(kPart, QStringLiteral("the game executable was not found"));
         return;
     }
-    Display display;
-    if (!display.Start()) {
+    XServer server;
+    if (!server.start()) {
         report.Skip(kPart, QStringLiteral("Xvfb or xev did not start"));
         return;
     }
 
     QTemporaryDir dir;
-    const QString exe = CopyExe(options.Exe, dir.path());
+    const QString exe = copyExe(options.Exe, dir.path());
     if (exe.isEmpty()) {
         report.Fail(kPart, QStringLiteral("start-up"), QStringLiteral("could not copy the executable"));
         return;
     }
     const int runs = options.Quick ? 1 : 11;
     Summary first;
-    if (const QString error = StartUps(display, exe, dir.path(), runs, true, first); !error.isEmpty()) {
+    if (const QString error = startUps(server, exe, dir.path(), runs, true, first); !error.isEmpty()) {
         report.Fail(kPart, QStringLiteral("start-up"), error);
         return;
     }
@@ -360,7 +195,7 @@ void RunRealProgram(const Options &options, Report &report)
                    QStringLiteral("median %1, max %2 ms").arg(Ms(first.Median, 1), Ms(first.Max, 1)), first.Median,
                    300.0, QStringLiteral("≤ 300 ms"));
 
-    Session(display, exe, options, report);
+    playSession(server, exe, options, report);
 
     // Start-up from a read-only folder against a writable one, both tmpfs.
     const QString part5 = QStringLiteral("5 files");
@@ -370,14 +205,14 @@ void RunRealProgram(const Options &options, Report &report)
         report.Skip(part5, QStringLiteral("read-only start-up of the program: cannot mount a tmpfs here (needs root)"));
         return;
     }
-    const QString tmpExe = CopyExe(options.Exe, mountDir.path());
+    const QString tmpExe = copyExe(options.Exe, mountDir.path());
     Summary writable, readOnly;
     const int folderRuns = options.Quick ? 1 : 7;
-    QString error = StartUps(display, tmpExe, mountDir.path(), folderRuns, true, writable);
+    QString error = startUps(server, tmpExe, mountDir.path(), folderRuns, true, writable);
     if (error.isEmpty() && !tmpfs.RemountReadOnly())
         error = QStringLiteral("could not remount read-only");
     if (error.isEmpty())
-        error = StartUps(display, tmpExe, mountDir.path(), folderRuns, false, readOnly);
+        error = startUps(server, tmpExe, mountDir.path(), folderRuns, false, readOnly);
     if (!error.isEmpty()) {
         report.Fail(part5, QStringLiteral("read-only start-up of the program"), error);
         return;

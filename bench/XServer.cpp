@@ -1,0 +1,169 @@
+#include "XServer.h"
+
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace bench {
+namespace {
+
+// A command run to its end; its standard output.
+QString runTool(const QProcessEnvironment &environment, const QString &program, const QStringList &args,
+                int timeoutMs = 10000)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, args);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return QString();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+}  // namespace
+
+QString findTool(const QString &name)
+{
+    return QStandardPaths::findExecutable(name);
+}
+
+bool waitUntil(int timeoutMs, const std::function<bool()> &test)
+{
+    const auto start = Clock::now();
+    for (;;) {
+        if (test())
+            return true;
+        if (MsSince(start) >= timeoutMs)
+            return false;
+        QThread::msleep(50);
+    }
+}
+
+bool XServer::start()
+{
+    // The same flags as the end-to-end scripts (tests/support/e2e.sh). -noreset:
+    // a server that resets when its last client leaves refuses the next start
+    // of the program, and xdotool's short visits count as clients.
+    m_xvfb.setStandardErrorFile(QProcess::nullDevice());
+    m_xvfb.start(findTool("Xvfb"), {"-displayfd", "1", "-noreset", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    if (!m_xvfb.waitForStarted(5000))
+        return false;
+    QByteArray out;
+    waitUntil(10000, [&] {
+        m_xvfb.waitForReadyRead(200);
+        out += m_xvfb.readAllStandardOutput();
+        return out.contains('\n');
+    });
+    bool ok = false;
+    const int number = out.trimmed().toInt(&ok);
+    if (!ok)
+        return false;
+    m_environment = QProcessEnvironment::systemEnvironment();
+    m_environment.insert("DISPLAY", QStringLiteral(":%1").arg(number));
+    m_environment.remove("QT_QPA_PLATFORM");
+    m_environment.remove("WAYLAND_DISPLAY");
+
+    m_xev.setProcessEnvironment(m_environment);
+    m_xev.setStandardErrorFile(QProcess::nullDevice());
+    m_xev.start(findTool("xev"), {"-root", "-event", "substructure"});
+    if (!m_xev.waitForStarted(5000))
+        return false;
+    // xev says nothing when it is ready; give it time to connect.
+    QThread::msleep(500);
+    return m_xev.state() == QProcess::Running;
+}
+
+XServer::~XServer()
+{
+    for (QProcess *process : {&m_xev, &m_xvfb}) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(3000);
+        }
+    }
+}
+
+QStringList XServer::windows(const QString &pattern, qint64 pid) const
+{
+    QStringList args {"search", "--onlyvisible"};
+    if (pid > 0)
+        args << "--all"
+             << "--pid" << QString::number(pid);
+    args << "--name" << pattern;
+    return runTool(m_environment, findTool("xdotool"), args).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString XServer::waitWindow(const QString &pattern, int timeoutMs, qint64 pid) const
+{
+    QStringList ids;
+    waitUntil(timeoutMs, [&] {
+        ids = windows(pattern, pid);
+        return !ids.isEmpty();
+    });
+    return ids.isEmpty() ? QString() : ids.first();
+}
+
+bool XServer::waitGone(const QString &pattern, int timeoutMs, qint64 pid) const
+{
+    return waitUntil(timeoutMs, [&] { return windows(pattern, pid).isEmpty(); });
+}
+
+void XServer::xdotool(const QStringList &args) const
+{
+    runTool(m_environment, findTool("xdotool"), args);
+}
+
+void XServer::forgetEvents()
+{
+    m_xev.readAllStandardOutput();
+    m_events.clear();
+}
+
+bool XServer::nextMap(int timeoutMs, qulonglong &window, Clock::time_point &when)
+{
+    static const QRegularExpression map(
+        QStringLiteral("MapNotify event[^\\n]*\\n\\s*event 0x[0-9a-f]+, window 0x([0-9a-f]+)"));
+    const auto start = Clock::now();
+    for (;;) {
+        const qsizetype seen = m_events.indexOf("MapNotify");
+        if (seen >= 0 && !m_mapSeenAt)
+            m_mapSeenAt = std::make_unique<Clock::time_point>(Clock::now());
+        const auto m = map.match(QString::fromLatin1(m_events));
+        if (m.hasMatch()) {
+            window = m.captured(1).toULongLong(nullptr, 16);
+            when = *m_mapSeenAt;
+            m_mapSeenAt.reset();
+            m_events.remove(0, m.capturedEnd());
+            return true;
+        }
+        const double left = timeoutMs - MsSince(start);
+        if (left <= 0)
+            return false;
+        if (m_xev.waitForReadyRead(int(left) + 1))
+            m_events += m_xev.readAllStandardOutput();
+    }
+}
+
+RunningProgram::RunningProgram(const XServer &server, const QString &exe)
+{
+    m_process.setProcessEnvironment(server.environment());
+    m_process.setWorkingDirectory(QStringLiteral("/"));
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+    m_started = Clock::now();
+    m_process.start(exe, {});
+    m_process.waitForStarted(5000);
+}
+
+RunningProgram::~RunningProgram()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+}  // namespace bench

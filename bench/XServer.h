@@ -1,0 +1,75 @@
+#pragma once
+// A private X server for the parts of the benchmark that start the real
+// program, with xdotool to find and drive its windows and xev to see the
+// moment a window is mapped.
+
+#include "Report.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <functional>
+#include <memory>
+
+namespace bench {
+
+// The full path of a program on PATH; empty when it is not installed.
+QString findTool(const QString &name);
+
+class XServer
+{
+public:
+    XServer() = default;
+    ~XServer();
+    XServer(const XServer &) = delete;
+    XServer &operator=(const XServer &) = delete;
+
+    // Starts Xvfb, which picks its display itself, and xev on its root window.
+    bool start();
+    // The environment of a program shown on this server.
+    const QProcessEnvironment &environment() const { return m_environment; }
+
+    // Ids of the visible windows whose title matches the pattern; with a pid,
+    // only that process's.
+    QStringList windows(const QString &pattern, qint64 pid = 0) const;
+    // The first such window within the time; empty when none showed.
+    QString waitWindow(const QString &pattern, int timeoutMs, qint64 pid = 0) const;
+    bool waitGone(const QString &pattern, int timeoutMs, qint64 pid = 0) const;
+    void xdotool(const QStringList &args) const;
+
+    void forgetEvents();
+    // Waits for the next window mapped on the screen; its id (decimal) and
+    // the moment xev reported it.
+    bool nextMap(int timeoutMs, qulonglong &window, Clock::time_point &when);
+
+private:
+    QProcess m_xvfb;
+    QProcess m_xev;
+    QProcessEnvironment m_environment;
+    QByteArray m_events;
+    std::unique_ptr<Clock::time_point> m_mapSeenAt;
+};
+
+// The program started on a server, from "/" so that its files land beside
+// the executable; killed when the object goes.
+class RunningProgram
+{
+public:
+    RunningProgram(const XServer &server, const QString &exe);
+    ~RunningProgram();
+    RunningProgram(const RunningProgram &) = delete;
+    RunningProgram &operator=(const RunningProgram &) = delete;
+
+    qint64 pid() const { return m_process.processId(); }
+    Clock::time_point started() const { return m_started; }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QProcess m_process;
+    Clock::time_point m_started;
+};
+
+// Calls the test every 50 ms until it holds or the time is up; whether it held.
+bool waitUntil(int timeoutMs, const std::function<bool()> &test);
+
+}  // namespace bench
