@@ -9,6 +9,7 @@
 #include "files/TextFileStore.h"
 #include "platform/RandomSource.h"
 #include "platform/TextCodec.h"
+#include "support/SettingsFileText.h"
 #include "support/TmpfsMount.h"
 
 #include <QDir>
@@ -99,8 +100,7 @@ void RunFiles(const Options &options, Report &report)
                QStringLiteral("median %1, p99 %2 ms").arg(Ms(b2b.Median, 2), Ms(b2b.P99, 2)));
 
     LineList settings;
-    settings.SetText(QStringLiteral(
-        "[Программа: Мигунок]\r\n\r\n[Настройки пользователя программы]\r\ncount=4\r\ninterval=200\r\n"));
+    settings.SetText(settingsFileText("4", "200"));
     const QString ini = dir.filePath(QStringLiteral("Программа.ini"));
     bool saved = true;
     const Summary save = Time(options.Quick ? 2 : 50, true, [&] { saved = SaveLines(settings, ini) && saved; });

@@ -1,6 +1,7 @@
 #include "app/GameWindow.h"
 #include "platform/RandomSource.h"
 #include "platform/TextCodec.h"
+#include "support/SettingsFileText.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -54,9 +55,7 @@ protected:
 TEST_F(GameWindowTest, FirstStartInAnEmptyFolderWritesDefaultsAndAnEmptyLog)
 {
     TForm2 window(dir.Path(), random);
-    EXPECT_EQ(
-        TempDir::ReadBytes(dir.File("Программа.ini")),
-        EncodeCp1251(u"[Программа: Мигунок]\r\n\r\n[Настройки пользователя программы]\r\ncount=4\r\ninterval=200\r\n"));
+    EXPECT_EQ(TempDir::ReadBytes(dir.File("Программа.ini")), settingsFileBytes(4, 200));
     EXPECT_TRUE(QFileInfo::exists(dir.File("История.txt")));
     EXPECT_EQ(TempDir::ReadBytes(dir.File("История.txt")), QByteArray());
     EXPECT_EQ(window.TheGame().LaneCount, 4);
@@ -76,9 +75,7 @@ TEST_F(GameWindowTest, StartKeepsTheFilesValuesAndRewritesTheLayout)
     TForm2 window(dir.Path(), random);
     EXPECT_EQ(window.TheGame().LaneCount, 7);
     EXPECT_EQ(window.TheGame().BaseInterval, 0);
-    EXPECT_EQ(TempDir::ReadBytes(dir.File("Программа.ini")),
-              EncodeCp1251(
-                  u"[Программа: Мигунок]\r\n\r\n[Настройки пользователя программы]\r\ncount=7\r\ninterval= 0 мс\r\n"));
+    EXPECT_EQ(TempDir::ReadBytes(dir.File("Программа.ini")), settingsFileBytes("7", " 0 мс"));
 }
 
 TEST_F(GameWindowTest, SizeFieldPlacesTheFieldTheTextsAndTheClientArea)

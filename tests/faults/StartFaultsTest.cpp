@@ -7,6 +7,7 @@
 
 #include "files/LineList.h"
 #include "platform/RandomSource.h"
+#include "support/SettingsFileText.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -26,12 +27,6 @@ const QString kLog = QStringLiteral("История.txt");
 QByteArray Cp(const char16_t *text)
 {
     return EncodeCp1251(QString::fromUtf16(text));
-}
-
-QByteArray RebuiltIni(const QString &countText, const QString &intervalText)
-{
-    return EncodeCp1251(QStringLiteral("[Программа: Мигунок]\r\n\r\n[Настройки пользователя программы]\r\ncount=")
-                        + countText + QStringLiteral("\r\ninterval=") + intervalText + QStringLiteral("\r\n"));
 }
 
 struct Folders
@@ -259,7 +254,7 @@ void RunRow(const FaultRow &row)
     if (row.ini == After::Kept)
         EXPECT_EQ(Describe(f.app + u'/' + row.iniName), iniBefore);
     else
-        EXPECT_EQ(TempDir::ReadBytes(f.app + u'/' + row.iniName), RebuiltIni(row.countText, row.intervalText));
+        EXPECT_EQ(TempDir::ReadBytes(f.app + u'/' + row.iniName), settingsFileBytes(row.countText, row.intervalText));
     if (row.log == After::Kept)
         EXPECT_EQ(Describe(f.app + u'/' + row.logName), logBefore);
     else

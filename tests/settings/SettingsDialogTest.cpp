@@ -4,6 +4,7 @@
 #include "files/HistoryLog.h"
 #include "platform/TextCodec.h"
 #include "settings/SettingsFile.h"
+#include "support/SettingsFileText.h"
 #include "support/TempDir.h"
 
 #include <QCheckBox>
@@ -55,13 +56,6 @@ protected:
 
     QByteArray SettingsBytes() const { return TempDir::ReadBytes(settings.SettingsPath); }
     QByteArray HistoryBytes() const { return TempDir::ReadBytes(history.HistoryPath); }
-
-    QByteArray SettingsFileWith(int count, int interval) const
-    {
-        return Cp1251Lines({QStringLiteral("[Программа: Мигунок]"), QString(),
-                            QStringLiteral("[Настройки пользователя программы]"), QStringLiteral("count=%1").arg(count),
-                            QStringLiteral("interval=%1").arg(interval)});
-    }
 
     // Clicks a button that is expected to bring up the error box, and gives
     // back the box's text.
@@ -120,7 +114,7 @@ TEST_F(SettingsDialogTest, ApplyClampsStoresAndLogsTheValuesButKeepsTheFields)
 
         EXPECT_EQ(laneCount, c.laneCount);
         EXPECT_EQ(baseInterval, c.baseInterval);
-        EXPECT_EQ(SettingsBytes(), SettingsFileWith(c.laneCount, c.baseInterval));
+        EXPECT_EQ(SettingsBytes(), settingsFileBytes(c.laneCount, c.baseInterval));
         expectedHistory += Cp1251Lines({SettingsLineText(c.laneCount, c.baseInterval)});
         EXPECT_EQ(HistoryBytes(), expectedHistory);
         EXPECT_EQ(form.Edit1->text(), c.count);
@@ -150,7 +144,7 @@ TEST_F(SettingsDialogTest, CancelAfterApplyKeepsTheAppliedValues)
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(laneCount, 9);
     EXPECT_EQ(baseInterval, 120);
-    EXPECT_EQ(SettingsBytes(), SettingsFileWith(9, 120));
+    EXPECT_EQ(SettingsBytes(), settingsFileBytes(9, 120));
     EXPECT_EQ(HistoryBytes(), Cp1251Lines({SettingsLineText(9, 120)}));
 }
 

@@ -3,6 +3,7 @@
 #include "files/TextFileStore.h"
 #include "platform/TextCodec.h"
 #include "settings/KeyLines.h"
+#include "support/SettingsFileText.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -22,12 +23,6 @@ namespace {
 const QString kTitle = QStringLiteral("Мигунок");
 const QString kName = QStringLiteral("Программа.ini");
 
-QByteArray Layout(const QString &countLine, const QString &intervalLine)
-{
-    return EncodeCp1251(QStringLiteral("[Программа: Мигунок]\r\n\r\n[Настройки пользователя программы]\r\n") + countLine
-                        + QStringLiteral("\r\n") + intervalLine + QStringLiteral("\r\n"));
-}
-
 LineList Lines(const QStringList &lines)
 {
     LineList list;
@@ -44,25 +39,23 @@ TEST(RebuildSettingsFile, KeepsOnlyTheTwoValueTexts)
     {
         const char *what;
         std::optional<QString> before;  // nullopt: no file
-        QString countLine;
-        QString intervalLine;
+        QString countText;
+        QString intervalText;
         qint32 laneCount;
         qint32 baseInterval;
     };
     const Case cases[] = {
-        {"no file", std::nullopt, "count=4", "interval=200", 4, 200},
-        {"interval only", QStringLiteral("interval=0"), "count=4", "interval=0", 4, 0},
-        {"two count lines", QStringLiteral("count=5\r\n; comment\r\ncount=7\r\n"), "count=7", "interval=200", 7, 200},
-        {"key at the end of a longer word", QStringLiteral("count=3\r\ndiscount=9\r\n"), "count=9", "interval=200", 9,
-         200},
-        {"capital key is another key", QStringLiteral("Count=9\r\n"), "count=4", "interval=200", 4, 200},
-        {"empty value", QStringLiteral("count=6\ninterval=\n"), "count=6", "interval=", 6, 0},
-        {"spaces and letters kept verbatim", QStringLiteral("count= 7 мс\r\ninterval=abc\r\n"),
-         QStringLiteral("count= 7 мс"), "interval=abc", 7, 0},
+        {"no file", std::nullopt, "4", "200", 4, 200},
+        {"interval only", QStringLiteral("interval=0"), "4", "0", 4, 0},
+        {"two count lines", QStringLiteral("count=5\r\n; comment\r\ncount=7\r\n"), "7", "200", 7, 200},
+        {"key at the end of a longer word", QStringLiteral("count=3\r\ndiscount=9\r\n"), "9", "200", 9, 200},
+        {"capital key is another key", QStringLiteral("Count=9\r\n"), "4", "200", 4, 200},
+        {"empty value", QStringLiteral("count=6\ninterval=\n"), "6", "", 6, 0},
+        {"spaces and letters kept verbatim", QStringLiteral("count= 7 мс\r\ninterval=abc\r\n"), QStringLiteral(" 7 мс"),
+         "abc", 7, 0},
         {"digits beyond 64 bits", QStringLiteral("count=99999999999999999999\r\ninterval=99999999999999999999"),
-         "count=99999999999999999999", "interval=99999999999999999999", 4, 200},
-        {"a full earlier layout", QString::fromLatin1(Layout("count=12", "interval=10")), "count=12", "interval=10", 12,
-         10},
+         "99999999999999999999", "99999999999999999999", 4, 200},
+        {"a full earlier layout", settingsFileText("12", "10"), "12", "10", 12, 10},
     };
     for (const Case &c : cases) {
         TempDir dir;
@@ -72,8 +65,8 @@ TEST(RebuildSettingsFile, KeepsOnlyTheTwoValueTexts)
         RebuildSettingsFile(settings, dir.Path(), kTitle);
         EXPECT_EQ(settings.SettingsPath, dir.File(kName)) << c.what;
         EXPECT_TRUE(settings.Writable) << c.what;
-        EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), Layout(c.countLine, c.intervalLine)) << c.what;
-        EXPECT_EQ(settings.SettingsLines.Text(), DecodeCp1251(Layout(c.countLine, c.intervalLine))) << c.what;
+        EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), settingsFileBytes(c.countText, c.intervalText)) << c.what;
+        EXPECT_EQ(settings.SettingsLines.Text(), settingsFileText(c.countText, c.intervalText)) << c.what;
         const SettingsValues values = ReadSettings(settings.SettingsLines);
         EXPECT_EQ(values.LaneCount, c.laneCount) << c.what;
         EXPECT_EQ(values.BaseInterval, c.baseInterval) << c.what;
@@ -89,10 +82,10 @@ TEST(RebuildSettingsFile, OtherCaseSpellingIsRewrittenInPlace)
     SettingsFile settings;
     RebuildSettingsFile(settings, dir.Path(), kTitle);
     EXPECT_EQ(dir.Entries(), QStringList({QStringLiteral("программа.ini")}));
-    EXPECT_EQ(TempDir::ReadBytes(lower), Layout("count=4", "interval=30"));
+    EXPECT_EQ(TempDir::ReadBytes(lower), settingsFileBytes(4, 30));
 
     EXPECT_TRUE(StoreSettings(settings, 9, 0));
-    EXPECT_EQ(TempDir::ReadBytes(lower), Layout("count=9", "interval=0"));
+    EXPECT_EQ(TempDir::ReadBytes(lower), settingsFileBytes(9, 0));
     EXPECT_EQ(dir.Entries(), QStringList({QStringLiteral("программа.ini")}));
 }
 
@@ -154,9 +147,9 @@ TEST(StoreSettings, WritesBothValues)
     SettingsFile settings;
     RebuildSettingsFile(settings, dir.Path(), kTitle);
     EXPECT_TRUE(StoreSettings(settings, 12, 0));
-    EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), Layout("count=12", "interval=0"));
+    EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), settingsFileBytes(12, 0));
     EXPECT_TRUE(StoreSettings(settings, 3, 500));
-    EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), Layout("count=3", "interval=500"));
+    EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), settingsFileBytes(3, 500));
     const SettingsValues values = ReadSettings(settings.SettingsLines);
     EXPECT_EQ(values.LaneCount, 3);
     EXPECT_EQ(values.BaseInterval, 500);
