@@ -26,8 +26,8 @@ constexpr unsigned long kSpacingMs = 20;
 
 QByteArray HistoryOfSize(qint64 bytes)
 {
-    const QByteArray player = EncodeCp1251(u"Игрок :> 15.12.2025 20:47:00\r\n");
-    const QByteArray defeat = EncodeCp1251(u"   Поражение! 3 полоса сверху.\r\n");
+    const QByteArray player = encodeCp1251(u"Игрок :> 15.12.2025 20:47:00\r\n");
+    const QByteArray defeat = encodeCp1251(u"   Поражение! 3 полоса сверху.\r\n");
     QByteArray text;
     text.reserve(bytes + 64);
     while (text.size() < bytes)
@@ -100,7 +100,7 @@ void RunFiles(const Options &options, Report &report)
                QStringLiteral("median %1, p99 %2 ms").arg(Ms(b2b.Median, 2), Ms(b2b.P99, 2)));
 
     LineList settings;
-    settings.SetText(settingsFileText("4", "200"));
+    settings.setText(settingsFileText("4", "200"));
     const QString ini = dir.filePath(QStringLiteral("Программа.ini"));
     bool saved = true;
     const Summary save = Time(options.Quick ? 2 : 50, true, [&] { saved = SaveLines(settings, ini) && saved; });
@@ -122,7 +122,7 @@ void RunFiles(const Options &options, Report &report)
     RandomSource random(7);
     auto startUps = [&](const QString &folder, bool wipe) {
         return Time(reps, true, [&] {
-            TForm2 window(folder, random);
+            GameWindow window(folder, random);
             QDir::setCurrent(QStringLiteral("/"));
             if (wipe) {
                 QFile::remove(folder + QStringLiteral("/Программа.ini"));

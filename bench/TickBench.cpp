@@ -66,14 +66,14 @@ void RunTicks(const Options &options, Report &report)
 
         auto *timer = new Timer(nullptr, ms, false);
         owners.emplace_back(timer);
-        QObject::connect(timer, &Timer::OnTimer,
-                         [&record, &p, timer] { record(p, [timer] { timer->SetEnabled(false); }); });
+        QObject::connect(timer, &Timer::timeout,
+                         [&record, &p, timer] { record(p, [timer] { timer->setEnabled(false); }); });
         auto *plain = new QTimer;
         owners.emplace_back(plain);
         QObject::connect(plain, &QTimer::timeout, [&record, &c, plain] { record(c, [plain] { plain->stop(); }); });
 
         running += 2;
-        timer->SetEnabled(true);
+        timer->setEnabled(true);
         plain->start(ms);
     }
     QTimer::singleShot(3 * 200 * (ticks + 1) + 5000, &loop, [&] {

@@ -5,10 +5,15 @@
 
 #include "app/GameWindow.h"
 #include "game/FieldPainter.h"
+#include "platform/FieldCanvas.h"
 #include "platform/RandomSource.h"
+#include "support/NamedChild.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QThread>
@@ -25,12 +30,12 @@ struct ShownWindow
 {
     QTemporaryDir dir;
     RandomSource random {7};
-    std::unique_ptr<TForm2> window;
+    std::unique_ptr<GameWindow> window;
 
     ShownWindow()
     {
-        window = std::make_unique<TForm2>(dir.path(), random);
-        window->TheGame().PlayerName = QStringLiteral("Bench");
+        window = std::make_unique<GameWindow>(dir.path(), random);
+        window->game().setPlayerName(QStringLiteral("Bench"));
         window->show();
         QApplication::processEvents();
     }
@@ -40,7 +45,7 @@ struct ShownWindow
         // The store leaves the process in the folder it last touched.
         QDir::setCurrent(QStringLiteral("/"));
     }
-    Game &game() { return window->TheGame(); }
+    Game &game() { return window->game(); }
 };
 
 void Press(QWidget *field)
@@ -59,9 +64,9 @@ void Release(QWidget *field)
     QApplication::sendEvent(field, &release);
 }
 
-QColor CentreOf(const FieldCanvas &field, const TLane &lane)
+QColor CentreOf(const FieldCanvas &field, const Lane &lane)
 {
-    return field.Image().pixelColor(lane.Left + lane.Width / 2, lane.Top + lane.Height / 2);
+    return field.image().pixelColor(lane.left + lane.width / 2, lane.top + lane.height / 2);
 }
 
 }  // namespace
@@ -72,21 +77,21 @@ void RunPresses(const Options &options, Report &report)
     const int presses = options.Quick ? 10 : 300;
     ShownWindow w;
     Game &game = w.game();
-    game.LaneCount = 12;
-    FieldCanvas *field = w.window->Label1;
+    game.applySettings(12, game.baseInterval());
+    FieldCanvas *field = namedChild<FieldCanvas>(*w.window, "field");
 
     // A hit on a lit lane: the verdict is the next lane up becoming current.
     std::vector<double> hits;
     int wrong = 0;
     for (int i = 0; i < presses; ++i) {
         QApplication::processEvents();
-        game.N2Click();
-        const int lane = game.CurrentLane;
+        game.startNewGame();
+        const int lane = game.currentLane();
         const auto start = Clock::now();
         Press(field);
         const double took = MsSince(start);
-        wrong
-            += !(game.State == GameState::Playing && game.CurrentLane == lane - 1 && game.Lanes[lane].Color == clLime);
+        wrong += !(game.state() == GameState::Playing && game.currentLane() == lane - 1
+                   && game.lanes()[lane].state == LaneState::Hit);
         hits.push_back(took);
         Release(field);
     }
@@ -94,8 +99,8 @@ void RunPresses(const Options &options, Report &report)
     // A miss on a dark lane: the verdict is the defeat and the lane drawn red
     // in the field's picture. The same handler then appends the history line
     // before it returns and the window can show the red lane, so misses are
-    // timed twice: with the line, and with the log pointed at no file (the
-    // store then finds no name to write), which leaves the verdict alone.
+    // timed twice: with the line, and with a folder in the log's place (the
+    // store then finds no file it may write), which leaves the verdict alone.
     // Misses come 20 ms apart, as no player can lose games faster, so the
     // store's pause after its own last write (part 5) is not counted here.
     auto timeMisses = [&] {
@@ -103,26 +108,29 @@ void RunPresses(const Options &options, Report &report)
         for (int i = 0; i < presses; ++i) {
             QApplication::processEvents();
             QThread::msleep(20);
-            game.N2Click();
-            game.Timer1Timer();  // the first tick darkens the bottom lane
-            const int lane = game.CurrentLane;
+            game.startNewGame();
+            game.tick();  // the first tick darkens the bottom lane
+            const int lane = game.currentLane();
             const auto start = Clock::now();
             Press(field);
             const double took = MsSince(start);
-            wrong += !(game.State == GameState::Defeat && CentreOf(*field, game.Lanes[lane]) == QColor(255, 0, 0));
+            wrong += !(game.state() == GameState::Defeat && CentreOf(*field, game.lanes()[lane]) == QColor(255, 0, 0));
             misses.push_back(took);
             Release(field);
         }
         return misses;
     };
-    const QString log = w.window->History.HistoryPath;
+    const QString log = w.dir.path() + QStringLiteral("/История.txt");
     const qint64 logBefore = QFileInfo(log).size();
     const std::vector<double> withLine = timeMisses();
     if (QFileInfo(log).size() <= logBefore)
         wrong += presses;
-    w.window->History.HistoryPath.clear();
+    const QString aside = log + QStringLiteral(".aside");
+    if (!QFile::rename(log, aside) || !QDir().mkdir(log))
+        wrong += presses;
     const std::vector<double> verdictOnly = timeMisses();
-    w.window->History.HistoryPath = log;
+    QDir().rmdir(log);
+    QFile::rename(aside, log);
     if (wrong) {
         report.Fail(part, QStringLiteral("press to verdict"),
                     QStringLiteral("%1 presses did not bring the expected verdict").arg(wrong));
@@ -151,7 +159,8 @@ void RunDrawing(const Options &options, Report &report)
     const QString part = QStringLiteral("3 drawing");
     ShownWindow w;
     Game &game = w.game();
-    FieldPainter painter(*w.window->Label1, *w.window->Label2, *w.window->Label3, game);
+    FieldPainter painter(*namedChild<FieldCanvas>(*w.window, "field"), *namedChild<QLabel>(*w.window, "statusText"),
+                         *namedChild<QLabel>(*w.window, "keysText"), game);
 
     auto time = [](int reps, auto draw) {
         std::vector<double> samples;
@@ -166,13 +175,13 @@ void RunDrawing(const Options &options, Report &report)
     };
 
     for (const int lanes : {12, 256}) {
-        game.LaneCount = lanes;
-        game.N2Click();
-        if (int(game.Lanes.size()) != lanes) {
+        game.applySettings(lanes, game.baseInterval());
+        game.startNewGame();
+        if (int(game.lanes().size()) != lanes) {
             report.Fail(part, QStringLiteral("playing screen"), QStringLiteral("lanes were not laid out"));
             return;
         }
-        const Summary s = time(options.Quick ? 5 : (lanes == 12 ? 2000 : 300), [&] { painter.DrawPlayingScreen(); });
+        const Summary s = time(options.Quick ? 5 : (lanes == 12 ? 2000 : 300), [&] { painter.drawPlayingScreen(); });
         const QString measure = QStringLiteral("playing screen, %1 lanes").arg(lanes);
         const QString figure = QStringLiteral("median %1, p99 %2 ms").arg(Ms(s.Median), Ms(s.P99));
         if (lanes == 12)
@@ -181,15 +190,15 @@ void RunDrawing(const Options &options, Report &report)
             report.Add(part, measure, figure);
     }
 
-    game.State = GameState::Welcome;
-    const Summary s = time(options.Quick ? 5 : 1000, [&] { painter.DrawWelcomeScreen(); });
+    game.returnToWelcome();
+    const Summary s = time(options.Quick ? 5 : 1000, [&] { painter.drawWelcomeScreen(); });
     report.Add(part, QStringLiteral("welcome screen"),
                QStringLiteral("median %1, p99 %2 ms").arg(Ms(s.Median), Ms(s.P99)));
 
     // What the welcome screen costs every 100 ms: the whole tick, drawing
     // plus the window showing the changed cells.
     const Summary t = time(options.Quick ? 5 : 300, [&] {
-        game.Timer1Timer();
+        game.tick();
         QApplication::processEvents();
     });
     report.Add(part, QStringLiteral("welcome tick incl. showing it (offscreen)"),

@@ -52,16 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     LineList list;
-    list.Add(QStringLiteral("left from before"));
+    list.append(QStringLiteral("left from before"));
     FUZZ_CHECK(LoadLines(list, path));
 
     const QList<QByteArray> expected = ReferenceLines(data, size);
-    FUZZ_CHECK(list.Count() == expected.size());
-    for (int i = 0; i < list.Count(); ++i) {
-        const QString &line = list.Strings(i);
+    FUZZ_CHECK(list.count() == expected.size());
+    for (int i = 0; i < list.count(); ++i) {
+        const QString &line = list.at(i);
         FUZZ_CHECK(!line.contains(u'\r') && !line.contains(u'\n') && !line.contains(QChar(u'\0')));
         // Every byte other than NUL comes back as it was.
-        FUZZ_CHECK(EncodeCp1251(line) == expected[i]);
+        FUZZ_CHECK(encodeCp1251(line) == expected[i]);
     }
     return 0;
 }

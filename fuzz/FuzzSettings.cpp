@@ -23,27 +23,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(LoadLines(before, path));
 
     SettingsFile settings;
-    RebuildSettingsFile(settings, folder, QStringLiteral("Мигунок"));
-    FUZZ_CHECK(settings.Writable);
+    rebuildSettingsFile(settings, folder, QStringLiteral("Мигунок"));
+    FUZZ_CHECK(settings.writable);
 
-    const LineList &lines = settings.SettingsLines;
-    FUZZ_CHECK(lines.Count() == 5);
-    FUZZ_CHECK(lines.Strings(0) == QStringLiteral("[Программа: Мигунок]"));
-    FUZZ_CHECK(lines.Strings(1).isEmpty());
-    FUZZ_CHECK(lines.Strings(2) == QStringLiteral("[Настройки пользователя программы]"));
+    const LineList &lines = settings.lines;
+    FUZZ_CHECK(lines.count() == 5);
+    FUZZ_CHECK(lines.at(0) == QStringLiteral("[Программа: Мигунок]"));
+    FUZZ_CHECK(lines.at(1).isEmpty());
+    FUZZ_CHECK(lines.at(2) == QStringLiteral("[Настройки пользователя программы]"));
     // The value texts are carried over exactly as they stood.
-    FUZZ_CHECK(lines.Strings(3) == ReadKeyLine(before, QStringLiteral("count="), QStringLiteral("4")));
-    FUZZ_CHECK(lines.Strings(4) == ReadKeyLine(before, QStringLiteral("interval="), QStringLiteral("200")));
+    FUZZ_CHECK(lines.at(3) == readKeyLine(before, QStringLiteral("count="), QStringLiteral("4")));
+    FUZZ_CHECK(lines.at(4) == readKeyLine(before, QStringLiteral("interval="), QStringLiteral("200")));
 
     QFile written(path);
     FUZZ_CHECK(written.open(QIODevice::ReadOnly));
-    FUZZ_CHECK(written.readAll() == EncodeCp1251(lines.Text()));
+    FUZZ_CHECK(written.readAll() == encodeCp1251(lines.text()));
 
-    const SettingsValues values = ReadSettings(lines);
-    FUZZ_CHECK(values.LaneCount >= 1 && values.LaneCount <= 256);
-    FUZZ_CHECK(values.BaseInterval >= 0);
-    const SettingsValues fromFile = ReadSettings(before);
-    FUZZ_CHECK(fromFile.LaneCount >= 1 && fromFile.LaneCount <= 256);
-    FUZZ_CHECK(fromFile.BaseInterval >= 0);
+    const SettingsValues values = readSettings(lines);
+    FUZZ_CHECK(values.laneCount >= 1 && values.laneCount <= 256);
+    FUZZ_CHECK(values.baseInterval >= 0);
+    const SettingsValues fromFile = readSettings(before);
+    FUZZ_CHECK(fromFile.laneCount >= 1 && fromFile.laneCount <= 256);
+    FUZZ_CHECK(fromFile.baseInterval >= 0);
     return 0;
 }

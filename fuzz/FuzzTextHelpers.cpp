@@ -33,7 +33,7 @@ bool ReferenceNumber(const QString &text, qint64 &value)
 
 void CheckKeepChars(const QString &text, const QString &allowed)
 {
-    const QString kept = KeepChars(text, allowed);
+    const QString kept = keepChars(text, allowed);
     FUZZ_CHECK(!kept.isEmpty());
     FUZZ_CHECK(kept != QLatin1String("-"));
     if (kept != QLatin1String("0")) {
@@ -52,7 +52,7 @@ void CheckKeepChars(const QString &text, const QString &allowed)
     FUZZ_CHECK(!kept.endsWith(u','));
     FUZZ_CHECK(!kept.startsWith(u',') && !kept.startsWith(QLatin1String("-,")));
     // Cleaning a cleaned text changes nothing.
-    FUZZ_CHECK(KeepChars(kept, allowed) == kept || kept == QLatin1String("0"));
+    FUZZ_CHECK(keepChars(kept, allowed) == kept || kept == QLatin1String("0"));
 }
 
 }  // namespace
@@ -64,12 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     qint64 expected = 0;
     const bool fits = ReferenceNumber(text, expected);
     try {
-        const qint64 value = ParseNumber(text);
+        const qint64 value = parseNumber(text);
         FUZZ_CHECK(fits);
         FUZZ_CHECK(value == expected);
     } catch (const ConversionError &error) {
         FUZZ_CHECK(!fits);
-        FUZZ_CHECK(!error.Message().isEmpty());
+        FUZZ_CHECK(!error.message().isEmpty());
     }
 
     CheckKeepChars(text, QStringLiteral("0123456789-"));

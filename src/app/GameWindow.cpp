@@ -1,9 +1,11 @@
 #include "app/GameWindow.h"
 
+#include "dialogs/HelpWindow.h"
 #include "dialogs/InputDialog.h"
-#include "files/TextHelpers.h"
+#include "platform/FieldCanvas.h"
 #include "platform/MessageBox.h"
-#include "settings/SettingsFile.h"
+#include "platform/Timer.h"
+#include "settings/SettingsDialog.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -12,9 +14,11 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-QFont PixelFont(int pixels)
+QFont pixelFont(int pixels)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
@@ -22,10 +26,11 @@ QFont PixelFont(int pixels)
     return font;
 }
 
-QLabel *StatusLabel(QWidget *parent, const QColor &color, int top)
+QLabel *statusLabel(QWidget *parent, const QString &name, const QColor &color, int top)
 {
     auto *label = new QLabel(parent);
-    label->setFont(PixelFont(19));
+    label->setObjectName(name);
+    label->setFont(pixelFont(19));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
@@ -35,122 +40,145 @@ QLabel *StatusLabel(QWidget *parent, const QColor &color, int top)
 
 }  // namespace
 
-TForm2::TForm2(const QString &appDir, RandomSource &random, QWidget *parent) : QDialog(parent), game_(*this, random)
+GameWindow::GameWindow(const QString &appDir, RandomSource &random, QWidget *parent)
+    : QDialog(parent),
+      m_menuBar(new QMenuBar(this)),
+      m_client(new QWidget(this)),
+      m_field(new FieldCanvas(m_client)),
+      m_statusText(statusLabel(m_client, QStringLiteral("statusText"), QColor(0, 128, 0), 8)),
+      m_keysText(statusLabel(m_client, QStringLiteral("keysText"), QColor(255, 0, 0), 64)),
+      m_painter(*m_field, *m_statusText, *m_keysText, m_game),
+      m_game(*this, m_painter, random)
 {
     // Fixed size with minimise and close boxes, no maximise box.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-    setFont(PixelFont(11));
+    setFont(pixelFont(11));
 
-    MainMenu1 = new QMenuBar(this);
-    Client = new QWidget(this);
+    m_menuBar->setObjectName(QStringLiteral("menuBar"));
+    m_client->setObjectName(QStringLiteral("client"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setMenuBar(MainMenu1);
-    layout->addWidget(Client);
+    layout->setMenuBar(m_menuBar);
+    layout->addWidget(m_client);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    Label1 = new FieldCanvas(Client);
-    Label1->SetFieldColor(Qt::white);
-    Label2 = StatusLabel(Client, QColor(0, 128, 0), 8);
-    Label3 = StatusLabel(Client, QColor(255, 0, 0), 64);
-    painter_ = std::make_unique<FieldPainter>(*Label1, *Label2, *Label3, game_);
+    m_field->setObjectName(QStringLiteral("field"));
+    m_field->setFieldColor(Qt::white);
 
-    Timer1 = new Timer(this, 100, true);
-    connect(Timer1, &Timer::OnTimer, this, [this] { game_.Timer1Timer(); });
-    connect(Label1, &FieldCanvas::MouseDown, this, [this] { game_.Label1MouseDown(); });
+    m_gameTimer = new Timer(this, 100, true);
+    m_gameTimer->setObjectName(QStringLiteral("gameTimer"));
+    connect(m_gameTimer, &Timer::timeout, this, [this] { m_game.tick(); });
+    connect(m_field, &FieldCanvas::pressed, this, [this] { m_game.press(); });
 
-    BuildMenu();
-    FormCreate(appDir);
+    buildMenu();
+    loadFiles(appDir);
 }
 
-void TForm2::BuildMenu()
+GameWindow::~GameWindow() = default;
+
+void GameWindow::buildMenu()
 {
-    N1 = MainMenu1->addMenu(QStringLiteral("Игра"));
-    N2 = N1->addAction(QStringLiteral("Новая игра"));
-    N2->setShortcut(QKeySequence(Qt::Key_F2));
-    N1->addSeparator();
-    N5 = N1->addAction(QStringLiteral("Параметры..."));
-    N5->setShortcut(QKeySequence(Qt::Key_F5));
-    N1->addSeparator();
-    N14 = N1->addAction(QStringLiteral("Выход"));
-    N14->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    N15 = MainMenu1->addMenu(QStringLiteral("Справка"));
-    N16 = N15->addAction(QStringLiteral("Вызов справки..."));
-    N16->setShortcut(QKeySequence(Qt::Key_F1));
+    m_gameMenu = m_menuBar->addMenu(QStringLiteral("Игра"));
+    m_gameMenu->setObjectName(QStringLiteral("gameMenu"));
+    m_newGameAction = m_gameMenu->addAction(QStringLiteral("Новая игра"));
+    m_newGameAction->setObjectName(QStringLiteral("newGameAction"));
+    m_newGameAction->setShortcut(QKeySequence(Qt::Key_F2));
+    m_gameMenu->addSeparator();
+    m_settingsAction = m_gameMenu->addAction(QStringLiteral("Параметры..."));
+    m_settingsAction->setObjectName(QStringLiteral("settingsAction"));
+    m_settingsAction->setShortcut(QKeySequence(Qt::Key_F5));
+    m_gameMenu->addSeparator();
+    m_exitAction = m_gameMenu->addAction(QStringLiteral("Выход"));
+    m_exitAction->setObjectName(QStringLiteral("exitAction"));
+    m_exitAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    m_helpMenu = m_menuBar->addMenu(QStringLiteral("Справка"));
+    m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    m_helpAction = m_helpMenu->addAction(QStringLiteral("Вызов справки..."));
+    m_helpAction->setObjectName(QStringLiteral("helpAction"));
+    m_helpAction->setShortcut(QKeySequence(Qt::Key_F1));
 
     // The shortcuts must work wherever the focus is in this window, the field included.
-    for (QAction *action : {N2, N5, N14, N16}) {
+    for (QAction *action : {m_newGameAction, m_settingsAction, m_exitAction, m_helpAction}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
-    connect(N2, &QAction::triggered, this, [this] { game_.N2Click(); });
-    connect(N5, &QAction::triggered, this, &TForm2::N5Click);
-    connect(N14, &QAction::triggered, this, &TForm2::N14Click);
-    connect(N16, &QAction::triggered, this, &TForm2::N16Click);
+    connect(m_newGameAction, &QAction::triggered, this, [this] { m_game.startNewGame(); });
+    connect(m_settingsAction, &QAction::triggered, this, &GameWindow::showSettings);
+    connect(m_exitAction, &QAction::triggered, this, &GameWindow::close);
+    connect(m_helpAction, &QAction::triggered, this, &GameWindow::showHelp);
 }
 
-void TForm2::FormCreate(const QString &appDir)
+void GameWindow::loadFiles(const QString &appDir)
 {
-    setWindowTitle(ApplicationTitle());
-    RebuildSettingsFile(Settings, appDir, ApplicationTitle());
-    History.EnsureHistoryLog(appDir);
-    SetCaption(*Label2, QStringLiteral("Нет имени игрока!"));
-    SetCaption(*Label3, QString());
-    game_.PlayerName.clear();
-    game_.State = GameState::Welcome;
-    const SettingsValues values = ReadSettings(Settings.SettingsLines);
-    game_.LaneCount = values.LaneCount;
-    game_.BaseInterval = values.BaseInterval;
-    SizeField(600, 500);
+    setWindowTitle(applicationTitle());
+    rebuildSettingsFile(m_settings, appDir, applicationTitle());
+    m_history.EnsureHistoryLog(appDir);
+    setStatusText(*m_statusText, QStringLiteral("Нет имени игрока!"));
+    setStatusText(*m_keysText, QString());
+    const SettingsValues values = readSettings(m_settings.lines);
+    m_game.applySettings(values.laneCount, values.baseInterval);
+    setFieldSize(600, 500);
 }
 
-void TForm2::SetDialogs(QDialog *settingsDialog, QDialog *helpWindow)
+void GameWindow::setDialogs(QDialog *settingsDialog, QDialog *helpWindow)
 {
-    settingsDialog_ = settingsDialog;
-    helpWindow_ = helpWindow;
+    m_settingsDialog = settingsDialog;
+    m_helpWindow = helpWindow;
 }
 
-void TForm2::SizeField(int fieldWidth, int fieldHeight)
+void GameWindow::setFieldSize(int fieldWidth, int fieldHeight)
 {
-    Label1->setGeometry(0, 0, fieldWidth, fieldHeight);
-    Label2->move(fieldWidth + 4, Label2->y());
-    Label3->move(Label2->x(), Label3->y());
-    Client->setFixedSize(MaxOf({250, fieldWidth}) + 300, MaxOf({120, fieldHeight}));
+    m_field->setGeometry(0, 0, fieldWidth, fieldHeight);
+    m_statusText->move(fieldWidth + 4, m_statusText->y());
+    m_keysText->move(m_statusText->x(), m_keysText->y());
+    m_client->setFixedSize(std::max(250, fieldWidth) + 300, std::max(120, fieldHeight));
 }
 
-void TForm2::N5Click()
+void GameWindow::showSettings()
 {
-    game_.State = GameState::Welcome;
-    ShowModalOver(settingsDialog_);
-    Label1->Repaint();
+    m_game.returnToWelcome();
+    if (!m_settingsDialog) {
+        m_ownSettingsDialog = std::make_unique<SettingsDialog>(m_settings, m_history);
+        connect(m_ownSettingsDialog.get(), &SettingsDialog::settingsApplied, this,
+                [this](qint32 laneCount, qint32 baseInterval) { m_game.applySettings(laneCount, baseInterval); });
+        m_settingsDialog = m_ownSettingsDialog.get();
+    }
+    if (m_settingsDialog == m_ownSettingsDialog.get())
+        m_ownSettingsDialog->setValues(m_game.laneCount(), m_game.baseInterval());
+    execDialog(m_settingsDialog);
+    m_field->wipe();
 }
 
-void TForm2::N16Click()
+void GameWindow::showHelp()
 {
-    game_.State = GameState::Welcome;
-    ShowModalOver(helpWindow_);
-    Label1->Repaint();
+    m_game.returnToWelcome();
+    if (!m_helpWindow) {
+        m_ownHelpWindow = std::make_unique<HelpWindow>();
+        m_helpWindow = m_ownHelpWindow.get();
+    }
+    execDialog(m_helpWindow);
+    m_field->wipe();
 }
 
-void TForm2::N14Click()
-{
-    close();
-}
-
-void TForm2::ShowModalOver(QDialog *dialog)
+void GameWindow::execDialog(QDialog *dialog)
 {
     if (dialog)
         dialog->exec();
 }
 
-QString TForm2::AskPlayerName()
+TickTimer &GameWindow::gameTimer()
 {
-    return ::AskPlayerName();
+    return *m_gameTimer;
 }
 
-void TForm2::keyPressEvent(QKeyEvent *event)
+QString GameWindow::askPlayerName()
+{
+    return ::askPlayerName();
+}
+
+void GameWindow::keyPressEvent(QKeyEvent *event)
 {
     // The window has no cancel button: Esc must not close it.
     if (event->key() == Qt::Key_Escape) {

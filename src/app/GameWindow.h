@@ -1,14 +1,12 @@
 #pragma once
 // The game window: the playing field, the two status texts, the game timer and
-// the menu. It owns the game and connects it to drawing, the name prompt and
-// the history log.
+// the menu. It owns the game, the settings file and the history log, and
+// connects the game to the field painter, the name prompt and the log.
 
 #include "files/HistoryLog.h"
 #include "game/FieldPainter.h"
 #include "game/Game.h"
 #include "game/GamePorts.h"
-#include "platform/FieldCanvas.h"
-#include "platform/Timer.h"
 #include "settings/SettingsFile.h"
 
 #include <QDialog>
@@ -16,68 +14,72 @@
 
 #include <memory>
 
+class FieldCanvas;
+class HelpWindow;
 class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class SettingsDialog;
+class Timer;
 
-class TForm2 : public QDialog, private GamePorts
+class GameWindow : public QDialog, private GamePorts
 {
     Q_OBJECT
 public:
-    explicit TForm2(const QString &appDir, RandomSource &random, QWidget *parent = nullptr);
+    // Loads the settings file and the history log from appDir.
+    explicit GameWindow(const QString &appDir, RandomSource &random, QWidget *parent = nullptr);
+    ~GameWindow() override;
 
-    // The settings dialog and the help window exist only after this window.
-    void SetDialogs(QDialog *settingsDialog, QDialog *helpWindow);
+    // Other dialogs to open instead of the window's own settings dialog and
+    // help window, which it otherwise makes when they are first opened.
+    void setDialogs(QDialog *settingsDialog, QDialog *helpWindow);
 
-    void SizeField(int fieldWidth, int fieldHeight);
-    void N5Click();
-    void N14Click();
-    void N16Click();
+    void setFieldSize(int fieldWidth, int fieldHeight);
+    // Both leave the game on the welcome screen and blank the field afterwards.
+    void showSettings();
+    void showHelp();
 
-    Game &TheGame() { return game_; }
-    SettingsFile Settings;
-    HistoryLog History;
-
-    QMenuBar *MainMenu1;
-    QMenu *N1;
-    QAction *N2;
-    QAction *N5;
-    QAction *N14;
-    QMenu *N15;
-    QAction *N16;
-    QWidget *Client;
-    FieldCanvas *Label1;
-    QLabel *Label2;
-    QLabel *Label3;
-    Timer *Timer1;
+    Game &game() { return m_game; }
+    const Game &game() const { return m_game; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void FormCreate(const QString &appDir);
-    void BuildMenu();
-    void ShowModalOver(QDialog *dialog);
+    void loadFiles(const QString &appDir);
+    void buildMenu();
+    void execDialog(QDialog *dialog);
 
     // What the game reaches through this window.
-    TickTimer &GameTimer() override { return *Timer1; }
-    bool WindowVisible() const override { return isVisible(); }
-    int FieldWidth() const override { return Label1->width(); }
-    TColor FieldColor() const override { return clWhite; }
-    void DrawLane(int index) override { painter_->DrawLane(index); }
-    void DrawWelcomeScreen() override { painter_->DrawWelcomeScreen(); }
-    void DrawPlayingScreen() override { painter_->DrawPlayingScreen(); }
-    void DrawVictoryScreen() override { painter_->DrawVictoryScreen(); }
-    void DrawDefeatScreen() override { painter_->DrawDefeatScreen(); }
-    void RepaintField() override { Label1->Repaint(); }
-    QString AskPlayerName() override;
-    void LogPlayer(const QString &name) override { History.LogPlayer(name); }
-    void LogVictory() override { History.LogVictory(); }
-    void LogDefeat(int number) override { History.LogDefeat(number); }
+    TickTimer &gameTimer() override;
+    bool isWindowVisible() const override { return isVisible(); }
+    QString askPlayerName() override;
+    void logPlayer(const QString &name) override { m_history.LogPlayer(name); }
+    void logVictory() override { m_history.LogVictory(); }
+    void logDefeat(int number) override { m_history.LogDefeat(number); }
 
-    Game game_;
-    std::unique_ptr<FieldPainter> painter_;
-    QDialog *settingsDialog_ = nullptr;
-    QDialog *helpWindow_ = nullptr;
+    SettingsFile m_settings;
+    HistoryLog m_history;
+
+    QMenuBar *m_menuBar;
+    QWidget *m_client;
+    FieldCanvas *m_field;
+    QLabel *m_statusText;
+    QLabel *m_keysText;
+    FieldPainter m_painter;
+    Game m_game;
+    Timer *m_gameTimer = nullptr;
+
+    QMenu *m_gameMenu = nullptr;
+    QAction *m_newGameAction = nullptr;
+    QAction *m_settingsAction = nullptr;
+    QAction *m_exitAction = nullptr;
+    QMenu *m_helpMenu = nullptr;
+    QAction *m_helpAction = nullptr;
+
+    QDialog *m_settingsDialog = nullptr;
+    QDialog *m_helpWindow = nullptr;
+    std::unique_ptr<SettingsDialog> m_ownSettingsDialog;
+    std::unique_ptr<HelpWindow> m_ownHelpWindow;
 };

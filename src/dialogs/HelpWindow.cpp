@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kClientWidth = 500;
 constexpr int kClientHeight = 399;
-constexpr int kMemoWidth = 404;
+constexpr int kRulesWidth = 404;
 constexpr int kPictureSize = 80;
 
 // The fixed texts of the "Авторские права" block.
@@ -25,7 +25,7 @@ const QString kSite = QStringLiteral("https://www.example.org/migunok");
 
 }  // namespace
 
-QString HelpText(const QString &title)
+QString helpText(const QString &title)
 {
     const QStringList lines = {
         QStringLiteral("Игра \"%1\"").arg(title),
@@ -58,7 +58,7 @@ QString HelpText(const QString &title)
     return lines.join(u'\n');
 }
 
-QPixmap HelpPicture()
+QPixmap helpPicture()
 {
     // A small playing field: green lanes already taken, the blue one blinking
     // above them and the dark ones still waiting.
@@ -81,7 +81,7 @@ QPixmap HelpPicture()
     return picture;
 }
 
-TForm4::TForm4(QWidget *parent) : QDialog(parent)
+HelpWindow::HelpWindow(QWidget *parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -90,52 +90,45 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent)
     windowFont.setPixelSize(11);
     setFont(windowFont);
 
-    Image1 = new QLabel(this);
-    Image1->setPixmap(HelpPicture());
-    Image1->setGeometry(8, 8, kPictureSize, kPictureSize);
+    m_picture = new QLabel(this);
+    m_picture->setObjectName(QStringLiteral("picture"));
+    m_picture->setPixmap(helpPicture());
+    m_picture->setGeometry(8, 8, kPictureSize, kPictureSize);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setGeometry(kClientWidth - kMemoWidth, 0, kMemoWidth, kClientHeight);
-    QFont memoFont = font();
-    memoFont.setPixelSize(16);
-    memoFont.setBold(true);
-    Memo1->setFont(memoFont);
-    Memo1->setReadOnly(true);
+    m_rulesText = new QPlainTextEdit(this);
+    m_rulesText->setObjectName(QStringLiteral("rulesText"));
+    m_rulesText->setGeometry(kClientWidth - kRulesWidth, 0, kRulesWidth, kClientHeight);
+    QFont rulesFont = font();
+    rulesFont.setPixelSize(16);
+    rulesFont.setBold(true);
+    m_rulesText->setFont(rulesFont);
+    m_rulesText->setReadOnly(true);
     // Read-only, yet the reader may still select with the keyboard and copy.
-    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setTabChangesFocus(true);
+    m_rulesText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_rulesText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_rulesText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rulesText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_rulesText->setTabChangesFocus(true);
 
-    Button1 = new QPushButton(QStringLiteral("Понятно!"), this);
-    Button1->setGeometry(8, 368, 81, 25);
-    Button1->setToolTip(QStringLiteral("То же самое, что и кнопка \"OK\""));
-    Button1->setToolTipDuration(1000000);
-    Button1->setAutoDefault(false);
-    Button1->setDefault(false);
-    connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+    m_closeButton = new QPushButton(QStringLiteral("Понятно!"), this);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_closeButton->setGeometry(8, 368, 81, 25);
+    m_closeButton->setToolTip(QStringLiteral("То же самое, что и кнопка \"OK\""));
+    m_closeButton->setToolTipDuration(1000000);
+    m_closeButton->setAutoDefault(false);
+    m_closeButton->setDefault(false);
+    connect(m_closeButton, &QPushButton::clicked, this, &HelpWindow::close);
 
-    setTabOrder(Memo1, Button1);
-    Memo1->setFocus();
+    setTabOrder(m_rulesText, m_closeButton);
+    m_rulesText->setFocus();
 
-    FormCreate();
-    MoveToScreenCenter(this);
+    setWindowTitle(QStringLiteral("Справка по программе \"%1\"").arg(applicationTitle()));
+    m_rulesText->setPlainText(helpText(applicationTitle()));
+    moveToScreenCenter(this);
 }
 
-void TForm4::FormCreate()
+void HelpWindow::keyPressEvent(QKeyEvent *event)
 {
-    setWindowTitle(QStringLiteral("Справка по программе \"%1\"").arg(ApplicationTitle()));
-    Memo1->setPlainText(HelpText(ApplicationTitle()));
-}
-
-void TForm4::Button1Click()
-{
-    close();
-}
-
-void TForm4::keyPressEvent(QKeyEvent *event)
-{
-    if (!HandleDialogKey(this, event))
+    if (!handleDialogKey(this, event))
         QDialog::keyPressEvent(event);
 }

@@ -8,27 +8,23 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-class TForm4 : public QDialog
+class HelpWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TForm4(QWidget *parent = nullptr);
-
-    void Button1Click();
-
-    QLabel *Image1;
-    QPlainTextEdit *Memo1;
-    QPushButton *Button1;
+    explicit HelpWindow(QWidget *parent = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void FormCreate();
+    QLabel *m_picture;
+    QPlainTextEdit *m_rulesText;
+    QPushButton *m_closeButton;
 };
 
 // The help text, with the title filled in: sixteen lines joined by line feeds.
-QString HelpText(const QString &title);
+QString helpText(const QString &title);
 
 // The 80 x 80 picture beside the text, drawn by the program itself.
-QPixmap HelpPicture();
+QPixmap helpPicture();

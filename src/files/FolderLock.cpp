@@ -75,7 +75,7 @@ bool FolderLock::Acquire(const QString &folder, Mode mode)
         if (errno != EWOULDBLOCK)
             break;
         ++failed;
-        QThread::msleep(static_cast<unsigned long>(SharedRandom().Random(kPauseSpanMs)));
+        QThread::msleep(static_cast<unsigned long>(sharedRandom().bounded(kPauseSpanMs)));
     }
     ::close(fd);
     return false;

@@ -17,7 +17,7 @@ public:
     ~FolderLock();
 
     // Tries 300 times while another holder keeps the lock, pausing
-    // SharedRandom().Random(10) ms after every failed try. A folder that
+    // sharedRandom().bounded(10) ms after every failed try. A folder that
     // cannot be opened, or any other error, fails at once.
     bool Acquire(const QString &folder, Mode mode);
 

@@ -15,7 +15,7 @@ void HistoryLog::EnsureHistoryLog(const QString &appDir)
 
 void HistoryLog::LogPlayer(const QString &name)
 {
-    AppendLine(HistoryPath, PlayerLine(name, NowText()));
+    AppendLine(HistoryPath, PlayerLine(name, nowText()));
 }
 
 void HistoryLog::LogSettings(int count, int interval)

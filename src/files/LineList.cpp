@@ -1,22 +1,22 @@
 #include "files/LineList.h"
 
-QString LineList::Text() const
+QString LineList::text() const
 {
     qsizetype size = 0;
-    for (const QString &line : lines_)
+    for (const QString &line : m_lines)
         size += line.size() + 2;
     QString text;
     text.reserve(size);
-    for (const QString &line : lines_) {
+    for (const QString &line : m_lines) {
         text += line;
         text += QLatin1String("\r\n");
     }
     return text;
 }
 
-void LineList::SetText(QStringView text)
+void LineList::setText(QStringView text)
 {
-    lines_.clear();
+    m_lines.clear();
     const qsizetype nul = text.indexOf(QChar(u'\0'));
     if (nul >= 0)
         text = text.left(nul);
@@ -27,7 +27,7 @@ void LineList::SetText(QStringView text)
         qsizetype stop = pos;
         while (stop < end && text[stop] != u'\r' && text[stop] != u'\n')
             ++stop;
-        lines_.append(text.mid(pos, stop - pos).toString());
+        m_lines.append(text.mid(pos, stop - pos).toString());
         pos = stop;
         if (pos < end && text[pos] == u'\r')
             ++pos;

@@ -1,8 +1,8 @@
 #pragma once
 // An ordered list of text lines whose whole text ends every line with CR LF.
-// Cutting a text into lines follows the old rules exactly, which QString::split
-// does not: only the text before the first NUL counts, and CR LF, a lone CR and
-// a lone LF each end one line while LF CR ends two.
+// Cutting a text into lines differs from QString::split: only the text before
+// the first NUL counts, CR LF, a lone CR and a lone LF each end one line while
+// LF CR ends two, and a text ending in a line end has no empty last line.
 
 #include <QString>
 #include <QStringList>
@@ -13,18 +13,18 @@ class LineList
 public:
     LineList() = default;
 
-    int Count() const { return static_cast<int>(lines_.size()); }
-    const QString &Strings(int index) const { return lines_.at(index); }
-    void SetStrings(int index, const QString &line) { lines_[index] = line; }
-    void Add(const QString &line) { lines_.append(line); }
-    void Clear() { lines_.clear(); }
+    int count() const { return static_cast<int>(m_lines.size()); }
+    const QString &at(int index) const { return m_lines.at(index); }
+    void replace(int index, const QString &line) { m_lines[index] = line; }
+    void append(const QString &line) { m_lines.append(line); }
+    void clear() { m_lines.clear(); }
 
-    QString Text() const;
-    void SetText(QStringView text);
+    QString text() const;
+    void setText(QStringView text);
 
-    const QStringList &Lines() const { return lines_; }
+    const QStringList &lines() const { return m_lines; }
     bool operator==(const LineList &other) const = default;
 
 private:
-    QStringList lines_;
+    QStringList m_lines;
 };

@@ -23,7 +23,7 @@ constexpr qsizetype kChunkSize = 61440;
 // A path with no folder part lives in the root folder, as the old drive root.
 QString FolderOf(const QString &path)
 {
-    const QString dir = DirOf(path);
+    const QString dir = dirOf(path);
     return dir.isEmpty() ? QStringLiteral("/") : dir;
 }
 
@@ -42,7 +42,7 @@ ScannedEntry Scan(const QString &path)
 {
     ScannedEntry result;
     const QString folder = FolderOf(path);
-    const QString wanted = FoldCase(FileNameOf(path));
+    const QString wanted = foldCase(fileNameOf(path));
     if (wanted.isEmpty())
         return result;
 
@@ -61,13 +61,13 @@ ScannedEntry Scan(const QString &path)
         return result;
     }
 
-    const QString exactName = FileNameOf(path);
+    const QString exactName = fileNameOf(path);
     QString chosen;
     bool chosenExact = false;
     bool sawOther = false;
     while (const dirent *item = ::readdir(dir)) {
         const QString name = QFile::decodeName(item->d_name);
-        if (FoldCase(name) != wanted)
+        if (foldCase(name) != wanted)
             continue;
         struct stat info
         { };
@@ -140,7 +140,7 @@ bool ReadFileText(const QString &actualPath, QString &text)
     QByteArray collected;
     if (!ReadFileBytes(actualPath, collected))
         return false;
-    text = DecodeCp1251(collected);
+    text = decodeCp1251(collected);
     return true;
 }
 
@@ -155,7 +155,7 @@ bool RewritesUnchanged(QByteArrayView bytes)
         std::array<bool, 256> table {};
         for (int b = 0; b < 256; ++b) {
             const char byte = static_cast<char>(b);
-            table[b] = EncodeCp1251(DecodeCp1251(QByteArrayView(&byte, 1))) == QByteArrayView(&byte, 1);
+            table[b] = encodeCp1251(decodeCp1251(QByteArrayView(&byte, 1))) == QByteArrayView(&byte, 1);
         }
         table['\r'] = table['\n'] = table[0] = false;  // checked as line ends below
         return table;
@@ -206,14 +206,14 @@ bool WriteFileBytes(const QString &target, const ScannedEntry &scanned, const QB
 
 bool WriteFileText(const QString &target, const ScannedEntry &scanned, const QString &text)
 {
-    return WriteFileBytes(target, scanned, EncodeCp1251(text));
+    return WriteFileBytes(target, scanned, encodeCp1251(text));
 }
 
 QString TargetFor(const QString &path, const ScannedEntry &scanned)
 {
     if (scanned.Entry.Kind == EntryKind::File)
         return scanned.Entry.ActualPath;
-    const QString name = FileNameOf(path);
+    const QString name = fileNameOf(path);
     return name.isEmpty() ? QString() : JoinPath(FolderOf(path), name);
 }
 
@@ -240,7 +240,7 @@ bool FileExistsFolded(const QString &path)
 
 bool LoadLines(LineList &list, const QString &path)
 {
-    if (!Cp1251Available())
+    if (!cp1251Available())
         return false;
     EnterFolder(path);
     FolderLock lock;
@@ -248,19 +248,19 @@ bool LoadLines(LineList &list, const QString &path)
         return false;
     const ScannedEntry scanned = Scan(path);
     if (scanned.Entry.Kind != EntryKind::File) {
-        list.Clear();
+        list.clear();
         return false;
     }
     QString text;
     if (!ReadFileText(scanned.Entry.ActualPath, text))
         return false;
-    list.SetText(text);
+    list.setText(text);
     return true;
 }
 
 bool SaveLines(const LineList &list, const QString &path)
 {
-    if (!Cp1251Available())
+    if (!cp1251Available())
         return false;
     FolderLock lock;
     if (!lock.Acquire(FolderOf(path), FolderLock::Mode::Exclusive))
@@ -271,12 +271,12 @@ bool SaveLines(const LineList &list, const QString &path)
     const QString target = TargetFor(path, scanned);
     if (target.isEmpty())
         return false;
-    return WriteFileText(target, scanned, list.Text());
+    return WriteFileText(target, scanned, list.text());
 }
 
 void AppendLine(const QString &path, const QString &line)
 {
-    if (!Cp1251Available())
+    if (!cp1251Available())
         return;
     EnterFolder(path);
     // One exclusive lock from the read to the rewrite, so that a line another
@@ -298,10 +298,10 @@ void AppendLine(const QString &path, const QString &line)
         return;
     if (!RewritesUnchanged(bytes)) {
         LineList list;
-        list.SetText(DecodeCp1251(bytes));
-        bytes = EncodeCp1251(list.Text());
+        list.setText(decodeCp1251(bytes));
+        bytes = encodeCp1251(list.text());
     }
-    bytes += EncodeCp1251(line);
+    bytes += encodeCp1251(line);
     bytes += "\r\n";
     WriteFileBytes(target, scanned, bytes);
 }

@@ -2,7 +2,7 @@
 // Whole-file text storage. Files are read at once into a line list, written at
 // once from one, or extended by one line by reading and rewriting the whole
 // file; nothing stays open between calls. Writers exclude each other and
-// readers, a held lock is retried 300 times with a Random(10) ms pause, and a
+// readers, a held lock is retried 300 times with a bounded(10) ms pause, and a
 // failure that no retry can cure returns at once.
 
 #include "files/LineList.h"

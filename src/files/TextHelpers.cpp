@@ -7,25 +7,7 @@
 #include <charconv>
 #include <limits>
 
-int MaxOf(std::initializer_list<int> values)
-{
-    auto it = values.begin();
-    int best = *it;
-    for (++it; it != values.end(); ++it)
-        if (*it > best)
-            best = *it;
-    return best;
-}
-
-bool IntInList(int value, std::initializer_list<int> list)
-{
-    for (int item : list)
-        if (item == value)
-            return true;
-    return false;
-}
-
-QString KeepChars(const QString &text, const QString &allowed)
+QString keepChars(const QString &text, const QString &allowed)
 {
     QString kept;
     kept.reserve(text.size());
@@ -58,12 +40,12 @@ QString KeepChars(const QString &text, const QString &allowed)
 
 ConversionError::ConversionError(const QString &cleaned)
     : std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(cleaned).toStdString()),
-      message_(QStringLiteral("'%1' is not a valid integer value").arg(cleaned))
+      m_message(QStringLiteral("'%1' is not a valid integer value").arg(cleaned))
 { }
 
-qint64 ParseNumber(const QString &text)
+qint64 parseNumber(const QString &text)
 {
-    const QString cleaned = KeepChars(text, QStringLiteral("0123456789-"));
+    const QString cleaned = keepChars(text, QStringLiteral("0123456789-"));
     const std::string digits = cleaned.toStdString();
     qint64 value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
@@ -72,12 +54,12 @@ qint64 ParseNumber(const QString &text)
     return value;
 }
 
-QString NowText()
+QString nowText()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
 }
 
-PathParts SplitPath(const QString &path)
+PathParts splitPath(const QString &path)
 {
     const qsizetype sep = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
     qsizetype dot = path.lastIndexOf(u'.');
@@ -85,42 +67,42 @@ PathParts SplitPath(const QString &path)
         dot = -1;
     PathParts parts;
     if (sep > 0)
-        parts.Directory = path.left(sep);
+        parts.directory = path.left(sep);
     const qsizetype nameEnd = dot >= 0 ? dot : path.size();
-    parts.Name = path.mid(sep + 1, nameEnd - sep - 1);
+    parts.name = path.mid(sep + 1, nameEnd - sep - 1);
     if (dot >= 0)
-        parts.Extension = path.mid(dot + 1);
+        parts.extension = path.mid(dot + 1);
     return parts;
 }
 
-QString FileNameOf(const QString &path)
+QString fileNameOf(const QString &path)
 {
-    const PathParts parts = SplitPath(path);
-    QString name = parts.Name + u'.' + parts.Extension;
-    if (parts.Extension.isEmpty())
+    const PathParts parts = splitPath(path);
+    QString name = parts.name + u'.' + parts.extension;
+    if (parts.extension.isEmpty())
         while (name.endsWith(u'.'))
             name.chop(1);
     return name;
 }
 
-QString DirOf(const QString &path)
+QString dirOf(const QString &path)
 {
-    return SplitPath(path).Directory;
+    return splitPath(path).directory;
 }
 
-QString AppPath()
+QString appPath()
 {
     if (QCoreApplication::instance())
         return QCoreApplication::applicationFilePath();
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
 }
 
-QString AppDir()
+QString appDir()
 {
-    return DirOf(AppPath());
+    return dirOf(appPath());
 }
 
-QString FoldCase(const QString &text)
+QString foldCase(const QString &text)
 {
     QString folded = text;
     for (QChar &c : folded) {
@@ -131,7 +113,7 @@ QString FoldCase(const QString &text)
     return folded;
 }
 
-QString TrimSpaces(const QString &text)
+QString trimSpaces(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();

@@ -4,61 +4,56 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <initializer_list>
 #include <stdexcept>
 #include <string>
-
-// The largest of the values (at least one).
-int MaxOf(std::initializer_list<int> values);
-bool IntInList(int value, std::initializer_list<int> list);
 
 // Keeps only the allowed characters; a minus survives only in front, and
 // (when the allowed set has one) a single comma survives inside the number.
 // Never empty: an empty or lone "-" result is "0".
-QString KeepChars(const QString &text, const QString &allowed);
+QString keepChars(const QString &text, const QString &allowed);
 
 // Raised when the digits of a number do not fit in 64 bits.
 class ConversionError : public std::runtime_error
 {
 public:
     explicit ConversionError(const QString &cleaned);
-    QString Message() const { return message_; }
+    QString message() const { return m_message; }
 
 private:
-    QString message_;
+    QString m_message;
 };
 
 // Reads a whole number out of free text: every character but the digits and a
 // leading minus is dropped first, so "12 мс" is 12 and "abc" is 0.
 // Throws ConversionError when the digits do not fit in a signed 64-bit number.
-qint64 ParseNumber(const QString &text);
+qint64 parseNumber(const QString &text);
 
 // The low 32 bits of a parsed number, as the settings values keep it.
-inline qint32 LowBits32(qint64 value)
+inline qint32 lowBits32(qint64 value)
 {
     return static_cast<qint32>(static_cast<quint32>(static_cast<quint64>(value)));
 }
 
 // Local date and time as "dd.mm.yyyy hh:nn:ss" (colon as time separator).
-QString NowText();
+QString nowText();
 
 struct PathParts
 {
-    QString Directory;
-    QString Name;
-    QString Extension;
+    QString directory;
+    QString name;
+    QString extension;
 };
 // Backslash and slash both separate directories.
-PathParts SplitPath(const QString &path);
-QString FileNameOf(const QString &path);
-QString DirOf(const QString &path);
+PathParts splitPath(const QString &path);
+QString fileNameOf(const QString &path);
+QString dirOf(const QString &path);
 
 // The running executable and its folder (no trailing separator).
-QString AppPath();
-QString AppDir();
+QString appPath();
+QString appDir();
 
 // Only A-Z and А-Я become small letters; Ё and other capitals stay.
-QString FoldCase(const QString &text);
+QString foldCase(const QString &text);
 
 // Removes leading and trailing spaces (U+0020 only).
-QString TrimSpaces(const QString &text);
+QString trimSpaces(const QString &text);

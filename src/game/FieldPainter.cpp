@@ -4,83 +4,109 @@
 #include "platform/FieldCanvas.h"
 #include "platform/MessageBox.h"
 
+#include <QColor>
 #include <QLabel>
 
 #include <algorithm>
 
 namespace {
 
+const QColor kBlack(0, 0, 0);
+const QColor kRed(255, 0, 0);
+const QColor kLime(0, 255, 0);
+const QColor kBlue(0, 0, 255);
+
 // The status line: the player's name, then what to do or how it ended.
-QString StatusText(const QString &name, const QString &what)
+QString statusLine(const QString &name, const QString &what)
 {
     return name + QStringLiteral("!\r") + what;
 }
 
 }  // namespace
 
-FieldPainter::FieldPainter(FieldCanvas &field, QLabel &label2, QLabel &label3, const Game &game)
-    : field_(field), label2_(label2), label3_(label3), game_(game)
+FieldPainter::FieldPainter(FieldCanvas &field, QLabel &statusText, QLabel &keysText, const Game &game)
+    : m_field(field), m_statusText(statusText), m_keysText(keysText), m_game(game)
 { }
 
-void FieldPainter::DrawLane(int index)
+int FieldPainter::fieldWidth() const
 {
-    if (index < 0 || index >= game_.Lanes.size())
+    return m_field.width();
+}
+
+void FieldPainter::clearField()
+{
+    m_field.wipe();
+}
+
+void FieldPainter::drawLane(int index)
+{
+    const QList<Lane> &lanes = m_game.lanes();
+    if (index < 0 || index >= lanes.size())
         return;
-    const TLane &lane = game_.Lanes[index];
-    TColor pen = index <= game_.CurrentLane ? clBlue : lane.Color;
-    if (lane.Color == clRed)
-        pen = clRed;
-    field_.SetPenColor(ToQColor(pen));
-    field_.SetBrushColor(ToQColor(lane.Color));
-    field_.Rectangle(lane.Left, lane.Top, lane.Left + lane.Width, lane.Top + lane.Height);
+    const Lane &lane = lanes[index];
+    QColor fill = m_field.fieldColor();
+    switch (lane.state) {
+    case LaneState::Dark: break;
+    case LaneState::Lit: fill = kBlue; break;
+    case LaneState::Hit: fill = kLime; break;
+    case LaneState::Missed: fill = kRed; break;
+    }
+    // The lanes from the bottom up to the current one are outlined in blue,
+    // a missed one all in red.
+    QColor pen = index <= m_game.currentLane() ? kBlue : fill;
+    if (lane.state == LaneState::Missed)
+        pen = kRed;
+    m_field.setPenColor(pen);
+    m_field.setBrushColor(fill);
+    m_field.drawOutlinedRect(lane.left, lane.top, lane.left + lane.width, lane.top + lane.height);
 }
 
-void FieldPainter::DrawWelcomeScreen()
+void FieldPainter::drawWelcomeScreen()
 {
-    const int w = field_.width();
-    const int h = field_.height();
+    const int w = m_field.width();
+    const int h = m_field.height();
 
-    field_.SetFontColor(ToQColor(clBlue));
-    field_.SetBrushColor(field_.FieldColor());
-    field_.SetFontSize(18);
-    field_.TextOut(std::max(0, w / 2 - 145), 5, QStringLiteral("Добро пожаловать в игру"));
+    m_field.setFontColor(kBlue);
+    m_field.setBrushColor(m_field.fieldColor());
+    m_field.setFontSize(18);
+    m_field.drawTextCell(std::max(0, w / 2 - 145), 5, QStringLiteral("Добро пожаловать в игру"));
 
-    field_.SetFontColor(ToQColor(clRed));
-    field_.SetBrushColor(ToQColor(clLime));
-    field_.SetFontSize(40);
-    field_.TextOut(std::max(0, w / 2 - 110), std::max(40, h / 2 - 30), ApplicationTitle());
+    m_field.setFontColor(kRed);
+    m_field.setBrushColor(kLime);
+    m_field.setFontSize(40);
+    m_field.drawTextCell(std::max(0, w / 2 - 110), std::max(40, h / 2 - 30), applicationTitle());
 
-    SetCaption(label2_, StatusText(game_.PlayerName, QStringLiteral("Выберите действие!")));
-    SetCaption(label3_, QStringLiteral("F2 - новая игра\rF5 - параметры игры"));
+    setStatusText(m_statusText, statusLine(m_game.playerName(), QStringLiteral("Выберите действие!")));
+    setStatusText(m_keysText, QStringLiteral("F2 - новая игра\rF5 - параметры игры"));
 }
 
-void FieldPainter::DrawPlayingScreen()
+void FieldPainter::drawPlayingScreen()
 {
     // The lanes the game laid out; the count setting may since have changed.
-    for (int i = 0; i < game_.Lanes.size(); ++i)
-        DrawLane(i);
-    SetCaption(label2_, StatusText(game_.PlayerName, QStringLiteral("Нажимайте!")));
+    for (int i = 0; i < m_game.lanes().size(); ++i)
+        drawLane(i);
+    setStatusText(m_statusText, statusLine(m_game.playerName(), QStringLiteral("Нажимайте!")));
 }
 
-void FieldPainter::DrawVictoryScreen()
+void FieldPainter::drawVictoryScreen()
 {
-    field_.SetFontColor(ToQColor(clBlue));
-    field_.SetBrushColor(ToQColor(clLime));
-    field_.SetFontSize(20);
-    field_.TextOut(5, 0, QStringLiteral("УРА!"));
-    SetCaption(label2_, StatusText(game_.PlayerName, QStringLiteral("УРА!")));
+    m_field.setFontColor(kBlue);
+    m_field.setBrushColor(kLime);
+    m_field.setFontSize(20);
+    m_field.drawTextCell(5, 0, QStringLiteral("УРА!"));
+    setStatusText(m_statusText, statusLine(m_game.playerName(), QStringLiteral("УРА!")));
 }
 
-void FieldPainter::DrawDefeatScreen()
+void FieldPainter::drawDefeatScreen()
 {
-    field_.SetFontColor(ToQColor(clBlack));
-    field_.SetBrushColor(ToQColor(clRed));
-    field_.SetFontSize(18);
-    field_.TextOut(5, 0, QStringLiteral("Увы! %1, Вы проиграли!").arg(game_.PlayerName));
-    SetCaption(label2_, StatusText(game_.PlayerName, QStringLiteral("Вы проиграли!")));
+    m_field.setFontColor(kBlack);
+    m_field.setBrushColor(kRed);
+    m_field.setFontSize(18);
+    m_field.drawTextCell(5, 0, QStringLiteral("Увы! %1, Вы проиграли!").arg(m_game.playerName()));
+    setStatusText(m_statusText, statusLine(m_game.playerName(), QStringLiteral("Вы проиграли!")));
 }
 
-void SetCaption(QLabel &label, const QString &text)
+void setStatusText(QLabel &label, const QString &text)
 {
     // The player's name is shown as typed, never read as markup.
     label.setTextFormat(Qt::PlainText);

@@ -1,5 +1,8 @@
 #pragma once
-// Draws the game on the playing field and writes the two status texts.
+// Draws the game on the playing field and writes the two status texts: the
+// drawing half of what the game reaches, turning lane states into colours.
+
+#include "game/GameView.h"
 
 #include <QString>
 
@@ -7,23 +10,26 @@ class FieldCanvas;
 class Game;
 class QLabel;
 
-class FieldPainter
+class FieldPainter : public GameView
 {
 public:
-    FieldPainter(FieldCanvas &field, QLabel &label2, QLabel &label3, const Game &game);
+    FieldPainter(FieldCanvas &field, QLabel &statusText, QLabel &keysText, const Game &game);
 
-    void DrawLane(int index);
-    void DrawWelcomeScreen();
-    void DrawPlayingScreen();
-    void DrawVictoryScreen();
-    void DrawDefeatScreen();
+    int fieldWidth() const override;
+    void clearField() override;
+
+    void drawLane(int index) override;
+    void drawWelcomeScreen() override;
+    void drawPlayingScreen() override;
+    void drawVictoryScreen() override;
+    void drawDefeatScreen() override;
 
 private:
-    FieldCanvas &field_;
-    QLabel &label2_;
-    QLabel &label3_;
-    const Game &game_;
+    FieldCanvas &m_field;
+    QLabel &m_statusText;
+    QLabel &m_keysText;
+    const Game &m_game;
 };
 
 // Sets a status text; a CR starts a new line. The same text again changes nothing.
-void SetCaption(QLabel &label, const QString &text);
+void setStatusText(QLabel &label, const QString &text);

@@ -1,6 +1,7 @@
 #include "game/Game.h"
 
 #include "game/GamePorts.h"
+#include "game/GameView.h"
 #include "platform/RandomSource.h"
 #include "platform/Timer.h"
 
@@ -19,98 +20,107 @@ constexpr int kVictoryInterval = 100;
 
 }  // namespace
 
-TLane LaneLayout(int index, int fieldWidth, TColor fieldColor)
+Lane laneLayout(int index, int fieldWidth)
 {
-    TLane lane;
-    lane.Width = std::max(fieldWidth - 10 - 16 * index, 48);
-    lane.Height = 24;
-    lane.Left = (fieldWidth - lane.Width) / 2;
-    lane.Top = 10 + 36 * index;
-    lane.Color = fieldColor;
+    Lane lane;
+    lane.width = std::max(fieldWidth - 10 - 16 * index, 48);
+    lane.height = 24;
+    lane.left = (fieldWidth - lane.width) / 2;
+    lane.top = 10 + 36 * index;
     return lane;
 }
 
-Game::Game(GamePorts &ports, RandomSource &random) : ports_(ports), random_(random) { }
+Game::Game(GamePorts &ports, GameView &view, RandomSource &random) : m_ports(ports), m_view(view), m_random(random) { }
 
-void Game::N2Click()
+void Game::startNewGame()
 {
-    State = GameState::Playing;
-    ports_.RepaintField();
-    StepInterval = BaseInterval;
-    if (BaseInterval == 0)
-        StepInterval = 10 + random_.Random(490);
-    ports_.GameTimer().SetInterval(StepInterval);
-    LaneLit = true;
-    LayOutLanes();
-    CurrentLane = qint32(Lanes.size()) - 1;
+    m_state = GameState::Playing;
+    m_view.clearField();
+    m_stepInterval = m_baseInterval;
+    if (m_baseInterval == 0)
+        m_stepInterval = 10 + m_random.bounded(490);
+    m_ports.gameTimer().setInterval(m_stepInterval);
+    m_laneLit = true;
+    layOutLanes();
+    m_currentLane = qint32(m_lanes.size()) - 1;
 }
 
-void Game::LayOutLanes()
+void Game::returnToWelcome()
 {
-    const qint32 count = std::clamp(LaneCount, kMinLanes, kMaxLanes);
-    const int width = ports_.FieldWidth();
-    const TColor color = ports_.FieldColor();
-    Lanes.clear();
-    Lanes.reserve(count);
+    m_state = GameState::Welcome;
+}
+
+void Game::applySettings(qint32 laneCount, qint32 baseInterval)
+{
+    m_laneCount = laneCount;
+    m_baseInterval = baseInterval;
+}
+
+void Game::layOutLanes()
+{
+    const qint32 count = std::clamp(m_laneCount, kMinLanes, kMaxLanes);
+    const int width = m_view.fieldWidth();
+    m_lanes.clear();
+    m_lanes.reserve(count);
     for (int i = 0; i < count; ++i)
-        Lanes.append(LaneLayout(i, width, color));
+        m_lanes.append(laneLayout(i, width));
 }
 
-void Game::Timer1Timer()
+void Game::tick()
 {
-    if (!ports_.WindowVisible())
+    if (!m_ports.isWindowVisible())
         return;
-    switch (State) {
+    switch (m_state) {
     case GameState::Welcome: {
         // No tick may arrive while the name prompt's own loop runs.
-        TickTimer &timer = ports_.GameTimer();
-        timer.SetEnabled(false);
-        if (PlayerName.isEmpty()) {
-            PlayerName = ports_.AskPlayerName();
-            if (PlayerName.isEmpty())
-                PlayerName = QStringLiteral("Игрок");
-            ports_.LogPlayer(PlayerName);
+        TickTimer &timer = m_ports.gameTimer();
+        timer.setEnabled(false);
+        if (m_playerName.isEmpty()) {
+            m_playerName = m_ports.askPlayerName();
+            if (m_playerName.isEmpty())
+                m_playerName = QStringLiteral("Игрок");
+            m_ports.logPlayer(m_playerName);
         }
-        timer.SetEnabled(true);
-        ports_.DrawWelcomeScreen();
+        timer.setEnabled(true);
+        m_view.drawWelcomeScreen();
         break;
     }
     case GameState::Playing:
-        LaneLit = !LaneLit;
-        Lanes[CurrentLane].Color = LaneLit ? clBlue : ports_.FieldColor();
-        ports_.DrawPlayingScreen();
+        m_laneLit = !m_laneLit;
+        m_lanes[m_currentLane].state = m_laneLit ? LaneState::Lit : LaneState::Dark;
+        m_view.drawPlayingScreen();
         break;
-    case GameState::Victory: ports_.DrawVictoryScreen(); break;
-    case GameState::Defeat: ports_.DrawDefeatScreen(); break;
+    case GameState::Victory: m_view.drawVictoryScreen(); break;
+    case GameState::Defeat: m_view.drawDefeatScreen(); break;
     }
 }
 
-void Game::Label1MouseDown()
+void Game::press()
 {
-    if (State != GameState::Playing)
+    if (m_state != GameState::Playing)
         return;
 
-    if (!LaneLit) {
-        Lanes[CurrentLane].Color = clRed;
-        ports_.DrawLane(CurrentLane);
-        State = GameState::Defeat;
-        ports_.LogDefeat(CurrentLane + 1);
+    if (!m_laneLit) {
+        m_lanes[m_currentLane].state = LaneState::Missed;
+        m_view.drawLane(m_currentLane);
+        m_state = GameState::Defeat;
+        m_ports.logDefeat(m_currentLane + 1);
         return;
     }
 
-    Lanes[CurrentLane].Color = clLime;
-    --CurrentLane;
+    m_lanes[m_currentLane].state = LaneState::Hit;
+    --m_currentLane;
     // Widened so that a hand-edited delay near the 32-bit minimum cannot wrap.
-    const qint64 faster = qint64(StepInterval) - 10 - random_.Random(10);
-    StepInterval = faster < kFloorInterval ? kFloorInterval : qint32(faster);
-    if (BaseInterval == 0)
-        StepInterval = 10 + random_.Random(490);
-    ports_.GameTimer().SetInterval(StepInterval);
+    const qint64 faster = qint64(m_stepInterval) - 10 - m_random.bounded(10);
+    m_stepInterval = faster < kFloorInterval ? kFloorInterval : qint32(faster);
+    if (m_baseInterval == 0)
+        m_stepInterval = 10 + m_random.bounded(490);
+    m_ports.gameTimer().setInterval(m_stepInterval);
 
-    if (CurrentLane < 0) {
-        ports_.DrawLane(0);
-        State = GameState::Victory;
-        ports_.LogVictory();
-        ports_.GameTimer().SetInterval(kVictoryInterval);
+    if (m_currentLane < 0) {
+        m_view.drawLane(0);
+        m_state = GameState::Victory;
+        m_ports.logVictory();
+        m_ports.gameTimer().setInterval(kVictoryInterval);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The game: the state, the column of lanes, the blink a timer drives, the rule
 // that judges each press, the speed-up after a hit and the end of a game.
+// Its state changes only through the operations below.
 
 #include "game/GameTypes.h"
 
@@ -8,32 +9,53 @@
 #include <QString>
 
 class GamePorts;
+class GameView;
 class RandomSource;
 
 class Game
 {
 public:
-    Game(GamePorts &ports, RandomSource &random);
+    Game(GamePorts &ports, GameView &view, RandomSource &random);
 
-    void N2Click();          // new game, in every state
-    void Timer1Timer();      // one tick
-    void Label1MouseDown();  // one press on the field
+    // A new game, in every state; a game in progress is dropped.
+    void startNewGame();
+    // One tick of the game timer.
+    void tick();
+    // One press on the field.
+    void press();
+    // Back to the welcome screen, as when the settings or the help are opened.
+    void returnToWelcome();
+    // The lane count and starting delay the next game is laid out with.
+    void applySettings(qint32 laneCount, qint32 baseInterval);
+    // The player the welcome screen greets; while there is none, the first
+    // welcome tick asks for a name.
+    void setPlayerName(const QString &name) { m_playerName = name; }
 
-    GameState State = GameState::Welcome;
-    QString PlayerName;
-    qint32 LaneCount = 4;
-    qint32 BaseInterval = 200;
-    qint32 StepInterval = 0;
-    qint32 CurrentLane = 0;
-    bool LaneLit = false;
-    QList<TLane> Lanes;
+    GameState state() const { return m_state; }
+    const QString &playerName() const { return m_playerName; }
+    qint32 laneCount() const { return m_laneCount; }
+    qint32 baseInterval() const { return m_baseInterval; }
+    qint32 stepInterval() const { return m_stepInterval; }
+    qint32 currentLane() const { return m_currentLane; }
+    bool isLaneLit() const { return m_laneLit; }
+    const QList<Lane> &lanes() const { return m_lanes; }
 
 private:
-    void LayOutLanes();
+    void layOutLanes();
 
-    GamePorts &ports_;
-    RandomSource &random_;
+    GamePorts &m_ports;
+    GameView &m_view;
+    RandomSource &m_random;
+
+    GameState m_state = GameState::Welcome;
+    QString m_playerName;
+    qint32 m_laneCount = 4;
+    qint32 m_baseInterval = 200;
+    qint32 m_stepInterval = 0;
+    qint32 m_currentLane = 0;
+    bool m_laneLit = false;
+    QList<Lane> m_lanes;
 };
 
-// The lane layout for one lane index on a field of the given width.
-TLane LaneLayout(int index, int fieldWidth, TColor fieldColor);
+// The layout of the lane with this index on a field of the given width.
+Lane laneLayout(int index, int fieldWidth);

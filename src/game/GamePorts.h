@@ -1,8 +1,7 @@
 #pragma once
-// Everything the game reaches outside itself, connected by the game window.
-// Tests connect a recorder instead.
-
-#include "game/GameTypes.h"
+// What the game reaches outside itself apart from the drawing: the timer that
+// drives it, the window's visibility, the name prompt and the history log.
+// The game window connects them; tests connect a recorder instead.
 
 #include <QString>
 
@@ -13,20 +12,11 @@ class GamePorts
 public:
     virtual ~GamePorts() = default;
 
-    virtual TickTimer &GameTimer() = 0;
-    virtual bool WindowVisible() const = 0;
-    virtual int FieldWidth() const = 0;
-    virtual TColor FieldColor() const = 0;
+    virtual TickTimer &gameTimer() = 0;
+    virtual bool isWindowVisible() const = 0;
 
-    virtual void DrawLane(int index) = 0;
-    virtual void DrawWelcomeScreen() = 0;
-    virtual void DrawPlayingScreen() = 0;
-    virtual void DrawVictoryScreen() = 0;
-    virtual void DrawDefeatScreen() = 0;
-    virtual void RepaintField() = 0;
-
-    virtual QString AskPlayerName() = 0;
-    virtual void LogPlayer(const QString &name) = 0;
-    virtual void LogVictory() = 0;
-    virtual void LogDefeat(int number) = 0;
+    virtual QString askPlayerName() = 0;
+    virtual void logPlayer(const QString &name) = 0;
+    virtual void logVictory() = 0;
+    virtual void logDefeat(int number) = 0;
 };

@@ -1,33 +1,31 @@
 #pragma once
+// The game's values: what the game is doing and what each lane shows.
 
-#include <QString>
 #include <QtGlobal>
-
-// Colours as the game stores them: 0x00BBGGRR.
-using TColor = qint32;
-inline constexpr TColor clBlack = 0x000000;
-inline constexpr TColor clRed = 0x0000FF;
-inline constexpr TColor clLime = 0x00FF00;
-inline constexpr TColor clBlue = 0xFF0000;
-inline constexpr TColor clWhite = 0xFFFFFF;
-inline constexpr TColor clGreen = 0x008000;
-
-struct TLane
-{
-    qint32 Left = 0;
-    qint32 Top = 0;
-    qint32 Width = 0;
-    qint32 Height = 0;
-    TColor Color = clWhite;
-    bool operator==(const TLane &) const = default;
-};
 
 // What the game window is doing.
 enum class GameState {
-    Welcome,  // "0"
-    Playing,  // "игра"
-    Victory,  // "победа"
-    Defeat,   // "поражение"
+    Welcome,
+    Playing,
+    Victory,
+    Defeat,
 };
 
-QString GameStateText(GameState state);
+// A lane waits dark, blinks lit while it is the current one, and ends hit or missed.
+enum class LaneState {
+    Dark,
+    Lit,
+    Hit,
+    Missed,
+};
+
+// One lane of the column: its place on the field and its state.
+struct Lane
+{
+    qint32 left = 0;
+    qint32 top = 0;
+    qint32 width = 0;
+    qint32 height = 0;
+    LaneState state = LaneState::Dark;
+    bool operator==(const Lane &) const = default;
+};

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-bool HandleDialogKey(QDialog *dialog, QKeyEvent *event)
+bool handleDialogKey(QDialog *dialog, QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         event->accept();

@@ -15,36 +15,36 @@ FieldCanvas::FieldCanvas(QWidget *parent) : QWidget(parent)
     QFont face(QStringLiteral("DejaVu Sans"));
     face.setStyleHint(QFont::SansSerif);
     setFont(face);
-    FitImage();
+    fitImage();
 }
 
-void FieldCanvas::SetFieldColor(const QColor &color)
+void FieldCanvas::setFieldColor(const QColor &color)
 {
-    fieldColor_ = color;
+    m_fieldColor = color;
 }
 
-void FieldCanvas::FitImage() const
+void FieldCanvas::fitImage() const
 {
-    if (image_.size() == size() && !image_.isNull())
+    if (m_image.size() == size() && !m_image.isNull())
         return;
-    image_ = QImage(size(), QImage::Format_RGB32);
-    image_.fill(fieldColor_);
+    m_image = QImage(size(), QImage::Format_RGB32);
+    m_image.fill(m_fieldColor);
 }
 
-const QImage &FieldCanvas::Image() const
+const QImage &FieldCanvas::image() const
 {
-    FitImage();
-    return image_;
+    fitImage();
+    return m_image;
 }
 
-QFont FieldCanvas::TextFont() const
+QFont FieldCanvas::textFont() const
 {
     QFont textFont = font();
-    textFont.setPixelSize(static_cast<int>(std::lround(fontPoints_ * 96.0 / 72.0)));
+    textFont.setPixelSize(static_cast<int>(std::lround(m_fontPoints * 96.0 / 72.0)));
     return textFont;
 }
 
-void FieldCanvas::Rectangle(int x1, int y1, int x2, int y2)
+void FieldCanvas::drawOutlinedRect(int x1, int y1, int x2, int y2)
 {
     const auto [left, right] = std::minmax(x1, x2);
     const auto [top, bottom] = std::minmax(y1, y2);
@@ -53,52 +53,52 @@ void FieldCanvas::Rectangle(int x1, int y1, int x2, int y2)
     if (width <= 0 || height <= 0)
         return;
 
-    FitImage();
-    QPainter painter(&image_);
+    fitImage();
+    QPainter painter(&m_image);
     // Filled rectangles rather than drawRect: a pen outline on an integer
     // rectangle reaches one pixel past the right and bottom edges.
-    painter.fillRect(left, top, width, height, brushColor_);
-    painter.fillRect(left, top, width, 1, penColor_);
-    painter.fillRect(left, bottom - 1, width, 1, penColor_);
-    painter.fillRect(left, top, 1, height, penColor_);
-    painter.fillRect(right - 1, top, 1, height, penColor_);
+    painter.fillRect(left, top, width, height, m_brushColor);
+    painter.fillRect(left, top, width, 1, m_penColor);
+    painter.fillRect(left, bottom - 1, width, 1, m_penColor);
+    painter.fillRect(left, top, 1, height, m_penColor);
+    painter.fillRect(right - 1, top, 1, height, m_penColor);
     painter.end();
     update(left, top, width, height);
 }
 
-void FieldCanvas::TextOut(int x, int y, const QString &text)
+void FieldCanvas::drawTextCell(int x, int y, const QString &text)
 {
-    FitImage();
-    QPainter painter(&image_);
-    painter.setFont(TextFont());
+    fitImage();
+    QPainter painter(&m_image);
+    painter.setFont(textFont());
     const QFontMetrics metrics = painter.fontMetrics();
     const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.height());
-    painter.fillRect(cell, brushColor_);
-    painter.setPen(fontColor_);
+    painter.fillRect(cell, m_brushColor);
+    painter.setPen(m_fontColor);
     // drawText at a point puts the baseline there; the cell's top is at y.
     painter.drawText(x, y + metrics.ascent(), text);
     painter.end();
     update(cell);
 }
 
-void FieldCanvas::Repaint()
+void FieldCanvas::wipe()
 {
-    FitImage();
-    image_.fill(fieldColor_);
+    fitImage();
+    m_image.fill(m_fieldColor);
     repaint();
 }
 
 void FieldCanvas::paintEvent(QPaintEvent *event)
 {
-    FitImage();
+    fitImage();
     QPainter painter(this);
-    painter.drawImage(event->rect(), image_, event->rect());
+    painter.drawImage(event->rect(), m_image, event->rect());
 }
 
 void FieldCanvas::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    FitImage();
+    fitImage();
 }
 
 void FieldCanvas::showEvent(QShowEvent *event)
@@ -106,30 +106,20 @@ void FieldCanvas::showEvent(QShowEvent *event)
     // The field keeps no picture: when the window system brings it back,
     // it is blank until the next tick draws it.
     QWidget::showEvent(event);
-    FitImage();
-    image_.fill(fieldColor_);
+    fitImage();
+    m_image.fill(m_fieldColor);
     update();
 }
 
 void FieldCanvas::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
-    emit MouseDown();
+    emit pressed();
 }
 
 void FieldCanvas::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // Qt delivers the second press of a double click only as this event.
     event->accept();
-    emit MouseDown();
-}
-
-QColor ToQColor(qint32 color)
-{
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
-
-qint32 ToTColor(const QColor &color)
-{
-    return qint32(color.red()) | (qint32(color.green()) << 8) | (qint32(color.blue()) << 16);
+    emit pressed();
 }

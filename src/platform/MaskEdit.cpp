@@ -24,7 +24,7 @@ public:
     State validate(QString &input, int &pos) const override
     {
         for (qsizetype i = input.size() - 1; i >= 0; --i) {
-            if (MaskEdit::IsControlChar(input.at(i))) {
+            if (MaskEdit::isControlChar(input.at(i))) {
                 input.remove(i, 1);
                 if (i < pos)
                     --pos;
@@ -73,7 +73,7 @@ constexpr QKeySequence::StandardKey kRefusedKeys[] = {
     QKeySequence::DeleteCompleteLine,
 };
 
-bool MatchesAny(QKeyEvent *event, const auto &keys)
+bool matchesAny(QKeyEvent *event, const auto &keys)
 {
     for (QKeySequence::StandardKey key : keys)
         if (event->matches(key))
@@ -82,7 +82,7 @@ bool MatchesAny(QKeyEvent *event, const auto &keys)
 }
 
 // Never leaves half of a surrogate pair at the end.
-QString LeftWhole(const QString &text, qsizetype count)
+QString leftWhole(const QString &text, qsizetype count)
 {
     if (count >= text.size())
         return text;
@@ -96,33 +96,33 @@ QString LeftWhole(const QString &text, qsizetype count)
 MaskEdit::MaskEdit(QWidget *parent) : QLineEdit(parent)
 {
     setValidator(new NoControlChars(this));
-    connect(this, &QLineEdit::cursorPositionChanged, this, &MaskEdit::KeepCursorInText);
-    connect(this, &QLineEdit::selectionChanged, this, &MaskEdit::KeepCursorInText);
-    connect(this, &QLineEdit::textEdited, this, &MaskEdit::TakeOverForeignEdit);
+    connect(this, &QLineEdit::cursorPositionChanged, this, &MaskEdit::keepCursorInText);
+    connect(this, &QLineEdit::selectionChanged, this, &MaskEdit::keepCursorInText);
+    connect(this, &QLineEdit::textEdited, this, &MaskEdit::takeOverForeignEdit);
 }
 
-bool MaskEdit::IsControlChar(QChar c)
+bool MaskEdit::isControlChar(QChar c)
 {
     const char16_t u = c.unicode();
     return u < 0x20 || u == 0x7F || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
-QString MaskEdit::WithoutControlChars(const QString &text)
+QString MaskEdit::withoutControlChars(const QString &text)
 {
     QString kept;
     kept.reserve(text.size());
     for (QChar c : text)
-        if (!IsControlChar(c))
+        if (!isControlChar(c))
             kept.append(c);
     return kept;
 }
 
-void MaskEdit::SetEditMask(const QString &mask)
+void MaskEdit::setEditMask(const QString &mask)
 {
-    const QString before = HasMask() ? Cased(typed_) : text();
+    const QString before = hasMask() ? cased(m_typed) : text();
 
-    mask_ = mask;
-    positions_.clear();
+    m_mask = mask;
+    m_positions.clear();
     CaseRule rule = CaseRule::Keep;
     for (qsizetype i = 0; i < mask.size(); ++i) {
         const QChar c = mask.at(i);
@@ -136,68 +136,68 @@ void MaskEdit::SetEditMask(const QString &mask)
         } else if (c == u'!') {
             rule = CaseRule::Keep;
         } else {
-            positions_.append(rule);
+            m_positions.append(rule);
         }
     }
 
     // A drop would land in the shown text, blanks and all.
-    setAcceptDrops(!HasMask());
-    setMaxLength(HasMask() ? PositionCount() : 32767);
-    typed_.clear();
-    SetText(before);
+    setAcceptDrops(!hasMask());
+    setMaxLength(hasMask() ? positionCount() : 32767);
+    m_typed.clear();
+    setEnteredText(before);
 }
 
-void MaskEdit::SetPasswordChar(QChar passwordChar)
+void MaskEdit::setPasswordChar(QChar passwordChar)
 {
-    passwordChar_ = passwordChar;
+    m_passwordChar = passwordChar;
     setEchoMode(passwordChar.isNull() ? QLineEdit::Normal : QLineEdit::Password);
 }
 
-QString MaskEdit::Text() const
+QString MaskEdit::enteredText() const
 {
-    if (!HasMask())
+    if (!hasMask())
         return text();
-    QString reported = Cased(typed_);
+    QString reported = cased(m_typed);
     reported.replace(kBlank, u' ');
-    return reported.leftJustified(PositionCount(), u' ');
+    return reported.leftJustified(positionCount(), u' ');
 }
 
-void MaskEdit::SetText(const QString &text)
+void MaskEdit::setEnteredText(const QString &text)
 {
-    if (!HasMask()) {
-        setText(WithoutControlChars(text));
+    if (!hasMask()) {
+        setText(withoutControlChars(text));
         return;
     }
-    typed_ = LeftWhole(WithoutControlChars(text), PositionCount());
-    Show(static_cast<int>(typed_.size()));
+    m_typed = leftWhole(withoutControlChars(text), positionCount());
+    showTyped(static_cast<int>(m_typed.size()));
 }
 
-QString MaskEdit::Cased(const QString &raw) const
+QString MaskEdit::cased(const QString &raw) const
 {
     QString cased = raw;
-    for (qsizetype i = 0; i < cased.size() && i < positions_.size(); ++i) {
-        if (positions_.at(i) == CaseRule::Upper)
+    for (qsizetype i = 0; i < cased.size() && i < m_positions.size(); ++i) {
+        if (m_positions.at(i) == CaseRule::Upper)
             cased[i] = cased.at(i).toUpper();
-        else if (positions_.at(i) == CaseRule::Lower)
+        else if (m_positions.at(i) == CaseRule::Lower)
             cased[i] = cased.at(i).toLower();
     }
     return cased;
 }
 
-void MaskEdit::Show(int cursor)
+void MaskEdit::showTyped(int cursor)
 {
-    const QScopedValueRollback guard(showing_, true);
-    setText(Cased(typed_) + QString(PositionCount() - typed_.size(), kBlank));
+    const QScopedValueRollback guard(m_showing, true);
+    setText(cased(m_typed) + QString(positionCount() - m_typed.size(), kBlank));
     setCursorPosition(cursor);
 }
 
-void MaskEdit::KeepCursorInText()
+void MaskEdit::keepCursorInText()
 {
-    if (!HasMask() || showing_)
+    if (!hasMask() || m_showing)
         return;
-    const int limit = static_cast<int>(typed_.size());
+    const int limit = static_cast<int>(m_typed.size());
     const int cursor = cursorPosition();
-    const QScopedValueRollback guard(showing_, true);
+    const QScopedValueRollback guard(m_showing, true);
     if (hasSelectedText()) {
         const int anchor = cursor == selectionStart() ? selectionEnd() : selectionStart();
         const int keptCursor = qMin(cursor, limit);
@@ -213,102 +213,102 @@ void MaskEdit::KeepCursorInText()
     }
 }
 
-void MaskEdit::Insert(const QString &text)
+void MaskEdit::insertText(const QString &text)
 {
-    const QString taken = WithoutControlChars(text);
+    const QString taken = withoutControlChars(text);
     if (taken.isEmpty())
         return;
-    const int limit = static_cast<int>(typed_.size());
+    const int limit = static_cast<int>(m_typed.size());
     int from = qMin(cursorPosition(), limit);
     int to = from;
     if (hasSelectedText()) {
         from = qMin(selectionStart(), limit);
         to = qMin(selectionEnd(), limit);
     }
-    QString next = typed_;
+    QString next = m_typed;
     next.remove(from, to - from);
-    const QString fitting = LeftWhole(taken, PositionCount() - next.size());
+    const QString fitting = leftWhole(taken, positionCount() - next.size());
     if (fitting.isEmpty() && from == to)
         return;
     next.insert(from, fitting);
-    typed_ = next;
-    Show(from + static_cast<int>(fitting.size()));
+    m_typed = next;
+    showTyped(from + static_cast<int>(fitting.size()));
 }
 
-void MaskEdit::RemoveSelectionOrChar(bool forward)
+void MaskEdit::removeSelectionOrChar(bool forward)
 {
-    const int limit = static_cast<int>(typed_.size());
+    const int limit = static_cast<int>(m_typed.size());
     int from = qMin(cursorPosition(), limit);
     int to = from;
     if (hasSelectedText()) {
         from = qMin(selectionStart(), limit);
         to = qMin(selectionEnd(), limit);
     } else if (forward && to < limit) {
-        to += typed_.at(to).isHighSurrogate() && to + 1 < limit ? 2 : 1;
+        to += m_typed.at(to).isHighSurrogate() && to + 1 < limit ? 2 : 1;
     } else if (!forward && from > 0) {
-        from -= typed_.at(from - 1).isLowSurrogate() && from > 1 ? 2 : 1;
+        from -= m_typed.at(from - 1).isLowSurrogate() && from > 1 ? 2 : 1;
     }
     if (from == to)
         return;
-    typed_.remove(from, to - from);
-    Show(from);
+    m_typed.remove(from, to - from);
+    showTyped(from);
 }
 
-void MaskEdit::CutSelection()
+void MaskEdit::cutSelection()
 {
     if (!hasSelectedText() || echoMode() != QLineEdit::Normal)
         return;
     QGuiApplication::clipboard()->setText(selectedText());
-    RemoveSelectionOrChar(true);
+    removeSelectionOrChar(true);
 }
 
-void MaskEdit::Paste(bool fromSelection)
+void MaskEdit::pasteText(bool fromSelection)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
-    Insert(clipboard->text(fromSelection ? QClipboard::Selection : QClipboard::Clipboard));
+    insertText(clipboard->text(fromSelection ? QClipboard::Selection : QClipboard::Clipboard));
 }
 
 // A change that came through the line edit's own editing (some path this
 // class does not catch) is read back from the shown text, so the model and
 // the field never disagree.
-void MaskEdit::TakeOverForeignEdit()
+void MaskEdit::takeOverForeignEdit()
 {
-    if (!HasMask() || showing_)
+    if (!hasMask() || m_showing)
         return;
-    QString shown = WithoutControlChars(text());
+    QString shown = withoutControlChars(text());
     while (shown.endsWith(kBlank))
         shown.chop(1);
-    typed_ = LeftWhole(shown, PositionCount());
-    Show(qMin(cursorPosition(), static_cast<int>(typed_.size())));
+    m_typed = leftWhole(shown, positionCount());
+    showTyped(qMin(cursorPosition(), static_cast<int>(m_typed.size())));
 }
 
 void MaskEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (!HasMask() || isReadOnly()) {
+    if (!hasMask() || isReadOnly()) {
         QLineEdit::keyPressEvent(event);
         return;
     }
     event->accept();
     if (event->matches(QKeySequence::Paste)) {
-        Paste(false);
+        pasteText(false);
     } else if (event->matches(QKeySequence::Cut)) {
-        CutSelection();
+        cutSelection();
     } else if (event->matches(QKeySequence::Delete)) {
-        RemoveSelectionOrChar(true);
-    } else if (MatchesAny(event, kRefusedKeys)) {
+        removeSelectionOrChar(true);
+    } else if (matchesAny(event, kRefusedKeys)) {
         // not offered
     } else if (event->key() == Qt::Key_Backspace) {
         if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-            RemoveSelectionOrChar(false);
-    } else if (MatchesAny(event, kMovingKeys)) {
+            removeSelectionOrChar(false);
+    } else if (matchesAny(event, kMovingKeys)) {
         QLineEdit::keyPressEvent(event);
     } else {
         // Ctrl alone makes a shortcut; Ctrl with Alt is AltGr on many layouts.
         const Qt::KeyboardModifiers mods = event->modifiers();
         const bool shortcut = (mods & Qt::MetaModifier) || ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier));
-        const QString typed = WithoutControlChars(event->text());
+        const QString typed = withoutControlChars(event->text());
         if (!shortcut && !typed.isEmpty())
-            Insert(typed);
+            insertText(typed);
         else
             event->ignore();  // Enter, Esc and the like belong to the window
     }
@@ -316,17 +316,17 @@ void MaskEdit::keyPressEvent(QKeyEvent *event)
 
 void MaskEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (!HasMask() || isReadOnly()) {
+    if (!hasMask() || isReadOnly()) {
         QLineEdit::inputMethodEvent(event);
         return;
     }
-    Insert(event->commitString());
+    insertText(event->commitString());
     event->accept();
 }
 
 void MaskEdit::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (!HasMask()) {
+    if (!hasMask()) {
         QLineEdit::contextMenuEvent(event);
         return;
     }
@@ -335,26 +335,26 @@ void MaskEdit::contextMenuEvent(QContextMenuEvent *event)
     const bool copyable = selected && echoMode() == QLineEdit::Normal;
 
     QMenu menu(this);
-    QAction *cut = menu.addAction(QStringLiteral("Вырезать"), this, &MaskEdit::CutSelection);
+    QAction *cut = menu.addAction(QStringLiteral("Вырезать"), this, &MaskEdit::cutSelection);
     cut->setEnabled(editable && copyable);
     QAction *copyAction = menu.addAction(QStringLiteral("Копировать"), this, &QLineEdit::copy);
     copyAction->setEnabled(copyable);
-    QAction *paste = menu.addAction(QStringLiteral("Вставить"), this, [this] { Paste(false); });
+    QAction *paste = menu.addAction(QStringLiteral("Вставить"), this, [this] { pasteText(false); });
     paste->setEnabled(editable && !QGuiApplication::clipboard()->text().isEmpty());
-    QAction *remove = menu.addAction(QStringLiteral("Удалить"), this, [this] { RemoveSelectionOrChar(true); });
+    QAction *remove = menu.addAction(QStringLiteral("Удалить"), this, [this] { removeSelectionOrChar(true); });
     remove->setEnabled(editable && selected);
     menu.addSeparator();
     QAction *all = menu.addAction(QStringLiteral("Выделить все"), this, &QLineEdit::selectAll);
-    all->setEnabled(!typed_.isEmpty());
+    all->setEnabled(!m_typed.isEmpty());
     menu.exec(event->globalPos());
 }
 
 void MaskEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     // The middle button pastes the X11 selection straight into the line edit.
-    if (HasMask() && event->button() == Qt::MiddleButton) {
+    if (hasMask() && event->button() == Qt::MiddleButton) {
         if (!isReadOnly() && QGuiApplication::clipboard()->supportsSelection())
-            Paste(true);
+            pasteText(true);
         event->accept();
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // A one-line edit with a fixed number of positions, for the mask
 // ">c<ccccccccccccccccc" (and the empty mask, which is a plain edit).
+// Not QLineEdit::setInputMask: no Qt mask character takes any character, a blank too, and may stay empty.
 //
 // The mask language understood: ">" makes the following positions capitals,
 // "<" small letters, "<>" or "!" lets them keep their case; every other mask
@@ -29,22 +30,22 @@ class MaskEdit : public QLineEdit
 public:
     explicit MaskEdit(QWidget *parent = nullptr);
 
-    void SetEditMask(const QString &mask);
-    QString EditMask() const { return mask_; }
-    bool HasMask() const { return !positions_.isEmpty(); }
-    int PositionCount() const { return static_cast<int>(positions_.size()); }
+    void setEditMask(const QString &mask);
+    QString editMask() const { return m_mask; }
+    bool hasMask() const { return !m_positions.isEmpty(); }
+    int positionCount() const { return static_cast<int>(m_positions.size()); }
 
     // NUL means the text is shown as typed; any other character hides it.
-    void SetPasswordChar(QChar passwordChar);
-    QChar PasswordChar() const { return passwordChar_; }
+    void setPasswordChar(QChar passwordChar);
+    QChar passwordChar() const { return m_passwordChar; }
 
     // What the edit reports: with a mask, the typed characters padded with
     // blanks to every position, an underscore reading back as a blank.
-    QString Text() const;
-    void SetText(const QString &text);
+    QString enteredText() const;
+    void setEnteredText(const QString &text);
 
-    static bool IsControlChar(QChar c);
-    static QString WithoutControlChars(const QString &text);
+    static bool isControlChar(QChar c);
+    static QString withoutControlChars(const QString &text);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -55,18 +56,18 @@ protected:
 private:
     enum class CaseRule { Keep, Upper, Lower };
 
-    QString Cased(const QString &raw) const;
-    void Show(int cursor);
-    void KeepCursorInText();
-    void Insert(const QString &text);
-    void RemoveSelectionOrChar(bool forward);
-    void CutSelection();
-    void Paste(bool fromSelection);
-    void TakeOverForeignEdit();
+    QString cased(const QString &raw) const;
+    void showTyped(int cursor);
+    void keepCursorInText();
+    void insertText(const QString &text);
+    void removeSelectionOrChar(bool forward);
+    void cutSelection();
+    void pasteText(bool fromSelection);
+    void takeOverForeignEdit();
 
-    QString mask_;
-    QList<CaseRule> positions_;
-    QString typed_;
-    QChar passwordChar_;
-    bool showing_ = false;
+    QString m_mask;
+    QList<CaseRule> m_positions;
+    QString m_typed;
+    QChar m_passwordChar;
+    bool m_showing = false;
 };

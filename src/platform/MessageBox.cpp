@@ -2,13 +2,13 @@
 
 #include <QMessageBox>
 
-QString ApplicationTitle()
+QString applicationTitle()
 {
     return QStringLiteral("Мигунок");
 }
 
-void ShowMessageBox(const QString &caption, const QString &message)
+void showMessageBox(const QString &caption, const QString &message)
 {
-    QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? ApplicationTitle() : caption, message, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? applicationTitle() : caption, message, QMessageBox::Ok);
     box.exec();
 }

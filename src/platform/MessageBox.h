@@ -3,8 +3,8 @@
 #include <QString>
 
 // The program's name, shown as the title of its windows and files.
-QString ApplicationTitle();
+QString applicationTitle();
 
 // A plain message box with one "OK" button and no owner window; an empty
 // caption becomes the application title. Returns when the box is closed.
-void ShowMessageBox(const QString &caption, const QString &message);
+void showMessageBox(const QString &caption, const QString &message);

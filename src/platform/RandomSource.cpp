@@ -1,25 +1,25 @@
 #include "platform/RandomSource.h"
 
-RandomSource::RandomSource(quint32 seed) : generator_(seed) { }
+RandomSource::RandomSource(quint32 seed) : m_generator(seed) { }
 
-int RandomSource::Random(int n)
+int RandomSource::bounded(int n)
 {
     if (n <= 0)
         return 0;
-    return static_cast<int>(generator_.bounded(static_cast<quint32>(n)));
+    return static_cast<int>(m_generator.bounded(static_cast<quint32>(n)));
 }
 
-void RandomSource::Randomize()
+void RandomSource::reseedFromSystem()
 {
-    generator_.seed(QRandomGenerator::system()->generate());
+    m_generator.seed(QRandomGenerator::system()->generate());
 }
 
-void RandomSource::Seed(quint32 seed)
+void RandomSource::seed(quint32 seed)
 {
-    generator_.seed(seed);
+    m_generator.seed(seed);
 }
 
-RandomSource &SharedRandom()
+RandomSource &sharedRandom()
 {
     static RandomSource source;
     return source;

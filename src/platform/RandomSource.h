@@ -13,15 +13,15 @@ public:
 
     // A whole number from 0 to n - 1, uniformly; 0 when n is 0 or less.
     // Virtual so that a test can script the exact draws.
-    virtual int Random(int n);
+    virtual int bounded(int n);
 
     // Seeds from the system's entropy source.
-    void Randomize();
-    void Seed(quint32 seed);
+    void reseedFromSystem();
+    void seed(quint32 seed);
 
 private:
-    QRandomGenerator generator_;
+    QRandomGenerator m_generator;
 };
 
 // The instance the running program shares; the file store pauses with it.
-RandomSource &SharedRandom();
+RandomSource &sharedRandom();

@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 
-void MoveToScreenCenter(QWidget *window)
+void moveToScreenCenter(QWidget *window)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)

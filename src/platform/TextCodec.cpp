@@ -7,19 +7,19 @@ namespace {
 constexpr const char *kCodecName = "windows-1251";
 }
 
-bool Cp1251Available()
+bool cp1251Available()
 {
     static const bool available = QStringDecoder(kCodecName).isValid() && QStringEncoder(kCodecName).isValid();
     return available;
 }
 
-QString DecodeCp1251(QByteArrayView bytes)
+QString decodeCp1251(QByteArrayView bytes)
 {
     QStringDecoder decoder(kCodecName, QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
 
-QByteArray EncodeCp1251(QStringView text)
+QByteArray encodeCp1251(QStringView text)
 {
     QStringEncoder encoder(kCodecName, QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(text);

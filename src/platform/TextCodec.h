@@ -8,12 +8,12 @@
 
 // False when this Qt has no Windows-1251 converter (a Qt built without ICU).
 // Nothing may then read or write a text file: it would come out wrong.
-bool Cp1251Available();
+bool cp1251Available();
 
 // Every byte decodes; the 255 non-NUL byte values come back unchanged from
-// EncodeCp1251 (0x98, which the code page leaves unassigned, maps to U+0098).
-QString DecodeCp1251(QByteArrayView bytes);
+// encodeCp1251 (0x98, which the code page leaves unassigned, maps to U+0098).
+QString decodeCp1251(QByteArrayView bytes);
 
 // A character with no Windows-1251 form is written as "?", so any name a
 // player can type still makes a valid file.
-QByteArray EncodeCp1251(QStringView text);
+QByteArray encodeCp1251(QStringView text);

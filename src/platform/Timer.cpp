@@ -1,32 +1,32 @@
 #include "platform/Timer.h"
 
-Timer::Timer(QObject *parent, int interval, bool enabled) : QObject(parent), interval_(interval), enabled_(enabled)
+Timer::Timer(QObject *parent, int interval, bool enabled) : QObject(parent), m_interval(interval), m_enabled(enabled)
 {
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &Timer::OnTimer);
-    Restart();
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &Timer::timeout);
+    restart();
 }
 
-void Timer::SetInterval(int ms)
+void Timer::setInterval(int ms)
 {
-    if (ms == interval_)
+    if (ms == m_interval)
         return;
-    interval_ = ms;
-    Restart();
+    m_interval = ms;
+    restart();
 }
 
-void Timer::SetEnabled(bool on)
+void Timer::setEnabled(bool on)
 {
-    if (on == enabled_)
+    if (on == m_enabled)
         return;
-    enabled_ = on;
-    Restart();
+    m_enabled = on;
+    restart();
 }
 
-void Timer::Restart()
+void Timer::restart()
 {
-    if (enabled_ && interval_ > 0)
-        timer_.start(interval_);
+    if (m_enabled && m_interval > 0)
+        m_timer.start(m_interval);
     else
-        timer_.stop();
+        m_timer.stop();
 }

@@ -15,10 +15,10 @@ class TickTimer
 {
 public:
     virtual ~TickTimer() = default;
-    virtual int Interval() const = 0;
-    virtual void SetInterval(int ms) = 0;
-    virtual bool Enabled() const = 0;
-    virtual void SetEnabled(bool on) = 0;
+    virtual int interval() const = 0;
+    virtual void setInterval(int ms) = 0;
+    virtual bool isEnabled() const = 0;
+    virtual void setEnabled(bool on) = 0;
 };
 
 class Timer : public QObject, public TickTimer
@@ -27,21 +27,21 @@ class Timer : public QObject, public TickTimer
 public:
     explicit Timer(QObject *parent = nullptr, int interval = 1000, bool enabled = true);
 
-    int Interval() const override { return interval_; }
-    void SetInterval(int ms) override;
-    bool Enabled() const override { return enabled_; }
-    void SetEnabled(bool on) override;
+    int interval() const override { return m_interval; }
+    void setInterval(int ms) override;
+    bool isEnabled() const override { return m_enabled; }
+    void setEnabled(bool on) override;
 
     // True while a countdown is running (enabled with a positive interval).
-    bool IsCounting() const { return timer_.isActive(); }
+    bool isCounting() const { return m_timer.isActive(); }
 
 signals:
-    void OnTimer();
+    void timeout();
 
 private:
-    void Restart();
+    void restart();
 
-    QTimer timer_;
-    int interval_;
-    bool enabled_;
+    QTimer m_timer;
+    int m_interval;
+    bool m_enabled;
 };

@@ -1,43 +1,43 @@
 #include "settings/KeyLines.h"
 
-QString GetLine(const LineList &list, int index)
+QString lineAt(const LineList &list, int index)
 {
-    if (index < 0 || index >= list.Count())
+    if (index < 0 || index >= list.count())
         return QString();
-    return list.Strings(index);
+    return list.at(index);
 }
 
-int FindKeyLine(const LineList &list, const QString &key)
+int findKeyLine(const LineList &list, const QString &key)
 {
     // An empty key would otherwise occur in every line.
     if (key.isEmpty())
         return -1;
     int found = -1;
-    for (int i = 0; i < list.Count(); ++i)
-        if (list.Strings(i).contains(key, Qt::CaseSensitive))
+    for (int i = 0; i < list.count(); ++i)
+        if (list.at(i).contains(key, Qt::CaseSensitive))
             found = i;
     return found;
 }
 
-QString ReadKey(const LineList &list, const QString &key, const QString &defaultValue)
+QString readKey(const LineList &list, const QString &key, const QString &defaultValue)
 {
-    const int index = FindKeyLine(list, key);
+    const int index = findKeyLine(list, key);
     if (index < 0)
         return defaultValue;
-    const QString &line = list.Strings(index);
+    const QString &line = list.at(index);
     return line.mid(line.indexOf(key, 0, Qt::CaseSensitive) + key.size());
 }
 
-QString ReadKeyLine(const LineList &list, const QString &key, const QString &defaultValue)
+QString readKeyLine(const LineList &list, const QString &key, const QString &defaultValue)
 {
-    return key + ReadKey(list, key, defaultValue);
+    return key + readKey(list, key, defaultValue);
 }
 
-void WriteKey(LineList &list, const QString &key, const QString &value)
+void writeKey(LineList &list, const QString &key, const QString &value)
 {
-    const int index = FindKeyLine(list, key);
+    const int index = findKeyLine(list, key);
     if (index < 0)
-        list.Add(key + value);
+        list.append(key + value);
     else
-        list.SetStrings(index, key + value);
+        list.replace(index, key + value);
 }

@@ -6,8 +6,8 @@
 
 #include <QString>
 
-QString GetLine(const LineList &list, int index);
-int FindKeyLine(const LineList &list, const QString &key);
-QString ReadKey(const LineList &list, const QString &key, const QString &defaultValue);
-QString ReadKeyLine(const LineList &list, const QString &key, const QString &defaultValue);
-void WriteKey(LineList &list, const QString &key, const QString &value);
+QString lineAt(const LineList &list, int index);
+int findKeyLine(const LineList &list, const QString &key);
+QString readKey(const LineList &list, const QString &key, const QString &defaultValue);
+QString readKeyLine(const LineList &list, const QString &key, const QString &defaultValue);
+void writeKey(LineList &list, const QString &key, const QString &value);

@@ -23,61 +23,76 @@ constexpr qint32 kMaxInterval = 500;
 
 }  // namespace
 
-TForm3::TForm3(qint32 &laneCount, qint32 &baseInterval, SettingsFile &settings, HistoryLog &history, QWidget *parent)
-    : QDialog(parent), laneCount_(laneCount), baseInterval_(baseInterval), settings_(settings), history_(history)
+SettingsDialog::SettingsDialog(SettingsFile &settings, HistoryLog &history, QWidget *parent)
+    : QDialog(parent), m_settings(settings), m_history(history)
 {
     setWindowTitle(QStringLiteral("Параметры игры (настройки игры)"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(319, 115);
 
-    Label1 = new QLabel(QStringLiteral("Количество полос (3-12):"), this);
-    Label1->setGeometry(8, 8, 125, 13);
-    Label2 = new QLabel(QStringLiteral("Начальное значение задержки (интревала) (10-500):"), this);
-    Label2->setGeometry(8, 32, 265, 13);
+    m_laneCountLabel = new QLabel(QStringLiteral("Количество полос (3-12):"), this);
+    m_laneCountLabel->setObjectName(QStringLiteral("laneCountLabel"));
+    m_laneCountLabel->setGeometry(8, 8, 125, 13);
+    m_delayLabel = new QLabel(QStringLiteral("Начальное значение задержки (интревала) (10-500):"), this);
+    m_delayLabel->setObjectName(QStringLiteral("delayLabel"));
+    m_delayLabel->setGeometry(8, 32, 265, 13);
 
     // Created in tab order: the buttons first, then the fields and the box.
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setGeometry(32, 80, 75, 25);
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
-    Button2->setGeometry(120, 80, 75, 25);
-    Button2->setAutoDefault(false);
-    Button3 = new QPushButton(QStringLiteral("Применить"), this);
-    Button3->setGeometry(208, 80, 75, 25);
-    Button3->setAutoDefault(false);
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    m_okButton->setGeometry(32, 80, 75, 25);
+    m_okButton->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("Отмена"), this);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    m_cancelButton->setGeometry(120, 80, 75, 25);
+    m_cancelButton->setAutoDefault(false);
+    m_applyButton = new QPushButton(QStringLiteral("Применить"), this);
+    m_applyButton->setObjectName(QStringLiteral("applyButton"));
+    m_applyButton->setGeometry(208, 80, 75, 25);
+    m_applyButton->setAutoDefault(false);
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setGeometry(280, 8, 33, 21);
-    Edit2 = new QLineEdit(this);
-    Edit2->setGeometry(280, 32, 33, 21);
-    CheckBox1 = new QCheckBox(QStringLiteral("Задержка в случайном порядке"), this);
-    CheckBox1->setGeometry(64, 56, 185, 17);
+    m_laneCountEdit = new QLineEdit(this);
+    m_laneCountEdit->setObjectName(QStringLiteral("laneCountEdit"));
+    m_laneCountEdit->setGeometry(280, 8, 33, 21);
+    m_delayEdit = new QLineEdit(this);
+    m_delayEdit->setObjectName(QStringLiteral("delayEdit"));
+    m_delayEdit->setGeometry(280, 32, 33, 21);
+    m_randomDelayBox = new QCheckBox(QStringLiteral("Задержка в случайном порядке"), this);
+    m_randomDelayBox->setObjectName(QStringLiteral("randomDelayBox"));
+    m_randomDelayBox->setGeometry(64, 56, 185, 17);
 
-    FitFont();
+    fitFont();
 
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, Button3);
-    setTabOrder(Button3, Edit1);
-    setTabOrder(Edit1, Edit2);
-    setTabOrder(Edit2, CheckBox1);
-    Button1->setFocus();
+    setTabOrder(m_okButton, m_cancelButton);
+    setTabOrder(m_cancelButton, m_applyButton);
+    setTabOrder(m_applyButton, m_laneCountEdit);
+    setTabOrder(m_laneCountEdit, m_delayEdit);
+    setTabOrder(m_delayEdit, m_randomDelayBox);
+    m_okButton->setFocus();
 
-    connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm3::Button3Click);
+    connect(m_okButton, &QPushButton::clicked, this, &SettingsDialog::confirm);
+    connect(m_cancelButton, &QPushButton::clicked, this, &SettingsDialog::close);
+    connect(m_applyButton, &QPushButton::clicked, this, &SettingsDialog::apply);
 
-    MoveToScreenCenter(this);
+    moveToScreenCenter(this);
+}
+
+void SettingsDialog::setValues(qint32 laneCount, qint32 baseInterval)
+{
+    m_laneCount = laneCount;
+    m_baseInterval = baseInterval;
 }
 
 // The window's pixel layout was made for a narrow 11-pixel face. A wider
 // system face would cut the texts off, so the first size and width from 11
 // pixels down with which every text fits whole in its place is taken.
-void TForm3::FitFont()
+void SettingsDialog::fitFont()
 {
     const auto fits = [this] {
-        return Label1->sizeHint().width() <= Label1->width() && Label2->sizeHint().width() <= Label2->width()
-            && CheckBox1->sizeHint().width() <= CheckBox1->width();
+        return m_laneCountLabel->sizeHint().width() <= m_laneCountLabel->width()
+            && m_delayLabel->sizeHint().width() <= m_delayLabel->width()
+            && m_randomDelayBox->sizeHint().width() <= m_randomDelayBox->width();
     };
     QFont face = font();
     for (int pixels = 11; pixels >= 8; --pixels) {
@@ -91,73 +106,64 @@ void TForm3::FitFont()
     }
 }
 
-void TForm3::FormShow()
+void SettingsDialog::showValues()
 {
-    Edit1->setText(QString::number(laneCount_));
-    Edit2->setText(QString::number(baseInterval_));
-    CheckBox1->setChecked(baseInterval_ == 0);
+    m_laneCountEdit->setText(QString::number(m_laneCount));
+    m_delayEdit->setText(QString::number(m_baseInterval));
+    m_randomDelayBox->setChecked(m_baseInterval == 0);
 }
 
-bool TForm3::Apply()
+bool SettingsDialog::apply()
 {
     // Both fields are read before anything changes, so a number that does
     // not fit leaves the values, the file and the log as they were.
     qint64 count = 0;
     qint64 interval = 0;
     try {
-        count = ParseNumber(Edit1->text());
-        interval = ParseNumber(Edit2->text());
+        count = parseNumber(m_laneCountEdit->text());
+        interval = parseNumber(m_delayEdit->text());
     } catch (const ConversionError &error) {
-        ShowMessageBox(QString(), error.Message());
+        showMessageBox(QString(), error.message());
         return false;
     }
 
-    qint32 lanes = LowBits32(count);
+    qint32 lanes = lowBits32(count);
     if (lanes < kMinLanes)
         lanes = kMinLanes;
     if (lanes > kMaxLanes)
         lanes = kMaxLanes;
-    qint32 delay = LowBits32(interval);
+    qint32 delay = lowBits32(interval);
     if (delay < kMinInterval)
         delay = kMinInterval;
     if (delay > kMaxInterval)
         delay = kMaxInterval;
-    if (CheckBox1->isChecked())
+    if (m_randomDelayBox->isChecked())
         delay = 0;
 
-    laneCount_ = lanes;
-    baseInterval_ = delay;
-    StoreSettings(settings_, laneCount_, baseInterval_);
-    history_.LogSettings(laneCount_, baseInterval_);
+    m_laneCount = lanes;
+    m_baseInterval = delay;
+    emit settingsApplied(lanes, delay);
+    storeSettings(m_settings, lanes, delay);
+    m_history.LogSettings(lanes, delay);
     return true;
 }
 
-void TForm3::Button3Click()
+void SettingsDialog::confirm()
 {
-    Apply();
+    if (apply())
+        close();
 }
 
-void TForm3::Button1Click()
-{
-    if (Apply())
-        Button2Click();
-}
-
-void TForm3::Button2Click()
-{
-    close();
-}
-
-void TForm3::showEvent(QShowEvent *event)
+void SettingsDialog::showEvent(QShowEvent *event)
 {
     // A window brought back from the task bar is not opened anew.
     if (!event->spontaneous())
-        FormShow();
+        showValues();
     QDialog::showEvent(event);
 }
 
-void TForm3::keyPressEvent(QKeyEvent *event)
+void SettingsDialog::keyPressEvent(QKeyEvent *event)
 {
-    if (!HandleDialogKey(this, event))
+    if (!handleDialogKey(this, event))
         QDialog::keyPressEvent(event);
 }

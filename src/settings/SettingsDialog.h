@@ -11,40 +11,43 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TForm3 : public QDialog
+class SettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // laneCount and baseInterval are the game's own values, set by Apply.
-    TForm3(qint32 &laneCount, qint32 &baseInterval, SettingsFile &settings, HistoryLog &history,
-           QWidget *parent = nullptr);
+    SettingsDialog(SettingsFile &settings, HistoryLog &history, QWidget *parent = nullptr);
 
-    void FormShow();
-    void Button1Click();  // OK
-    void Button2Click();  // Отмена
-    // Применить. When a field holds digits beyond 64 bits, the error is shown
-    // and nothing changes: no value, no file, no history line.
-    void Button3Click();
+    // The values the fields show whenever the dialog is opened.
+    void setValues(qint32 laneCount, qint32 baseInterval);
 
-    QLabel *Label1;
-    QLabel *Label2;
-    QLineEdit *Edit1;
-    QLineEdit *Edit2;
-    QCheckBox *CheckBox1;
-    QPushButton *Button1;
-    QPushButton *Button2;
-    QPushButton *Button3;
+signals:
+    // The values were applied: saved to the settings file and logged.
+    void settingsApplied(qint32 laneCount, qint32 baseInterval);
 
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void FitFont();
-    bool Apply();
+    void fitFont();
+    void showValues();
+    // OK: applies and closes, unless applying failed.
+    void confirm();
+    // When a field holds digits beyond 64 bits, the error is shown and
+    // nothing changes: no value, no file, no history line.
+    bool apply();
 
-    qint32 &laneCount_;
-    qint32 &baseInterval_;
-    SettingsFile &settings_;
-    HistoryLog &history_;
+    QLabel *m_laneCountLabel;
+    QLabel *m_delayLabel;
+    QLineEdit *m_laneCountEdit;
+    QLineEdit *m_delayEdit;
+    QCheckBox *m_randomDelayBox;
+    QPushButton *m_okButton;
+    QPushButton *m_cancelButton;
+    QPushButton *m_applyButton;
+
+    SettingsFile &m_settings;
+    HistoryLog &m_history;
+    qint32 m_laneCount = 4;
+    qint32 m_baseInterval = 200;
 };

@@ -15,10 +15,10 @@ constexpr qint32 kMaxLaneCount = 256;
 
 // The low 32 bits of the number in the text, or nothing when its digits do
 // not fit in 64 bits.
-bool ReadValue(const LineList &lines, const QString &key, const QString &defaultText, qint32 &value)
+bool readValue(const LineList &lines, const QString &key, const QString &defaultText, qint32 &value)
 {
     try {
-        value = LowBits32(ParseNumber(ReadKey(lines, key, defaultText)));
+        value = lowBits32(parseNumber(readKey(lines, key, defaultText)));
         return true;
     } catch (const ConversionError &) {
         return false;
@@ -27,46 +27,46 @@ bool ReadValue(const LineList &lines, const QString &key, const QString &default
 
 }  // namespace
 
-void RebuildSettingsFile(SettingsFile &settings, const QString &appDir, const QString &title)
+void rebuildSettingsFile(SettingsFile &settings, const QString &appDir, const QString &title)
 {
     // Joined with "/": the folder comes from the system, which knows no "\".
-    settings.SettingsPath = appDir + QStringLiteral("/Программа.ini");
-    settings.SettingsLines = LineList();
-    const bool loaded = LoadLines(settings.SettingsLines, settings.SettingsPath);
+    settings.path = appDir + QStringLiteral("/Программа.ini");
+    settings.lines = LineList();
+    const bool loaded = LoadLines(settings.lines, settings.path);
     // A file that is there but could not be read keeps its values: writing
     // the defaults over it would lose them.
-    if (!loaded && LookupFolded(settings.SettingsPath).Kind != EntryKind::Missing)
-        settings.Writable = false;
+    if (!loaded && LookupFolded(settings.path).Kind != EntryKind::Missing)
+        settings.writable = false;
 
     LineList rebuilt;
-    rebuilt.Add(QStringLiteral("[Программа: %1]").arg(title));
-    rebuilt.Add(QString());
-    rebuilt.Add(QStringLiteral("[Настройки пользователя программы]"));
-    rebuilt.Add(ReadKeyLine(settings.SettingsLines, kCountKey, QStringLiteral("4")));
-    rebuilt.Add(ReadKeyLine(settings.SettingsLines, kIntervalKey, QStringLiteral("200")));
-    settings.SettingsLines.SetText(rebuilt.Text());
+    rebuilt.append(QStringLiteral("[Программа: %1]").arg(title));
+    rebuilt.append(QString());
+    rebuilt.append(QStringLiteral("[Настройки пользователя программы]"));
+    rebuilt.append(readKeyLine(settings.lines, kCountKey, QStringLiteral("4")));
+    rebuilt.append(readKeyLine(settings.lines, kIntervalKey, QStringLiteral("200")));
+    settings.lines.setText(rebuilt.text());
 
-    if (settings.Writable)
-        SaveLines(settings.SettingsLines, settings.SettingsPath);
+    if (settings.writable)
+        SaveLines(settings.lines, settings.path);
 }
 
-SettingsValues ReadSettings(const LineList &lines)
+SettingsValues readSettings(const LineList &lines)
 {
     SettingsValues values;
     qint32 count = 0;
-    if (ReadValue(lines, kCountKey, QStringLiteral("4"), count) && count >= 1 && count <= kMaxLaneCount)
-        values.LaneCount = count;
+    if (readValue(lines, kCountKey, QStringLiteral("4"), count) && count >= 1 && count <= kMaxLaneCount)
+        values.laneCount = count;
     qint32 interval = 0;
-    if (ReadValue(lines, kIntervalKey, QStringLiteral("200"), interval) && interval >= 0)
-        values.BaseInterval = interval;
+    if (readValue(lines, kIntervalKey, QStringLiteral("200"), interval) && interval >= 0)
+        values.baseInterval = interval;
     return values;
 }
 
-bool StoreSettings(SettingsFile &settings, qint32 laneCount, qint32 baseInterval)
+bool storeSettings(SettingsFile &settings, qint32 laneCount, qint32 baseInterval)
 {
-    WriteKey(settings.SettingsLines, kCountKey, QString::number(laneCount));
-    WriteKey(settings.SettingsLines, kIntervalKey, QString::number(baseInterval));
-    if (!settings.Writable)
+    writeKey(settings.lines, kCountKey, QString::number(laneCount));
+    writeKey(settings.lines, kIntervalKey, QString::number(baseInterval));
+    if (!settings.writable)
         return false;
-    return SaveLines(settings.SettingsLines, settings.SettingsPath);
+    return SaveLines(settings.lines, settings.path);
 }

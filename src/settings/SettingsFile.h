@@ -11,28 +11,28 @@ inline constexpr qint32 kDefaultBaseInterval = 200;
 
 struct SettingsFile
 {
-    QString SettingsPath;
-    LineList SettingsLines;
+    QString path;
+    LineList lines;
     // False when a file was there at start-up but could not be read: its
     // content is then never written over during this run.
-    bool Writable = true;
+    bool writable = true;
 };
 
 // Loads the file, rebuilds it to the five-line layout keeping the value texts
 // of "count=" and "interval=" and writes it back.
-void RebuildSettingsFile(SettingsFile &settings, const QString &appDir, const QString &title);
+void rebuildSettingsFile(SettingsFile &settings, const QString &appDir, const QString &title);
 
 struct SettingsValues
 {
-    qint32 LaneCount = kDefaultLaneCount;
-    qint32 BaseInterval = kDefaultBaseInterval;
+    qint32 laneCount = kDefaultLaneCount;
+    qint32 baseInterval = kDefaultBaseInterval;
 };
 
 // The two values as the game may use them. A value the game cannot run with
 // (a count outside 1..256, a negative delay, digits beyond 64 bits) gives the
 // default instead; the file keeps its text.
-SettingsValues ReadSettings(const LineList &lines);
+SettingsValues readSettings(const LineList &lines);
 
-// Writes the two values into the lines and saves the file (when Writable).
+// Writes the two values into the lines and saves the file (when writable).
 // Returns whether the file was written.
-bool StoreSettings(SettingsFile &settings, qint32 laneCount, qint32 baseInterval);
+bool storeSettings(SettingsFile &settings, qint32 laneCount, qint32 baseInterval);

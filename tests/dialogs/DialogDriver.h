@@ -44,8 +44,8 @@ class ModalDeadline
 public:
     explicit ModalDeadline(int milliseconds = 10000)
     {
-        timer_.setSingleShot(true);
-        QObject::connect(&timer_, &QTimer::timeout, [] {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
             ADD_FAILURE() << "a modal window was still open at the deadline";
             while (QWidget *modal = QApplication::activeModalWidget()) {
                 if (auto *dialog = qobject_cast<QDialog *>(modal))
@@ -56,11 +56,11 @@ public:
                     break;
             }
         });
-        timer_.start(milliseconds);
+        m_timer.start(milliseconds);
     }
 
 private:
-    QTimer timer_;
+    QTimer m_timer;
 };
 
 // QTest::keyClicks only knows Latin-1; this types any text, one key per

@@ -1,6 +1,7 @@
 #include "dialogs/HelpWindow.h"
 
 #include "dialogs/DialogDriver.h"
+#include "support/NamedChild.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -20,23 +21,26 @@ protected:
     HelpWindowTest()
     {
         form.show();
-        form.Memo1->setFocus();
+        rulesText->setFocus();
     }
 
-    TForm4 form;
+    HelpWindow form;
+    QPlainTextEdit *rulesText = namedChild<QPlainTextEdit>(form, "rulesText");
+    QPushButton *closeButton = namedChild<QPushButton>(form, "closeButton");
+    QLabel *picture = namedChild<QLabel>(form, "picture");
 };
 
 TEST_F(HelpWindowTest, CaptionAndFirstLineCarryTheTitleInQuotes)
 {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Справка по программе \"Мигунок\""));
-    EXPECT_EQ(form.Memo1->document()->firstBlock().text(), QStringLiteral("Игра \"Мигунок\""));
+    EXPECT_EQ(rulesText->document()->firstBlock().text(), QStringLiteral("Игра \"Мигунок\""));
 }
 
 TEST_F(HelpWindowTest, TheTextHasItsSixteenLines)
 {
-    ASSERT_EQ(form.Memo1->blockCount(), 16);
+    ASSERT_EQ(rulesText->blockCount(), 16);
     QStringList lines;
-    for (QTextBlock block = form.Memo1->document()->begin(); block.isValid(); block = block.next())
+    for (QTextBlock block = rulesText->document()->begin(); block.isValid(); block = block.next())
         lines.append(block.text());
 
     const struct
@@ -61,7 +65,7 @@ TEST_F(HelpWindowTest, TheTextHasItsSixteenLines)
     EXPECT_TRUE(lines.at(11).contains(QStringLiteral("example.org")));
 
     // The rules are one long line that the memo wraps on the screen.
-    EXPECT_GT(form.Memo1->document()->findBlockByNumber(6).layout()->lineCount(), 3);
+    EXPECT_GT(rulesText->document()->findBlockByNumber(6).layout()->lineCount(), 3);
     for (const QString &key : {QStringLiteral("F2"), QStringLiteral("F5"), QStringLiteral("F1"),
                                QStringLiteral("от 3 до 12"), QStringLiteral("от 10 до 500")})
         EXPECT_TRUE(lines.at(6).contains(key)) << key.toStdString();
@@ -69,14 +73,14 @@ TEST_F(HelpWindowTest, TheTextHasItsSixteenLines)
 
 TEST_F(HelpWindowTest, TextCannotBeEditedButCanBeSelectedAndCopied)
 {
-    const QString before = form.Memo1->toPlainText();
-    dialog_driver::TypeText(form.Memo1, QStringLiteral("правка"));
-    QTest::keyClick(form.Memo1, Qt::Key_Backspace);
-    QTest::keyClick(form.Memo1, Qt::Key_Delete);
-    EXPECT_EQ(form.Memo1->toPlainText(), before);
+    const QString before = rulesText->toPlainText();
+    dialog_driver::TypeText(rulesText, QStringLiteral("правка"));
+    QTest::keyClick(rulesText, Qt::Key_Backspace);
+    QTest::keyClick(rulesText, Qt::Key_Delete);
+    EXPECT_EQ(rulesText->toPlainText(), before);
 
-    QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(form.Memo1, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(rulesText, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(rulesText, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), before);
 }
 
@@ -84,58 +88,59 @@ TEST_F(HelpWindowTest, LayoutMatchesTheFixedWindow)
 {
     EXPECT_EQ(form.size(), QSize(500, 399));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
-    EXPECT_EQ(form.Memo1->geometry(), QRect(96, 0, 404, 399));
-    EXPECT_EQ(form.Button1->geometry(), QRect(8, 368, 81, 25));
-    EXPECT_EQ(form.Image1->geometry(), QRect(8, 8, 80, 80));
-    EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(form.Memo1->font().pixelSize(), 16);
-    EXPECT_TRUE(form.Memo1->font().bold());
+    EXPECT_EQ(rulesText->geometry(), QRect(96, 0, 404, 399));
+    EXPECT_EQ(closeButton->geometry(), QRect(8, 368, 81, 25));
+    EXPECT_EQ(picture->geometry(), QRect(8, 8, 80, 80));
+    EXPECT_EQ(rulesText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(rulesText->font().pixelSize(), 16);
+    EXPECT_TRUE(rulesText->font().bold());
 
-    QTest::keyClick(form.Memo1, Qt::Key_Tab);
-    EXPECT_EQ(form.focusWidget(), form.Button1);
+    QTest::keyClick(rulesText, Qt::Key_Tab);
+    EXPECT_EQ(form.focusWidget(), closeButton);
 }
 
 TEST_F(HelpWindowTest, ThePictureIsDrawnInColour)
 {
-    const QImage picture = form.Image1->pixmap().toImage();
-    ASSERT_EQ(picture.size(), QSize(80, 80));
+    const QImage image = picture->pixmap().toImage();
+    ASSERT_EQ(image.size(), QSize(80, 80));
     QSet<QRgb> colours;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            colours.insert(picture.pixel(x, y));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
     EXPECT_TRUE(colours.contains(qRgb(0, 0, 255)));
     EXPECT_TRUE(colours.contains(qRgb(0, 255, 0)));
 }
 
 TEST_F(HelpWindowTest, ButtonHintStaysUpForTheLongHintTime)
 {
-    EXPECT_EQ(form.Button1->text(), QStringLiteral("Понятно!"));
-    EXPECT_EQ(form.Button1->toolTip(), QStringLiteral("То же самое, что и кнопка \"OK\""));
-    EXPECT_EQ(form.Button1->toolTipDuration(), 1000000);
-    EXPECT_FALSE(form.Button1->isDefault());
-    EXPECT_FALSE(form.Button1->autoDefault());
+    EXPECT_EQ(closeButton->text(), QStringLiteral("Понятно!"));
+    EXPECT_EQ(closeButton->toolTip(), QStringLiteral("То же самое, что и кнопка \"OK\""));
+    EXPECT_EQ(closeButton->toolTipDuration(), 1000000);
+    EXPECT_FALSE(closeButton->isDefault());
+    EXPECT_FALSE(closeButton->autoDefault());
 }
 
 TEST_F(HelpWindowTest, EscAndEnterInTheTextDoNothingAndTheButtonCloses)
 {
-    QTest::keyClick(form.Memo1, Qt::Key_Escape);
-    QTest::keyClick(form.Memo1, Qt::Key_Return);
+    QTest::keyClick(rulesText, Qt::Key_Escape);
+    QTest::keyClick(rulesText, Qt::Key_Return);
     EXPECT_TRUE(form.isVisible());
 
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::mouseClick(closeButton, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
 }
 
 TEST(HelpWindowModal, ButtonEndsTheModalShowingAndTheWindowCanOpenAgain)
 {
-    TForm4 form;
+    HelpWindow form;
+    QPushButton *closeButton = namedChild<QPushButton>(form, "closeButton");
     for (int opening = 0; opening < 2; ++opening) {
         dialog_driver::ModalDeadline deadline;
         bool escKeptItOpen = false;
         dialog_driver::WhenModalAppears([&](QWidget *window) {
             QTest::keyClick(window, Qt::Key_Escape);
             escKeptItOpen = window->isVisible();
-            QTest::mouseClick(form.Button1, Qt::LeftButton);
+            QTest::mouseClick(closeButton, Qt::LeftButton);
         });
         form.exec();
         EXPECT_TRUE(escKeptItOpen);

@@ -38,7 +38,7 @@ QString AskNameWith(std::function<void(QWidget *)> act)
 {
     ModalDeadline deadline;
     WhenModalAppears(std::move(act));
-    return AskPlayerName();
+    return askPlayerName();
 }
 
 struct NameCase
@@ -77,7 +77,7 @@ TEST(NamePrompt, HasItsCaptionPromptAndFocusedNameField)
         prompt = dialog->findChild<QLabel *>()->text();
         focused = dialog->focusWidget();
         edit = FirstEdit(dialog);
-        EXPECT_EQ(edit->EditMask(), QStringLiteral(">c<ccccccccccccccccc"));
+        EXPECT_EQ(edit->editMask(), QStringLiteral(">c<ccccccccccccccccc"));
         EXPECT_EQ(edit->displayText(), QString(18, u'_'));
         ClickButton(dialog, QStringLiteral("Отмена"));
     });
@@ -134,7 +134,7 @@ TEST(InputDialog, OkWithEveryRowEmptyAsksForDataAndKeepsTheDialog)
 {
     ModalDeadline deadline;
     LineList results;
-    results.Add(QStringLiteral("stale"));
+    results.append(QStringLiteral("stale"));
     QString boxTitle, boxText;
     bool openAfterMessage = false;
     WhenModalAppears([&](QWidget *dialog) {
@@ -150,25 +150,25 @@ TEST(InputDialog, OkWithEveryRowEmptyAsksForDataAndKeepsTheDialog)
         TypeText(RowsOf<MaskEdit>(dialog).at(1), QStringLiteral("  второе  "));
         ClickButton(dialog, QStringLiteral("OK"));
     });
-    InputDialog(QString(), {QStringLiteral("Первое:"), QStringLiteral("Второе:")}, {}, {}, {}, results);
+    askForTexts(QString(), {QStringLiteral("Первое:"), QStringLiteral("Второе:")}, {}, {}, {}, results);
 
     EXPECT_EQ(boxTitle, QStringLiteral("Мигунок"));
     EXPECT_EQ(boxText, kPlease);
     EXPECT_TRUE(openAfterMessage);
-    EXPECT_EQ(results.Lines(), QStringList({QString(), QStringLiteral("второе")}));
+    EXPECT_EQ(results.lines(), QStringList({QString(), QStringLiteral("второе")}));
 }
 
 TEST(InputDialog, CancelLeavesTheResultsEmpty)
 {
     ModalDeadline deadline;
     LineList results;
-    results.Add(QStringLiteral("stale"));
+    results.append(QStringLiteral("stale"));
     WhenModalAppears([](QWidget *dialog) {
         TypeText(FirstEdit(dialog), QStringLiteral("текст"));
         ClickButton(dialog, QStringLiteral("Отмена"));
     });
-    InputDialog(QStringLiteral("Заголовок"), {QStringLiteral("Вопрос:")}, {}, {}, {}, results);
-    EXPECT_EQ(results.Count(), 0);
+    askForTexts(QStringLiteral("Заголовок"), {QStringLiteral("Вопрос:")}, {}, {}, {}, results);
+    EXPECT_EQ(results.count(), 0);
 }
 
 TEST(InputDialog, ThreePromptsWithOneMaskMakeThreeRowsTheLaterOnesUnmasked)
@@ -183,7 +183,7 @@ TEST(InputDialog, ThreePromptsWithOneMaskMakeThreeRowsTheLaterOnesUnmasked)
         const QList<MaskEdit *> edits = RowsOf<MaskEdit>(dialog);
         rows = static_cast<int>(edits.size());
         for (MaskEdit *edit : edits)
-            masked.append(edit->HasMask());
+            masked.append(edit->hasMask());
         TypeText(edits.at(0), QStringLiteral("иван"));
         TypeText(edits.at(2), QStringLiteral("ПЕТРОВ-водкин и сыновья"));
         // Tab walks the edits from the top, then "OK" and "Отмена".
@@ -198,13 +198,13 @@ TEST(InputDialog, ThreePromptsWithOneMaskMakeThreeRowsTheLaterOnesUnmasked)
                          FindButton<QPushButton>(dialog, QStringLiteral("Отмена"))}));
         ClickButton(dialog, QStringLiteral("OK"));
     });
-    InputDialog(QString(), {QStringLiteral("Имя:"), QStringLiteral("Отчество:"), QStringLiteral("Фамилия:")}, {},
+    askForTexts(QString(), {QStringLiteral("Имя:"), QStringLiteral("Отчество:"), QStringLiteral("Фамилия:")}, {},
                 {QStringLiteral(">c<ccccccccccccccccc")}, {}, results);
 
     EXPECT_EQ(caption, QStringLiteral("Мигунок"));
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(masked, QList<bool>({true, false, false}));
-    EXPECT_EQ(results.Lines(),
+    EXPECT_EQ(results.lines(),
               QStringList({QStringLiteral("Иван"), QString(), QStringLiteral("ПЕТРОВ-водкин и сыновья")}));
 }
 
@@ -218,10 +218,10 @@ TEST(InputDialog, InitialTextsAndPasswordCharactersGoToTheirRows)
             modes.append(edit->echoMode());
         ClickButton(dialog, QStringLiteral("OK"));
     });
-    InputDialog(QString(), {QStringLiteral("Логин:"), QStringLiteral("Пароль:")},
+    askForTexts(QString(), {QStringLiteral("Логин:"), QStringLiteral("Пароль:")},
                 {QStringLiteral("  гость "), QStringLiteral("секрет")}, {}, {QChar(), u'*'}, results);
     EXPECT_EQ(modes, QList<QLineEdit::EchoMode>({QLineEdit::Normal, QLineEdit::Password}));
-    EXPECT_EQ(results.Lines(), QStringList({QStringLiteral("гость"), QStringLiteral("секрет")}));
+    EXPECT_EQ(results.lines(), QStringList({QStringLiteral("гость"), QStringLiteral("секрет")}));
 }
 
 TEST(InputDialog, ACallWhileADialogIsOpenDoesNothing)
@@ -229,18 +229,18 @@ TEST(InputDialog, ACallWhileADialogIsOpenDoesNothing)
     ModalDeadline deadline;
     LineList outer;
     LineList inner;
-    inner.Add(QStringLiteral("kept"));
+    inner.append(QStringLiteral("kept"));
     QString nestedName = QStringLiteral("unset");
     WhenModalAppears([&](QWidget *dialog) {
-        InputDialog(QString(), {QStringLiteral("Вложенный:")}, {}, {}, {}, inner);
-        nestedName = AskPlayerName();
+        askForTexts(QString(), {QStringLiteral("Вложенный:")}, {}, {}, {}, inner);
+        nestedName = askPlayerName();
         TypeText(FirstEdit(dialog), QStringLiteral("x"));
         ClickButton(dialog, QStringLiteral("OK"));
     });
-    InputDialog(QString(), {QStringLiteral("Внешний:")}, {}, {}, {}, outer);
-    EXPECT_EQ(inner.Lines(), QStringList({QStringLiteral("kept")}));
+    askForTexts(QString(), {QStringLiteral("Внешний:")}, {}, {}, {}, outer);
+    EXPECT_EQ(inner.lines(), QStringList({QStringLiteral("kept")}));
     EXPECT_EQ(nestedName, QString());
-    EXPECT_EQ(outer.Lines(), QStringList({QStringLiteral("x")}));
+    EXPECT_EQ(outer.lines(), QStringList({QStringLiteral("x")}));
 }
 
 // Geometry in terms of what the toolkit measures for the font in use.
@@ -270,7 +270,7 @@ Layout LayoutOf(const QStringList &prompts)
         ClickButton(dialog, QStringLiteral("Отмена"));
     });
     LineList results;
-    InputDialog(QString(), prompts, {}, {}, {}, results);
+    askForTexts(QString(), prompts, {}, {}, {}, results);
     return layout;
 }
 

@@ -6,6 +6,8 @@
 #include "dialogs/DialogDriver.h"
 #include "platform/MaskEdit.h"
 #include "platform/TextCodec.h"
+#include "platform/Timer.h"
+#include "support/NamedChild.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -52,9 +54,9 @@ inline MaskEdit *NameEdit(QWidget *dialog)
 
 // Shows the window and lets the first welcome tick ask for the name; `enter`
 // fills the prompt (the prompt is confirmed with OK afterwards).
-inline void EnterName(TForm2 &window, const std::function<void(MaskEdit *)> &enter)
+inline void EnterName(GameWindow &window, const std::function<void(MaskEdit *)> &enter)
 {
-    window.Timer1->SetEnabled(false);
+    namedChild<Timer>(window, "gameTimer")->setEnabled(false);
     window.show();
     dialog_driver::ModalDeadline deadline;
     dialog_driver::WhenModalAppears([&](QWidget *dialog) {
@@ -67,22 +69,22 @@ inline void EnterName(TForm2 &window, const std::function<void(MaskEdit *)> &ent
         enter(edit);
         dialog_driver::ClickButton(dialog, QStringLiteral("OK"));
     });
-    window.TheGame().Timer1Timer();
-    window.Timer1->SetEnabled(false);
+    window.game().tick();
+    namedChild<Timer>(window, "gameTimer")->setEnabled(false);
 }
 
 // A won game (every press while the lane is lit) and then a lost one (a
 // press once the first tick has darkened the bottom lane).
 inline void WinThenLose(Game &game)
 {
-    game.N2Click();
-    for (qsizetype i = game.Lanes.size(); i > 0; --i)
-        game.Label1MouseDown();
-    EXPECT_EQ(game.State, GameState::Victory);
-    game.N2Click();
-    game.Timer1Timer();
-    game.Label1MouseDown();
-    EXPECT_EQ(game.State, GameState::Defeat);
+    game.startNewGame();
+    for (qsizetype i = game.lanes().size(); i > 0; --i)
+        game.press();
+    EXPECT_EQ(game.state(), GameState::Victory);
+    game.startNewGame();
+    game.tick();
+    game.press();
+    EXPECT_EQ(game.state(), GameState::Defeat);
 }
 
 // A player line as the log holds it: the name, " :> " and the time.

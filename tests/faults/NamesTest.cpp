@@ -42,7 +42,7 @@ TEST(Names, EveryNameMakesOneWindows1251LineWithCrLf)
         SCOPED_TRACE(c.what);
         TempDir dir;
         RandomSource random(3);
-        TForm2 window(dir.Path(), random);
+        GameWindow window(dir.Path(), random);
         faults::EnterName(window, [&](MaskEdit *edit) {
             if (c.paste) {
                 QGuiApplication::clipboard()->setText(c.input);
@@ -56,10 +56,10 @@ TEST(Names, EveryNameMakesOneWindows1251LineWithCrLf)
         EXPECT_EQ(bytes.count('\r'), 1);
         EXPECT_EQ(bytes.count('\n'), 1);
         EXPECT_FALSE(bytes.contains('\0'));
-        EXPECT_TRUE(bytes.startsWith(EncodeCp1251(c.logged + QStringLiteral(" :> "))))
-            << DecodeCp1251(bytes).toStdString();
-        EXPECT_TRUE(faults::IsPlayerLine(DecodeCp1251(bytes).chopped(2), c.logged))
-            << DecodeCp1251(bytes).toStdString();
+        EXPECT_TRUE(bytes.startsWith(encodeCp1251(c.logged + QStringLiteral(" :> "))))
+            << decodeCp1251(bytes).toStdString();
+        EXPECT_TRUE(faults::IsPlayerLine(decodeCp1251(bytes).chopped(2), c.logged))
+            << decodeCp1251(bytes).toStdString();
     }
 }
 

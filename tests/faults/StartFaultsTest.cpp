@@ -26,7 +26,7 @@ const QString kLog = QStringLiteral("История.txt");
 
 QByteArray Cp(const char16_t *text)
 {
-    return EncodeCp1251(QString::fromUtf16(text));
+    return encodeCp1251(QString::fromUtf16(text));
 }
 
 struct Folders
@@ -76,7 +76,7 @@ FaultRow ValueRow(const char *name, const QString &count, const QString &interva
     row.name = name;
     row.setup = [=](const Folders &f) {
         Write(f.app + u'/' + kIni,
-              EncodeCp1251(QStringLiteral("count=") + count + QStringLiteral("\r\ninterval=") + interval
+              encodeCp1251(QStringLiteral("count=") + count + QStringLiteral("\r\ninterval=") + interval
                            + QStringLiteral("\r\n")));
     };
     row.lanes = lanes;
@@ -205,15 +205,15 @@ void CheckLog(const FaultRow &row, const QString &path, int lanes)
 {
     const QByteArray bytes = TempDir::ReadBytes(path);
     LineList lines;
-    lines.SetText(DecodeCp1251(bytes));
+    lines.setText(decodeCp1251(bytes));
     // Every line ends with CR LF, and nothing but the lines is there.
-    EXPECT_EQ(bytes, EncodeCp1251(lines.Text()));
+    EXPECT_EQ(bytes, encodeCp1251(lines.text()));
     const QStringList expectedTail
         = {QStringLiteral("   Победа!"), QStringLiteral("   Поражение! %1 полоса сверху.").arg(lanes)};
-    ASSERT_EQ(lines.Count(), row.logBefore.size() + 3) << DecodeCp1251(bytes).toStdString();
-    EXPECT_EQ(lines.Lines().mid(0, row.logBefore.size()), row.logBefore);
-    EXPECT_TRUE(faults::IsPlayerLine(lines.Strings(row.logBefore.size()), QStringLiteral("Тест")));
-    EXPECT_EQ(lines.Lines().mid(row.logBefore.size() + 1), expectedTail);
+    ASSERT_EQ(lines.count(), row.logBefore.size() + 3) << decodeCp1251(bytes).toStdString();
+    EXPECT_EQ(lines.lines().mid(0, row.logBefore.size()), row.logBefore);
+    EXPECT_TRUE(faults::IsPlayerLine(lines.at(row.logBefore.size()), QStringLiteral("Тест")));
+    EXPECT_EQ(lines.lines().mid(row.logBefore.size() + 1), expectedTail);
 }
 
 // The entries of a folder with their descriptions.
@@ -240,16 +240,16 @@ void RunRow(const FaultRow &row)
     RandomSource random(11);
     QElapsedTimer clock;
     clock.start();
-    TForm2 window(f.app, random);
+    GameWindow window(f.app, random);
     // A sanitizer build runs several times slower and says so.
     const int factor = std::max(1, qEnvironmentVariableIntValue("MIGUNOK_TEST_TIME_FACTOR"));
     EXPECT_LT(clock.elapsed(), 1000 * factor) << "start-up work took too long";
-    EXPECT_EQ(window.TheGame().LaneCount, row.lanes);
-    EXPECT_EQ(window.TheGame().BaseInterval, row.interval);
+    EXPECT_EQ(window.game().laneCount(), row.lanes);
+    EXPECT_EQ(window.game().baseInterval(), row.interval);
 
     faults::EnterName(window, [](MaskEdit *edit) { dialog_driver::TypeText(edit, QStringLiteral("тест")); });
-    EXPECT_EQ(window.TheGame().PlayerName, QStringLiteral("Тест"));
-    faults::WinThenLose(window.TheGame());
+    EXPECT_EQ(window.game().playerName(), QStringLiteral("Тест"));
+    faults::WinThenLose(window.game());
 
     if (row.ini == After::Kept)
         EXPECT_EQ(Describe(f.app + u'/' + row.iniName), iniBefore);

@@ -41,7 +41,7 @@ TEST(HistoryLog, FreshFolderGetsAnEmptyLogThenTheLines)
     log.LogVictory();
     log.LogDefeat(3);
 
-    const QString text = DecodeCp1251(TempDir::ReadBytes(log.HistoryPath));
+    const QString text = decodeCp1251(TempDir::ReadBytes(log.HistoryPath));
     const QRegularExpression form(QStringLiteral("^Вася :> \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\r\n"
                                                  "   Параметры: count = 7; interval = 0\r\n"
                                                  "   Победа!\r\n"

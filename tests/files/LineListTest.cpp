@@ -26,26 +26,26 @@ TEST(LineList, CuttingText)
     };
     for (const Case &c : cases) {
         LineList list;
-        list.Add("old");
-        list.SetText(c.text);
-        EXPECT_EQ(list.Lines(), c.lines) << c.what;
+        list.append("old");
+        list.setText(c.text);
+        EXPECT_EQ(list.lines(), c.lines) << c.what;
     }
 }
 
 TEST(LineList, TextEndsEveryLineWithCrLf)
 {
     LineList list;
-    EXPECT_EQ(list.Text(), "");
-    list.Add("a");
-    list.Add("");
-    list.Add(QStringLiteral("Я"));
-    EXPECT_EQ(list.Text(), QStringLiteral("a\r\n\r\nЯ\r\n"));
-    list.SetStrings(1, "b");
-    EXPECT_EQ(list.Text(), QStringLiteral("a\r\nb\r\nЯ\r\n"));
+    EXPECT_EQ(list.text(), "");
+    list.append("a");
+    list.append("");
+    list.append(QStringLiteral("Я"));
+    EXPECT_EQ(list.text(), QStringLiteral("a\r\n\r\nЯ\r\n"));
+    list.replace(1, "b");
+    EXPECT_EQ(list.text(), QStringLiteral("a\r\nb\r\nЯ\r\n"));
 
     LineList copy;
-    copy.SetText(list.Text());
+    copy.setText(list.text());
     EXPECT_EQ(copy, list);
-    list.Clear();
-    EXPECT_EQ(list.Count(), 0);
+    list.clear();
+    EXPECT_EQ(list.count(), 0);
 }

@@ -46,7 +46,7 @@ int main(int argc, char **argv)
         LineList list;
         QTextStream out(stdout);
         out << (LoadLines(list, path) ? "loaded" : "failed") << '\n';
-        for (const QString &line : list.Lines())
+        for (const QString &line : list.lines())
             out << line << '\n';
         return 0;
     }
@@ -62,7 +62,7 @@ int main(int argc, char **argv)
     if (mode == QLatin1String("save")) {
         LineList list;
         for (int i = 0; i < count; ++i)
-            list.Add(QStringLiteral("%1 %2 Строка для проверки записи целиком").arg(tag).arg(i));
+            list.append(QStringLiteral("%1 %2 Строка для проверки записи целиком").arg(tag).arg(i));
         return SaveLines(list, path) ? 0 : 1;
     }
     return Usage();

@@ -43,7 +43,7 @@ LineList Numbered(const QString &tag, int count)
 {
     LineList list;
     for (int i = 0; i < count; ++i)
-        list.Add(QStringLiteral("%1 %2").arg(tag).arg(i));
+        list.append(QStringLiteral("%1 %2").arg(tag).arg(i));
     return list;
 }
 
@@ -63,11 +63,11 @@ TEST(StoreProcesses, TwoAppendersLoseNoLine)
 
     LineList list;
     ASSERT_TRUE(LoadLines(list, path));
-    ASSERT_EQ(list.Count(), 2 * kLines);
+    ASSERT_EQ(list.count(), 2 * kLines);
     // Every line once, and each writer's lines in the order written.
     int nextA = 0;
     int nextB = 0;
-    for (const QString &line : list.Lines()) {
+    for (const QString &line : list.lines()) {
         if (line == QStringLiteral("A %1").arg(nextA))
             ++nextA;
         else if (line == QStringLiteral("B %1").arg(nextB))
@@ -103,7 +103,7 @@ TEST(StoreProcesses, KilledWriterLeavesOldOrNewContent)
     for (int round = 0; round < 25; ++round) {
         TempDir::WriteBytes(path, oldBytes);
         std::unique_ptr<QProcess> writer(StartHelper(args));
-        QThread::msleep(static_cast<unsigned long>(random.Random(fullRunMs + 10)));
+        QThread::msleep(static_cast<unsigned long>(random.bounded(fullRunMs + 10)));
         writer->kill();
         ASSERT_TRUE(writer->waitForFinished(10000));
 

@@ -22,7 +22,7 @@ LineList Lines(const QStringList &lines)
 {
     LineList list;
     for (const QString &line : lines)
-        list.Add(line);
+        list.append(line);
     return list;
 }
 
@@ -81,7 +81,7 @@ TEST(LoadLines, BytesToLines)
         TempDir::WriteBytes(dir.File("f.txt"), c.bytes);
         LineList list = Lines({"stale"});
         EXPECT_TRUE(LoadLines(list, dir.File("f.txt"))) << c.what;
-        EXPECT_EQ(list.Lines(), c.lines) << c.what;
+        EXPECT_EQ(list.lines(), c.lines) << c.what;
     }
 }
 
@@ -95,7 +95,7 @@ TEST(LoadLines, NulCutsOnlyItsOwnPiece)
     TempDir::WriteBytes(dir.File("f.txt"), first + "cd\r\ne");
     LineList list;
     ASSERT_TRUE(LoadLines(list, dir.File("f.txt")));
-    EXPECT_EQ(list.Lines(), QStringList({"abcd", "e"}));
+    EXPECT_EQ(list.lines(), QStringList({"abcd", "e"}));
 }
 
 TEST(LoadLines, MissingOrNotAFile)
@@ -103,12 +103,12 @@ TEST(LoadLines, MissingOrNotAFile)
     TempDir dir;
     LineList list = Lines({"stale"});
     EXPECT_FALSE(LoadLines(list, dir.File("none.txt")));
-    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.count(), 0);
 
     QDir().mkdir(dir.File("folder.txt"));
     list = Lines({"stale"});
     EXPECT_FALSE(LoadLines(list, dir.File("folder.txt")));
-    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.count(), 0);
 
     // A FIFO must not hang the reader.
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.File("pipe.txt")).constData(), 0644), 0);
@@ -150,7 +150,7 @@ TEST(SaveLines, LargeListRoundTrips)
 {
     LineList list;
     for (int i = 0; i < 20000; ++i)
-        list.Add(QStringLiteral("строка %1").arg(i));
+        list.append(QStringLiteral("строка %1").arg(i));
     TempDir dir;
     ASSERT_TRUE(SaveLines(list, dir.File("big.txt")));
     EXPECT_GT(TempDir::ReadBytes(dir.File("big.txt")).size(), 3 * 61440);
@@ -271,7 +271,7 @@ TEST(FolderLockRetries, HeldLockFailsAfterTheTries)
     // 300 pauses of 0..9 ms: about 1.35 s on average.
     EXPECT_GT(waited, 700);
     EXPECT_LT(waited, 4000);
-    EXPECT_EQ(list.Lines(), QStringList({"stale"}));
+    EXPECT_EQ(list.lines(), QStringList({"stale"}));
 }
 
 TEST(FolderLockRetries, ReadersShareButWritersWait)

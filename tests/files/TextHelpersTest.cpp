@@ -34,15 +34,15 @@ TEST(ParseNumber, CleansFreeText)
         {"4294967299", 4294967299LL},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ParseNumber(c.text), c.value) << c.text.toStdString();
+        EXPECT_EQ(parseNumber(c.text), c.value) << c.text.toStdString();
 }
 
 TEST(ParseNumber, SixtyFourBitEdges)
 {
-    EXPECT_EQ(ParseNumber("9223372036854775807"), std::numeric_limits<qint64>::max());
-    EXPECT_EQ(ParseNumber("-9223372036854775808"), std::numeric_limits<qint64>::min());
-    EXPECT_EQ(ParseNumber("0009223372036854775807"), std::numeric_limits<qint64>::max());
-    EXPECT_EQ(ParseNumber("-0009223372036854775808"), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(parseNumber("9223372036854775807"), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(parseNumber("-9223372036854775808"), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(parseNumber("0009223372036854775807"), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(parseNumber("-0009223372036854775808"), std::numeric_limits<qint64>::min());
 }
 
 TEST(ParseNumber, DigitsBeyondSixtyFourBitsRaiseConversionError)
@@ -59,11 +59,11 @@ TEST(ParseNumber, DigitsBeyondSixtyFourBitsRaiseConversionError)
     };
     for (const Case &c : cases) {
         try {
-            ParseNumber(c.text);
+            parseNumber(c.text);
             ADD_FAILURE() << "no error for " << c.text.toStdString();
         } catch (const ConversionError &error) {
             const QString expected = QStringLiteral("'%1' is not a valid integer value").arg(c.cleaned);
-            EXPECT_EQ(error.Message(), expected);
+            EXPECT_EQ(error.message(), expected);
             EXPECT_EQ(QString::fromStdString(error.what()), expected);
         }
     }
@@ -71,21 +71,21 @@ TEST(ParseNumber, DigitsBeyondSixtyFourBitsRaiseConversionError)
 
 TEST(ParseNumber, LowBitsAsTheSettingsKeepThem)
 {
-    EXPECT_EQ(LowBits32(ParseNumber("4294967299")), 3);
-    EXPECT_EQ(LowBits32(ParseNumber("2147483648")), std::numeric_limits<qint32>::min());
-    EXPECT_EQ(LowBits32(ParseNumber("-1")), -1);
+    EXPECT_EQ(lowBits32(parseNumber("4294967299")), 3);
+    EXPECT_EQ(lowBits32(parseNumber("2147483648")), std::numeric_limits<qint32>::min());
+    EXPECT_EQ(lowBits32(parseNumber("-1")), -1);
 }
 
 TEST(KeepChars, CommaRules)
 {
     const QString digitsComma = QStringLiteral("0123456789,");
     const QString digitsCommaMinus = QStringLiteral("0123456789,-");
-    EXPECT_EQ(KeepChars("1,2,3", digitsComma), "1,23");
-    EXPECT_EQ(KeepChars(",5", digitsComma), "5");
-    EXPECT_EQ(KeepChars(",", digitsComma), "0");
-    EXPECT_EQ(KeepChars("5,", digitsComma), "5");
-    EXPECT_EQ(KeepChars("-,5", digitsCommaMinus), "-5");
-    EXPECT_EQ(KeepChars("a-b", QStringLiteral("0123456789-")), "0");
+    EXPECT_EQ(keepChars("1,2,3", digitsComma), "1,23");
+    EXPECT_EQ(keepChars(",5", digitsComma), "5");
+    EXPECT_EQ(keepChars(",", digitsComma), "0");
+    EXPECT_EQ(keepChars("5,", digitsComma), "5");
+    EXPECT_EQ(keepChars("-,5", digitsCommaMinus), "-5");
+    EXPECT_EQ(keepChars("a-b", QStringLiteral("0123456789-")), "0");
 }
 
 TEST(SplitPath, Table)
@@ -110,11 +110,11 @@ TEST(SplitPath, Table)
          "ini"},
     };
     for (const Case &c : cases) {
-        const PathParts parts = SplitPath(c.path);
-        EXPECT_EQ(parts.Directory, c.directory) << c.path.toStdString();
-        EXPECT_EQ(parts.Name, c.name) << c.path.toStdString();
-        EXPECT_EQ(parts.Extension, c.extension) << c.path.toStdString();
-        EXPECT_EQ(DirOf(c.path), c.directory) << c.path.toStdString();
+        const PathParts parts = splitPath(c.path);
+        EXPECT_EQ(parts.directory, c.directory) << c.path.toStdString();
+        EXPECT_EQ(parts.name, c.name) << c.path.toStdString();
+        EXPECT_EQ(parts.extension, c.extension) << c.path.toStdString();
+        EXPECT_EQ(dirOf(c.path), c.directory) << c.path.toStdString();
     }
 }
 
@@ -131,7 +131,7 @@ TEST(FileNameOf, Table)
         {"plain", "plain"},
     };
     for (const auto &[path, name] : cases)
-        EXPECT_EQ(FileNameOf(path), name) << path.toStdString();
+        EXPECT_EQ(fileNameOf(path), name) << path.toStdString();
 }
 
 TEST(FoldCase, OnlyLatinAndMainCyrillicCapitals)
@@ -146,7 +146,7 @@ TEST(FoldCase, OnlyLatinAndMainCyrillicCapitals)
         {QStringLiteral("ÀÉ"), QStringLiteral("ÀÉ")},
     };
     for (const auto &[text, folded] : cases)
-        EXPECT_EQ(FoldCase(text), folded) << text.toStdString();
+        EXPECT_EQ(foldCase(text), folded) << text.toStdString();
 }
 
 TEST(TrimSpaces, BlanksOnly)
@@ -160,13 +160,13 @@ TEST(TrimSpaces, BlanksOnly)
         {QString(QChar(0xA0)) + u'x' + u'\n', QString(QChar(0xA0)) + u'x' + u'\n'},
     };
     for (const auto &[text, trimmed] : cases)
-        EXPECT_EQ(TrimSpaces(text), trimmed) << text.toStdString();
+        EXPECT_EQ(trimSpaces(text), trimmed) << text.toStdString();
 }
 
 TEST(NowText, DayMonthYearAndTime)
 {
     const QDateTime before = QDateTime::currentDateTime();
-    const QString text = NowText();
+    const QString text = nowText();
     const QDateTime after = QDateTime::currentDateTime();
 
     const QRegularExpression form(QStringLiteral(R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d$)"));
@@ -177,14 +177,4 @@ TEST(NowText, DayMonthYearAndTime)
     ASSERT_TRUE(parsed.isValid()) << text.toStdString();
     EXPECT_GE(parsed, before.addMSecs(-before.time().msec()));
     EXPECT_LE(parsed, after);
-}
-
-TEST(MaxOf, TakesTheLargest)
-{
-    EXPECT_EQ(MaxOf({3}), 3);
-    EXPECT_EQ(MaxOf({-5, -2}), -2);
-    EXPECT_EQ(MaxOf({1, 9, 4, 9}), 9);
-    EXPECT_TRUE(IntInList(38, {1, 38, 128}));
-    EXPECT_FALSE(IntInList(16, {1, 38, 128}));
-    EXPECT_FALSE(IntInList(0, {}));
 }

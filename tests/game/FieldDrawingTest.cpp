@@ -30,19 +30,19 @@ class LaneLook : public FieldTest, public ::testing::WithParamInterface<LaneCase
 TEST_P(LaneLook, FillOutlineAndNothingBeyondItsEdges)
 {
     const LaneCase &c = GetParam();
-    game.PlayerName = QStringLiteral("Вася");
-    game.LaneCount = c.lanes;
-    game.N2Click();
+    game.setPlayerName(QStringLiteral("Вася"));
+    game.applySettings(c.lanes, game.baseInterval());
+    game.startNewGame();
     c.play(game);
 
-    const TLane &lane = game.Lanes[c.lane];
-    const int left = lane.Left, top = lane.Top;
-    const int right = lane.Left + lane.Width - 1, bottom = lane.Top + lane.Height - 1;
+    const Lane &lane = game.lanes()[c.lane];
+    const int left = lane.left, top = lane.top;
+    const int right = lane.left + lane.width - 1, bottom = lane.top + lane.height - 1;
     for (QPoint p :
          {QPoint(left, top), QPoint(right, top), QPoint(left, bottom), QPoint(right, bottom), QPoint(left + 100, top),
           QPoint(left + 100, bottom), QPoint(left, top + 12), QPoint(right, top + 12)})
         EXPECT_EQ(Pixel(p.x(), p.y()), c.outline) << "outline at " << p.x() << "," << p.y();
-    for (QPoint p : {QPoint(left + 1, top + 1), QPoint(right - 1, bottom - 1), QPoint(left + lane.Width / 2, top + 12)})
+    for (QPoint p : {QPoint(left + 1, top + 1), QPoint(right - 1, bottom - 1), QPoint(left + lane.width / 2, top + 12)})
         EXPECT_EQ(Pixel(p.x(), p.y()), c.fill) << "inside at " << p.x() << "," << p.y();
     for (QPoint p : {QPoint(right + 1, top + 12), QPoint(left + 100, bottom + 1), QPoint(left - 1, top + 12),
                      QPoint(left + 100, top - 1)})
@@ -57,41 +57,41 @@ INSTANTIATE_TEST_SUITE_P(
                       LaneCase {"HitLaneStaysBlueUntilTheNextTick", 4,
                                 [](Game &g) {
                                     Ticks(g, 2);
-                                    g.Label1MouseDown();
+                                    g.press();
                                 },
                                 3, kBlue, kBlue},
                       LaneCase {"HitLaneAtTheNextTick", 4,
                                 [](Game &g) {
                                     Ticks(g, 2);
-                                    g.Label1MouseDown();
+                                    g.press();
                                     Ticks(g, 1);
                                 },
                                 3, kLime, kLime},
                       LaneCase {"NewCurrentLaneAfterAHitStartsDark", 4,
                                 [](Game &g) {
                                     Ticks(g, 2);
-                                    g.Label1MouseDown();
+                                    g.press();
                                     Ticks(g, 1);
                                 },
                                 2, kWhite, kBlue},
                       LaneCase {"MissedLaneAtOnce", 4,
                                 [](Game &g) {
                                     Ticks(g, 1);
-                                    g.Label1MouseDown();
+                                    g.press();
                                 },
                                 3, kRed, kRed},
                       LaneCase {"TopLaneAtTheWinningHitAtOnce", 3,
                                 [](Game &g) {
                                     for (int i = 0; i < 3; ++i)
-                                        g.Label1MouseDown();
+                                        g.press();
                                 },
                                 0, kLime, kLime}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(FieldTest, LitLaneCoversExactlyWidthByHeightPixels)
 {
-    game.LaneCount = 1;
-    game.N2Click();
+    game.applySettings(1, game.baseInterval());
+    game.startNewGame();
     Ticks(game, 2);
     const QRect everything(0, 0, 600, 500);
     EXPECT_EQ(Count(everything, [](QColor c) { return c.rgb() == kBlue; }), 590 * 24);
@@ -100,24 +100,24 @@ TEST_F(FieldTest, LitLaneCoversExactlyWidthByHeightPixels)
 
 TEST_F(FieldTest, A256LaneGameDrawsTheLanesThatFitAndClipsTheRest)
 {
-    game.LaneCount = 256;
-    game.N2Click();
+    game.applySettings(256, game.baseInterval());
+    game.startNewGame();
     Ticks(game, 2);
-    EXPECT_EQ(canvas.Image().size(), QSize(600, 500));
+    EXPECT_EQ(canvas.image().size(), QSize(600, 500));
     // Lane 13 starts at y 478 and is cut by the bottom edge; lane 255 lit far below.
-    const TLane &cut = game.Lanes[13];
-    EXPECT_EQ(Pixel(cut.Left, 499), kBlue);
-    EXPECT_EQ(Pixel(cut.Left + 1, 499), kWhite);
-    EXPECT_EQ(Pixel(cut.Left + cut.Width - 1, 478), kBlue);
-    EXPECT_EQ(Pixel(game.Lanes[12].Left, game.Lanes[12].Top + 23), kBlue);
+    const Lane &cut = game.lanes()[13];
+    EXPECT_EQ(Pixel(cut.left, 499), kBlue);
+    EXPECT_EQ(Pixel(cut.left + 1, 499), kWhite);
+    EXPECT_EQ(Pixel(cut.left + cut.width - 1, 478), kBlue);
+    EXPECT_EQ(Pixel(game.lanes()[12].left, game.lanes()[12].top + 23), kBlue);
 }
 
 TEST_F(FieldTest, LaneIndexOutsideTheColumnDrawsNothing)
 {
-    game.LaneCount = 4;
-    game.N2Click();
-    painter.DrawLane(-1);
-    painter.DrawLane(4);
+    game.applySettings(4, game.baseInterval());
+    game.startNewGame();
+    painter.drawLane(-1);
+    painter.drawLane(4);
     EXPECT_TRUE(AllWhite());
 }
 
@@ -157,7 +157,7 @@ int CellHeight(const QImage &image, int x, int top, int width, QRgb colour)
 
 TEST_F(FieldTest, WelcomeScreenPlacesGreetingAndTitleCells)
 {
-    game.Timer1Timer();
+    game.tick();
 
     // Greeting: blue letters on the field colour, cell from (155, 5).
     EXPECT_GT(Count(QRect(155, 5, 400, 30), Bluish), 100);
@@ -170,65 +170,65 @@ TEST_F(FieldTest, WelcomeScreenPlacesGreetingAndTitleCells)
     EXPECT_EQ(Pixel(189, 220), kWhite);
     EXPECT_EQ(Pixel(190, 219), kWhite);
     EXPECT_GT(Count(QRect(190, 220, 300, 70), Reddish), 200);
-    const int height = CellHeight(canvas.Image(), 190, 220, 200, kLime);
+    const int height = CellHeight(canvas.image(), 190, 220, 200, kLime);
     EXPECT_GE(height, 53);
     EXPECT_LE(height, 70);
 }
 
 TEST_F(FieldTest, VictoryTextStandsInTheCornerBlueOnLime)
 {
-    game.LaneCount = 1;
-    game.N2Click();
-    game.Label1MouseDown();
-    canvas.Repaint();  // leaves the text alone, without the green top lane below it
-    game.Timer1Timer();
+    game.applySettings(1, game.baseInterval());
+    game.startNewGame();
+    game.press();
+    canvas.wipe();  // leaves the text alone, without the green top lane below it
+    game.tick();
 
     EXPECT_EQ(Pixel(5, 0), kLime);
     EXPECT_EQ(Pixel(4, 0), kWhite);
     EXPECT_GT(Count(QRect(5, 0, 80, 35), Bluish), 50);
-    const int height = CellHeight(canvas.Image(), 5, 0, 60, kLime);  // 20 points = 27 pixels
+    const int height = CellHeight(canvas.image(), 5, 0, 60, kLime);  // 20 points = 27 pixels
     EXPECT_GE(height, 27);
     EXPECT_LE(height, 36);
 }
 
 TEST_F(FieldTest, DefeatTextStandsInTheCornerBlackOnRed)
 {
-    game.PlayerName = QStringLiteral("Вася");
-    game.N2Click();
-    game.Timer1Timer();
-    game.Label1MouseDown();
-    game.Timer1Timer();
+    game.setPlayerName(QStringLiteral("Вася"));
+    game.startNewGame();
+    game.tick();
+    game.press();
+    game.tick();
 
     EXPECT_EQ(Pixel(5, 0), kRed);
     EXPECT_EQ(Pixel(4, 0), kWhite);
     EXPECT_GT(Count(QRect(5, 0, 300, 30), Dark), 50);
-    const int height = CellHeight(canvas.Image(), 5, 0, 200, kRed);  // 18 points = 24 pixels
+    const int height = CellHeight(canvas.image(), 5, 0, 200, kRed);  // 18 points = 24 pixels
     EXPECT_GE(height, 24);
     EXPECT_LE(height, 32);
 }
 
 TEST_F(FieldTest, RepaintLeavesABlankField)
 {
-    game.Timer1Timer();
+    game.tick();
     ASSERT_FALSE(AllWhite());
-    canvas.Repaint();
+    canvas.wipe();
     EXPECT_TRUE(AllWhite());
 }
 
 TEST_F(FieldTest, NewGameClearsTheResultOfTheLastOne)
 {
-    game.N2Click();
-    game.Timer1Timer();
-    game.Label1MouseDown();
-    game.Timer1Timer();
+    game.startNewGame();
+    game.tick();
+    game.press();
+    game.tick();
     ASSERT_FALSE(AllWhite());
-    game.N2Click();
+    game.startNewGame();
     EXPECT_TRUE(AllWhite());
 }
 
 TEST_F(FieldTest, FieldIsWipedWhenTheWindowComesBack)
 {
-    game.N2Click();
+    game.startNewGame();
     Ticks(game, 2);
     ASSERT_FALSE(AllWhite());
     window.hide();
@@ -238,7 +238,7 @@ TEST_F(FieldTest, FieldIsWipedWhenTheWindowComesBack)
 
 TEST_F(FieldTest, FieldIsWipedWhenTheWindowIsRestoredFromMinimised)
 {
-    game.N2Click();
+    game.startNewGame();
     Ticks(game, 2);
     window.setWindowState(Qt::WindowMinimized);
     ASSERT_FALSE(AllWhite()) << "minimising alone keeps the picture";
@@ -248,21 +248,21 @@ TEST_F(FieldTest, FieldIsWipedWhenTheWindowIsRestoredFromMinimised)
 
 TEST_F(FieldTest, AfterAWinAndAWipeOnlyTheResultTextComesBack)
 {
-    game.LaneCount = 1;
-    game.N2Click();
-    game.Label1MouseDown();
-    canvas.Repaint();
-    game.Timer1Timer();
+    game.applySettings(1, game.baseInterval());
+    game.startNewGame();
+    game.press();
+    canvas.wipe();
+    game.tick();
     EXPECT_EQ(Pixel(300, 20), kWhite) << "the lanes are not drawn again";
     EXPECT_EQ(Pixel(5, 0), kLime);
 }
 
 TEST_F(FieldTest, ShownFieldMatchesTheImage)
 {
-    game.N2Click();
+    game.startNewGame();
     Ticks(game, 2);
     const QImage shown = canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(shown, canvas.Image());
+    EXPECT_EQ(shown, canvas.image());
 }
 
 }  // namespace

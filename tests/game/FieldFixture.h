@@ -14,28 +14,11 @@
 
 #include <functional>
 
-// The recorder, with the drawing connected as the game window connects it.
-class DrawingPorts : public RecordingPorts
-{
-public:
-    void DrawLane(int index) override { painter->DrawLane(index); }
-    void DrawWelcomeScreen() override { painter->DrawWelcomeScreen(); }
-    void DrawPlayingScreen() override { painter->DrawPlayingScreen(); }
-    void DrawVictoryScreen() override { painter->DrawVictoryScreen(); }
-    void DrawDefeatScreen() override { painter->DrawDefeatScreen(); }
-    void RepaintField() override { canvas->Repaint(); }
-
-    FieldPainter *painter = nullptr;
-    FieldCanvas *canvas = nullptr;
-};
-
 class FieldTest : public ::testing::Test
 {
 protected:
-    FieldTest() : game(ports, random), painter(canvas, label2, label3, game)
+    FieldTest() : painter(canvas, statusText, keysText, game), game(ports, painter, random)
     {
-        ports.painter = &painter;
-        ports.canvas = &canvas;
         ports.answer = QStringLiteral("Вася");
         random.script = std::deque<int>(300, 0);
         window.resize(900, 500);
@@ -43,12 +26,12 @@ protected:
         window.show();
     }
 
-    QRgb Pixel(int x, int y) const { return canvas.Image().pixel(x, y); }
+    QRgb Pixel(int x, int y) const { return canvas.image().pixel(x, y); }
 
     // Pixels in the rectangle that satisfy the test.
     int Count(const QRect &area, const std::function<bool(QColor)> &test) const
     {
-        const QImage &image = canvas.Image();
+        const QImage &image = canvas.image();
         int count = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
@@ -60,26 +43,27 @@ protected:
     {
         QImage white(600, 500, QImage::Format_RGB32);
         white.fill(Qt::white);
-        return canvas.Image() == white;
+        return canvas.image() == white;
     }
 
     QWidget window;
     FieldCanvas canvas {&window};
-    QLabel label2 {&window};
-    QLabel label3 {&window};
-    DrawingPorts ports;
+    QLabel statusText {&window};
+    QLabel keysText {&window};
+    // The recorder for the timer, the prompt and the log; the painter draws.
+    RecordingPorts ports;
     ScriptedRandom random;
-    Game game;
     FieldPainter painter;
+    Game game;
 };
 
-inline const QRgb kWhite = ToQColor(clWhite).rgb();
-inline const QRgb kBlue = ToQColor(clBlue).rgb();
-inline const QRgb kLime = ToQColor(clLime).rgb();
-inline const QRgb kRed = ToQColor(clRed).rgb();
+inline const QRgb kWhite = qRgb(255, 255, 255);
+inline const QRgb kBlue = qRgb(0, 0, 255);
+inline const QRgb kLime = qRgb(0, 255, 0);
+inline const QRgb kRed = qRgb(255, 0, 0);
 
 inline void Ticks(Game &g, int n)
 {
     for (int i = 0; i < n; ++i)
-        g.Timer1Timer();
+        g.tick();
 }

@@ -4,6 +4,7 @@
 // and ports that record every call, all into one log so order shows.
 
 #include "game/GamePorts.h"
+#include "game/GameView.h"
 #include "platform/RandomSource.h"
 #include "platform/Timer.h"
 
@@ -18,32 +19,32 @@
 class FakeTimer : public TickTimer
 {
 public:
-    explicit FakeTimer(QStringList &log) : log_(log) { }
+    explicit FakeTimer(QStringList &log) : m_log(log) { }
 
-    int Interval() const override { return interval_; }
-    void SetInterval(int ms) override
+    int interval() const override { return m_interval; }
+    void setInterval(int ms) override
     {
-        interval_ = ms;
-        log_ << QStringLiteral("interval %1").arg(ms);
+        m_interval = ms;
+        m_log << QStringLiteral("interval %1").arg(ms);
     }
-    bool Enabled() const override { return enabled_; }
-    void SetEnabled(bool on) override
+    bool isEnabled() const override { return m_enabled; }
+    void setEnabled(bool on) override
     {
-        enabled_ = on;
-        log_ << (on ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+        m_enabled = on;
+        m_log << (on ? QStringLiteral("enabled") : QStringLiteral("disabled"));
     }
 
 private:
-    QStringList &log_;
-    int interval_ = 100;
-    bool enabled_ = true;
+    QStringList &m_log;
+    int m_interval = 100;
+    bool m_enabled = true;
 };
 
-// Answers Random(n) from a script and remembers every n asked for.
+// Answers bounded(n) from a script and remembers every n asked for.
 class ScriptedRandom : public RandomSource
 {
 public:
-    int Random(int n) override
+    int bounded(int n) override
     {
         asked.push_back(n);
         if (script.empty()) {
@@ -59,31 +60,32 @@ public:
     std::vector<int> asked;
 };
 
-class RecordingPorts : public GamePorts
+// Both halves of what the game reaches, the drawing included, so that one
+// log shows the order of every call.
+class RecordingPorts : public GamePorts, public GameView
 {
 public:
     RecordingPorts() : timer(log) { }
 
-    TickTimer &GameTimer() override { return timer; }
-    bool WindowVisible() const override { return visible; }
-    int FieldWidth() const override { return 600; }
-    TColor FieldColor() const override { return clWhite; }
+    TickTimer &gameTimer() override { return timer; }
+    bool isWindowVisible() const override { return visible; }
+    int fieldWidth() const override { return 600; }
 
-    void DrawLane(int index) override { log << QStringLiteral("lane %1").arg(index); }
-    void DrawWelcomeScreen() override { log << QStringLiteral("welcome"); }
-    void DrawPlayingScreen() override { log << QStringLiteral("playing"); }
-    void DrawVictoryScreen() override { log << QStringLiteral("victory"); }
-    void DrawDefeatScreen() override { log << QStringLiteral("defeat"); }
-    void RepaintField() override { log << QStringLiteral("repaint"); }
+    void drawLane(int index) override { log << QStringLiteral("lane %1").arg(index); }
+    void drawWelcomeScreen() override { log << QStringLiteral("welcome"); }
+    void drawPlayingScreen() override { log << QStringLiteral("playing"); }
+    void drawVictoryScreen() override { log << QStringLiteral("victory"); }
+    void drawDefeatScreen() override { log << QStringLiteral("defeat"); }
+    void clearField() override { log << QStringLiteral("repaint"); }
 
-    QString AskPlayerName() override
+    QString askPlayerName() override
     {
-        log << QStringLiteral("ask (timer %1)").arg(timer.Enabled() ? "on" : "off");
+        log << QStringLiteral("ask (timer %1)").arg(timer.isEnabled() ? "on" : "off");
         return answer;
     }
-    void LogPlayer(const QString &name) override { log << QStringLiteral("log player ") + name; }
-    void LogVictory() override { log << QStringLiteral("log victory"); }
-    void LogDefeat(int number) override { log << QStringLiteral("log defeat %1").arg(number); }
+    void logPlayer(const QString &name) override { log << QStringLiteral("log player ") + name; }
+    void logVictory() override { log << QStringLiteral("log victory"); }
+    void logDefeat(int number) override { log << QStringLiteral("log defeat %1").arg(number); }
 
     QStringList log;
     FakeTimer timer;

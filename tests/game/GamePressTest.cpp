@@ -11,13 +11,12 @@ namespace {
 class PressTest : public ::testing::Test
 {
 protected:
-    PressTest() : game(ports, random) { }
+    PressTest() : game(ports, ports, random) { }
 
     void Start(int lanes, int baseInterval = 200)
     {
-        game.LaneCount = lanes;
-        game.BaseInterval = baseInterval;
-        game.N2Click();
+        game.applySettings(lanes, baseInterval);
+        game.startNewGame();
         ports.log.clear();
     }
 
@@ -30,12 +29,12 @@ TEST_F(PressTest, PressBeforeTheFirstTickIsAHitOnTheBottomLane)
 {
     Start(4);
     random.script = {3};
-    game.Label1MouseDown();
+    game.press();
 
-    EXPECT_EQ(game.State, GameState::Playing);
-    EXPECT_EQ(game.Lanes[3].Color, clLime);
-    EXPECT_EQ(game.CurrentLane, 2);
-    EXPECT_TRUE(game.LaneLit) << "a hit leaves the blink phase alone";
+    EXPECT_EQ(game.state(), GameState::Playing);
+    EXPECT_EQ(game.lanes()[3].state, LaneState::Hit);
+    EXPECT_EQ(game.currentLane(), 2);
+    EXPECT_TRUE(game.isLaneLit()) << "a hit leaves the blink phase alone";
     // Nothing is drawn: the hit lane turns green on screen at the next tick.
     EXPECT_EQ(ports.log, QStringList({"interval 187"}));
 }
@@ -43,39 +42,39 @@ TEST_F(PressTest, PressBeforeTheFirstTickIsAHitOnTheBottomLane)
 TEST_F(PressTest, TwoQuickPressesAreTwoHitsOnSuccessiveLanes)
 {
     Start(4);
-    game.Timer1Timer();
-    game.Timer1Timer();  // bottom lane lit
+    game.tick();
+    game.tick();  // bottom lane lit
     random.script = {0, 0};
-    game.Label1MouseDown();
-    game.Label1MouseDown();
+    game.press();
+    game.press();
 
-    EXPECT_EQ(game.Lanes[3].Color, clLime);
-    EXPECT_EQ(game.Lanes[2].Color, clLime);
-    EXPECT_EQ(game.CurrentLane, 1);
-    EXPECT_EQ(game.StepInterval, 180);
+    EXPECT_EQ(game.lanes()[3].state, LaneState::Hit);
+    EXPECT_EQ(game.lanes()[2].state, LaneState::Hit);
+    EXPECT_EQ(game.currentLane(), 1);
+    EXPECT_EQ(game.stepInterval(), 180);
 }
 
 TEST_F(PressTest, ThirdHitOfAThreeLaneGameWins)
 {
     Start(3);
     random.script = {1, 2, 3};
-    game.Label1MouseDown();
-    game.Timer1Timer();
-    game.Timer1Timer();
-    game.Label1MouseDown();
-    game.Label1MouseDown();
+    game.press();
+    game.tick();
+    game.tick();
+    game.press();
+    game.press();
 
-    EXPECT_EQ(game.State, GameState::Victory);
-    EXPECT_EQ(game.CurrentLane, -1);
+    EXPECT_EQ(game.state(), GameState::Victory);
+    EXPECT_EQ(game.currentLane(), -1);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(game.Lanes[i].Color, clLime) << "lane " << i;
+        EXPECT_EQ(game.lanes()[i].state, LaneState::Hit) << "lane " << i;
     EXPECT_EQ(ports.log,
               QStringList({"interval 189", "playing", "playing", "interval 177", "interval 164", "lane 0",
                            "log victory", "interval 100"}));
 
     ports.log.clear();
-    game.Label1MouseDown();
-    game.Timer1Timer();
+    game.press();
+    game.tick();
     EXPECT_EQ(ports.log, QStringList({"victory"})) << "a press after the win counts for nothing";
 }
 
@@ -100,21 +99,21 @@ TEST_P(MissTest, DarkPressColoursTheLaneRedAndLogsItsNumberFromTheTop)
     Start(4);
     random.script = std::deque<int>(c.hitsFirst, 0);
     for (int i = 0; i < c.hitsFirst; ++i)
-        game.Label1MouseDown();
-    game.Timer1Timer();  // the new current lane starts dark
-    ASSERT_FALSE(game.LaneLit);
-    const int interval = ports.timer.Interval();
+        game.press();
+    game.tick();  // the new current lane starts dark
+    ASSERT_FALSE(game.isLaneLit());
+    const int interval = ports.timer.interval();
     ports.log.clear();
 
-    game.Label1MouseDown();
+    game.press();
 
-    EXPECT_EQ(game.State, GameState::Defeat);
-    EXPECT_EQ(game.CurrentLane, c.lane);
-    EXPECT_EQ(game.Lanes[c.lane].Color, clRed);
+    EXPECT_EQ(game.state(), GameState::Defeat);
+    EXPECT_EQ(game.currentLane(), c.lane);
+    EXPECT_EQ(game.lanes()[c.lane].state, LaneState::Missed);
     EXPECT_EQ(ports.log,
               QStringList({QStringLiteral("lane %1").arg(c.lane), QStringLiteral("log defeat %1").arg(c.number)}));
-    EXPECT_EQ(ports.timer.Interval(), interval);
-    EXPECT_EQ(game.StepInterval, interval);
+    EXPECT_EQ(ports.timer.interval(), interval);
+    EXPECT_EQ(game.stepInterval(), interval);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lanes, MissTest,
@@ -130,20 +129,20 @@ TEST_P(IgnoredPress, OutsideAGameChangesNothing)
         Start(1);
         random.script = {0};
         if (GetParam() == 2)
-            game.Timer1Timer();
-        game.Label1MouseDown();
+            game.tick();
+        game.press();
     }
     const Game before = game;
     ports.log.clear();
 
-    game.Label1MouseDown();
-    game.Label1MouseDown();
+    game.press();
+    game.press();
 
     EXPECT_TRUE(ports.log.isEmpty()) << ports.log.join(", ").toStdString();
-    EXPECT_EQ(game.State, before.State);
-    EXPECT_EQ(game.Lanes, before.Lanes);
-    EXPECT_EQ(game.CurrentLane, before.CurrentLane);
-    EXPECT_EQ(game.StepInterval, before.StepInterval);
+    EXPECT_EQ(game.state(), before.state());
+    EXPECT_EQ(game.lanes(), before.lanes());
+    EXPECT_EQ(game.currentLane(), before.currentLane());
+    EXPECT_EQ(game.stepInterval(), before.stepInterval());
 }
 
 INSTANTIATE_TEST_SUITE_P(States, IgnoredPress, ::testing::Values(0, 1, 2));
@@ -154,9 +153,9 @@ TEST_F(PressTest, EachHitShortensTheDelayByTenToNineteenDownToTen)
     random.script = {0, 9, 5, 0, 9};
     const int expected[] = {50, 31, 16, 10, 10};
     for (int step : expected) {
-        game.Label1MouseDown();
-        EXPECT_EQ(game.StepInterval, step);
-        EXPECT_EQ(ports.timer.Interval(), step);
+        game.press();
+        EXPECT_EQ(game.stepInterval(), step);
+        EXPECT_EQ(ports.timer.interval(), step);
     }
     EXPECT_EQ(random.asked, std::vector<int>(5, 10));
 }
@@ -164,20 +163,19 @@ TEST_F(PressTest, EachHitShortensTheDelayByTenToNineteenDownToTen)
 TEST_F(PressTest, SeededHitsStayWithinTheSpeedUpRule)
 {
     RandomSource seeded(12345);
-    Game seededGame(ports, seeded);
-    seededGame.LaneCount = 12;
-    seededGame.BaseInterval = 200;
-    seededGame.N2Click();
-    int previous = seededGame.StepInterval;
+    Game seededGame(ports, ports, seeded);
+    seededGame.applySettings(12, 200);
+    seededGame.startNewGame();
+    int previous = seededGame.stepInterval();
     for (int hit = 0; hit < 11; ++hit) {
-        seededGame.Label1MouseDown();
-        const int shortened = previous - seededGame.StepInterval;
-        if (seededGame.StepInterval == 10)
+        seededGame.press();
+        const int shortened = previous - seededGame.stepInterval();
+        if (seededGame.stepInterval() == 10)
             EXPECT_GE(shortened, 0);
         else
             EXPECT_TRUE(shortened >= 10 && shortened <= 19) << "hit " << hit << ": " << shortened;
-        EXPECT_GE(seededGame.StepInterval, 10);
-        previous = seededGame.StepInterval;
+        EXPECT_GE(seededGame.stepInterval(), 10);
+        previous = seededGame.stepInterval();
     }
 }
 
@@ -185,13 +183,13 @@ TEST_F(PressTest, RandomDelayDrawsTheSpeedUpFirstThenAFreshDelay)
 {
     random.script = {100};
     Start(3, 0);
-    ASSERT_EQ(game.StepInterval, 110);
+    ASSERT_EQ(game.stepInterval(), 110);
 
     random.script = {9, 0, 4, 489};
-    game.Label1MouseDown();
-    EXPECT_EQ(game.StepInterval, 10);
-    game.Label1MouseDown();
-    EXPECT_EQ(game.StepInterval, 499);
+    game.press();
+    EXPECT_EQ(game.stepInterval(), 10);
+    game.press();
+    EXPECT_EQ(game.stepInterval(), 499);
 
     EXPECT_EQ(random.asked, std::vector<int>({490, 10, 490, 10, 490}));
     EXPECT_EQ(ports.log, QStringList({"interval 10", "interval 499"}));
@@ -200,18 +198,18 @@ TEST_F(PressTest, RandomDelayDrawsTheSpeedUpFirstThenAFreshDelay)
 TEST_F(PressTest, NegativeDelayFromAHandEditedFileRecoversAtTheFirstHit)
 {
     Start(4, std::numeric_limits<qint32>::min());
-    EXPECT_EQ(ports.timer.Interval(), std::numeric_limits<qint32>::min());
+    EXPECT_EQ(ports.timer.interval(), std::numeric_limits<qint32>::min());
     random.script = {9};
-    game.Label1MouseDown();
-    EXPECT_EQ(game.StepInterval, 10);
+    game.press();
+    EXPECT_EQ(game.stepInterval(), 10);
 }
 
 TEST_F(PressTest, HugeDelayShrinksWithoutWrapping)
 {
     Start(4, std::numeric_limits<qint32>::max());
     random.script = {9};
-    game.Label1MouseDown();
-    EXPECT_EQ(game.StepInterval, std::numeric_limits<qint32>::max() - 19);
+    game.press();
+    EXPECT_EQ(game.stepInterval(), std::numeric_limits<qint32>::max() - 19);
 }
 
 }  // namespace

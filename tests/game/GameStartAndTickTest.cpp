@@ -12,7 +12,7 @@ namespace {
 class GameTest : public ::testing::Test
 {
 protected:
-    GameTest() : game(ports, random) { }
+    GameTest() : game(ports, ports, random) { }
 
     RecordingPorts ports;
     ScriptedRandom random;
@@ -37,20 +37,20 @@ class NewGameFromEveryState : public GameTest, public ::testing::WithParamInterf
 
 TEST_P(NewGameFromEveryState, StartsAtTheBottomLaneWithABlankColumn)
 {
-    game.LaneCount = 4;
+    game.applySettings(4, game.baseInterval());
     random.script = {0, 0, 0, 0, 0, 0};  // enough for any hits of the setups
     GetParam().run(game, ports);
     ports.log.clear();
 
-    game.N2Click();
+    game.startNewGame();
 
-    EXPECT_EQ(game.State, GameState::Playing);
-    EXPECT_EQ(game.CurrentLane, 3);
-    EXPECT_TRUE(game.LaneLit);
-    EXPECT_EQ(game.StepInterval, 200);
-    ASSERT_EQ(game.Lanes.size(), 4);
+    EXPECT_EQ(game.state(), GameState::Playing);
+    EXPECT_EQ(game.currentLane(), 3);
+    EXPECT_TRUE(game.isLaneLit());
+    EXPECT_EQ(game.stepInterval(), 200);
+    ASSERT_EQ(game.lanes().size(), 4);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(game.Lanes[i], LaneLayout(i, 600, clWhite)) << "lane " << i;
+        EXPECT_EQ(game.lanes()[i], laneLayout(i, 600)) << "lane " << i;
     // The dropped game leaves no history line, and nothing is drawn yet.
     EXPECT_EQ(ports.log, QStringList({"repaint", "interval 200"}));
 }
@@ -59,33 +59,33 @@ INSTANTIATE_TEST_SUITE_P(States, NewGameFromEveryState,
                          ::testing::Values(Setup {"Welcome", [](Game &, RecordingPorts &) {}},
                                            Setup {"MidGame",
                                                   [](Game &g, RecordingPorts &) {
-                                                      g.N2Click();
-                                                      g.Label1MouseDown();
-                                                      g.Timer1Timer();
-                                                      g.Timer1Timer();
+                                                      g.startNewGame();
+                                                      g.press();
+                                                      g.tick();
+                                                      g.tick();
                                                   }},
                                            Setup {"Victory",
                                                   [](Game &g, RecordingPorts &) {
-                                                      g.N2Click();
+                                                      g.startNewGame();
                                                       for (int i = 0; i < 4; ++i)
-                                                          g.Label1MouseDown();
+                                                          g.press();
                                                   }},
                                            Setup {"Defeat",
                                                   [](Game &g, RecordingPorts &) {
-                                                      g.N2Click();
-                                                      g.Timer1Timer();
-                                                      g.Label1MouseDown();
+                                                      g.startNewGame();
+                                                      g.tick();
+                                                      g.press();
                                                   }}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(GameTest, NewGameWithRandomDelayDrawsTenTo499)
 {
-    game.BaseInterval = 0;
+    game.applySettings(game.laneCount(), 0);
     for (int draw : {0, 489}) {
         random.script = {draw};
         ports.log.clear();
-        game.N2Click();
-        EXPECT_EQ(game.StepInterval, 10 + draw);
+        game.startNewGame();
+        EXPECT_EQ(game.stepInterval(), 10 + draw);
         EXPECT_EQ(ports.log.last(), QStringLiteral("interval %1").arg(10 + draw));
     }
     EXPECT_EQ(random.asked, std::vector<int>({490, 490}));
@@ -93,13 +93,12 @@ TEST_F(GameTest, NewGameWithRandomDelayDrawsTenTo499)
 
 TEST_F(GameTest, NewGameTakesTheCountAndDelaySetSinceTheLastOne)
 {
-    game.N2Click();
-    game.LaneCount = 7;
-    game.BaseInterval = 333;
-    game.N2Click();
-    EXPECT_EQ(game.Lanes.size(), 7);
-    EXPECT_EQ(game.CurrentLane, 6);
-    EXPECT_EQ(ports.timer.Interval(), 333);
+    game.startNewGame();
+    game.applySettings(7, 333);
+    game.startNewGame();
+    EXPECT_EQ(game.lanes().size(), 7);
+    EXPECT_EQ(game.currentLane(), 6);
+    EXPECT_EQ(ports.timer.interval(), 333);
 }
 
 // A count outside 1..256 comes only from a hand-edited settings file; the
@@ -120,15 +119,15 @@ class OutOfRangeLaneCount : public GameTest, public ::testing::WithParamInterfac
 
 TEST_P(OutOfRangeLaneCount, PlaysWithTheNearestCountThatLaysOut)
 {
-    game.LaneCount = GetParam().count;
-    game.N2Click();
-    ASSERT_EQ(game.Lanes.size(), GetParam().lanes);
-    EXPECT_EQ(game.CurrentLane, GetParam().lanes - 1);
-    EXPECT_EQ(game.LaneCount, GetParam().count) << "the setting itself is left alone";
+    game.applySettings(GetParam().count, game.baseInterval());
+    game.startNewGame();
+    ASSERT_EQ(game.lanes().size(), GetParam().lanes);
+    EXPECT_EQ(game.currentLane(), GetParam().lanes - 1);
+    EXPECT_EQ(game.laneCount(), GetParam().count) << "the setting itself is left alone";
 
-    game.Timer1Timer();
-    game.Label1MouseDown();  // dark: a miss on the bottom lane
-    EXPECT_EQ(game.State, GameState::Defeat);
+    game.tick();
+    game.press();  // dark: a miss on the bottom lane
+    EXPECT_EQ(game.state(), GameState::Defeat);
     EXPECT_EQ(ports.log.last(), QStringLiteral("log defeat %1").arg(GetParam().lanes));
 }
 
@@ -141,77 +140,77 @@ INSTANTIATE_TEST_SUITE_P(Counts, OutOfRangeLaneCount,
 
 TEST_F(GameTest, PlayingTicksFlipTheCurrentLaneAndDrawEveryLane)
 {
-    game.N2Click();
+    game.startNewGame();
     ports.log.clear();
 
-    game.Timer1Timer();
-    EXPECT_FALSE(game.LaneLit);
-    EXPECT_EQ(game.Lanes[3].Color, clWhite);
+    game.tick();
+    EXPECT_FALSE(game.isLaneLit());
+    EXPECT_EQ(game.lanes()[3].state, LaneState::Dark);
 
-    game.Timer1Timer();
-    EXPECT_TRUE(game.LaneLit);
-    EXPECT_EQ(game.Lanes[3].Color, clBlue);
+    game.tick();
+    EXPECT_TRUE(game.isLaneLit());
+    EXPECT_EQ(game.lanes()[3].state, LaneState::Lit);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(game.Lanes[i].Color, clWhite) << "lane " << i;
+        EXPECT_EQ(game.lanes()[i].state, LaneState::Dark) << "lane " << i;
 
-    game.Timer1Timer();
-    EXPECT_EQ(game.Lanes[3].Color, clWhite);
+    game.tick();
+    EXPECT_EQ(game.lanes()[3].state, LaneState::Dark);
     // No tick changes the interval.
     EXPECT_EQ(ports.log, QStringList({"playing", "playing", "playing"}));
 }
 
 TEST_F(GameTest, ResultTicksRedrawTheResultScreenAtTheIntervalLastSet)
 {
-    game.LaneCount = 1;
+    game.applySettings(1, game.baseInterval());
     random.script = {0};
-    game.N2Click();
-    game.Label1MouseDown();
+    game.startNewGame();
+    game.press();
     ports.log.clear();
-    game.Timer1Timer();
+    game.tick();
     EXPECT_EQ(ports.log, QStringList({"victory"}));
 
-    game.N2Click();
-    game.Timer1Timer();
-    game.Label1MouseDown();
+    game.startNewGame();
+    game.tick();
+    game.press();
     ports.log.clear();
-    game.Timer1Timer();
-    game.Timer1Timer();
+    game.tick();
+    game.tick();
     EXPECT_EQ(ports.log, QStringList({"defeat", "defeat"}));
 }
 
 TEST_F(GameTest, WelcomeTickAsksTheNameOnceWithTheTimerOffAroundThePrompt)
 {
     ports.answer = QStringLiteral("Вася");
-    game.Timer1Timer();
+    game.tick();
     EXPECT_EQ(ports.log, QStringList({"disabled", "ask (timer off)", "log player Вася", "enabled", "welcome"}));
-    EXPECT_EQ(game.PlayerName, QStringLiteral("Вася"));
+    EXPECT_EQ(game.playerName(), QStringLiteral("Вася"));
 
     ports.log.clear();
     ports.answer = QStringLiteral("Петя");
-    game.Timer1Timer();
+    game.tick();
     EXPECT_EQ(ports.log, QStringList({"disabled", "enabled", "welcome"}));
-    EXPECT_EQ(game.PlayerName, QStringLiteral("Вася"));
+    EXPECT_EQ(game.playerName(), QStringLiteral("Вася"));
 }
 
 TEST_F(GameTest, EmptyNameBecomesTheDefaultAndIsLoggedOnce)
 {
-    game.Timer1Timer();
-    game.Timer1Timer();
-    EXPECT_EQ(game.PlayerName, QStringLiteral("Игрок"));
+    game.tick();
+    game.tick();
+    EXPECT_EQ(game.playerName(), QStringLiteral("Игрок"));
     EXPECT_EQ(ports.log.filter(QStringLiteral("log player")), QStringList({"log player Игрок"}));
     EXPECT_EQ(ports.log.filter(QStringLiteral("ask")).size(), 1);
 }
 
 TEST_F(GameTest, GameStartedBeforeTheFirstWelcomeTickAsksTheNameOnReturnToWelcome)
 {
-    game.N2Click();
-    game.Timer1Timer();
-    EXPECT_TRUE(game.PlayerName.isEmpty());
+    game.startNewGame();
+    game.tick();
+    EXPECT_TRUE(game.playerName().isEmpty());
     EXPECT_TRUE(ports.log.filter(QStringLiteral("ask")).isEmpty());
 
-    game.State = GameState::Welcome;  // what the settings and help menu items do
+    game.returnToWelcome();  // what the settings and help menu items do
     ports.answer = QStringLiteral("Вася");
-    game.Timer1Timer();
+    game.tick();
     EXPECT_EQ(ports.log.filter(QStringLiteral("log player")), QStringList({"log player Вася"}));
 }
 
@@ -226,29 +225,29 @@ TEST_P(HiddenWindow, TickDoesNothing)
     ports.log.clear();
     ports.visible = false;
 
-    game.Timer1Timer();
+    game.tick();
 
     EXPECT_TRUE(ports.log.isEmpty()) << ports.log.join(", ").toStdString();
-    EXPECT_EQ(game.State, before.State);
-    EXPECT_EQ(game.LaneLit, before.LaneLit);
-    EXPECT_EQ(game.Lanes, before.Lanes);
-    EXPECT_EQ(game.PlayerName, before.PlayerName);
+    EXPECT_EQ(game.state(), before.state());
+    EXPECT_EQ(game.isLaneLit(), before.isLaneLit());
+    EXPECT_EQ(game.lanes(), before.lanes());
+    EXPECT_EQ(game.playerName(), before.playerName());
 }
 
 INSTANTIATE_TEST_SUITE_P(States, HiddenWindow,
                          ::testing::Values(Setup {"Welcome", [](Game &, RecordingPorts &) {}},
-                                           Setup {"Playing", [](Game &g, RecordingPorts &) { g.N2Click(); }},
+                                           Setup {"Playing", [](Game &g, RecordingPorts &) { g.startNewGame(); }},
                                            Setup {"Victory",
                                                   [](Game &g, RecordingPorts &) {
-                                                      g.LaneCount = 1;
-                                                      g.N2Click();
-                                                      g.Label1MouseDown();
+                                                      g.applySettings(1, g.baseInterval());
+                                                      g.startNewGame();
+                                                      g.press();
                                                   }},
                                            Setup {"Defeat",
                                                   [](Game &g, RecordingPorts &) {
-                                                      g.N2Click();
-                                                      g.Timer1Timer();
-                                                      g.Label1MouseDown();
+                                                      g.startNewGame();
+                                                      g.tick();
+                                                      g.press();
                                                   }}),
                          [](const auto &info) { return std::string(info.param.name); });
 

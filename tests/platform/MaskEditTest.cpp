@@ -31,7 +31,7 @@ class MaskEditTest : public ::testing::Test
 protected:
     MaskEditTest()
     {
-        edit.SetEditMask(kNameMask);
+        edit.setEditMask(kNameMask);
         edit.resize(200, edit.sizeHint().height());
         edit.show();
         edit.setFocus();
@@ -65,9 +65,9 @@ TEST_F(MaskEditTest, TypedTextTakesTheCaseOfItsPositionAndIsPaddedToEighteen)
     };
     for (const TypingCase &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        edit.SetText(QString());
+        edit.setEnteredText(QString());
         TypeText(&edit, c.typed);
-        EXPECT_EQ(edit.Text(), Padded(c.reported));
+        EXPECT_EQ(edit.enteredText(), Padded(c.reported));
         EXPECT_EQ(edit.displayText(), Shown(c.shown));
     }
 }
@@ -75,11 +75,11 @@ TEST_F(MaskEditTest, TypedTextTakesTheCaseOfItsPositionAndIsPaddedToEighteen)
 TEST_F(MaskEditTest, ANineteenthCharacterCannotBeTyped)
 {
     TypeText(&edit, QStringLiteral("абвгдежзийклмнопрс"));
-    ASSERT_EQ(edit.Text(), QStringLiteral("Абвгдежзийклмнопрс"));
+    ASSERT_EQ(edit.enteredText(), QStringLiteral("Абвгдежзийклмнопрс"));
     TypeText(&edit, QStringLiteral("т"));
     Press(Qt::Key_Home);
     TypeText(&edit, QStringLiteral("я"));
-    EXPECT_EQ(edit.Text(), QStringLiteral("Абвгдежзийклмнопрс"));
+    EXPECT_EQ(edit.enteredText(), QStringLiteral("Абвгдежзийклмнопрс"));
 }
 
 TEST_F(MaskEditTest, TypingInsertsAtTheCursorAndTheCaseFollowsThePosition)
@@ -87,17 +87,17 @@ TEST_F(MaskEditTest, TypingInsertsAtTheCursorAndTheCaseFollowsThePosition)
     TypeText(&edit, QStringLiteral("олк"));
     Press(Qt::Key_Home);
     TypeText(&edit, QStringLiteral("в"));
-    EXPECT_EQ(edit.Text(), Padded(QStringLiteral("Волк")));
+    EXPECT_EQ(edit.enteredText(), Padded(QStringLiteral("Волк")));
     EXPECT_EQ(edit.cursorPosition(), 1);
 
     // Deleting the capital moves the next letter into the first position.
     Press(Qt::Key_Backspace);
-    EXPECT_EQ(edit.Text(), Padded(QStringLiteral("Олк")));
+    EXPECT_EQ(edit.enteredText(), Padded(QStringLiteral("Олк")));
     Press(Qt::Key_Delete);
-    EXPECT_EQ(edit.Text(), Padded(QStringLiteral("Лк")));
+    EXPECT_EQ(edit.enteredText(), Padded(QStringLiteral("Лк")));
     Press(Qt::Key_End);
     Press(Qt::Key_Backspace);
-    EXPECT_EQ(edit.Text(), Padded(QStringLiteral("Л")));
+    EXPECT_EQ(edit.enteredText(), Padded(QStringLiteral("Л")));
     EXPECT_EQ(edit.displayText(), Shown(QStringLiteral("Л")));
 }
 
@@ -125,11 +125,11 @@ TEST_F(MaskEditTest, TypingOverASelectionReplacesIt)
     Press(Qt::Key_Right, Qt::ShiftModifier);
     Press(Qt::Key_Right, Qt::ShiftModifier);
     TypeText(&edit, QStringLiteral("я"));
-    EXPECT_EQ(edit.Text(), Padded(QStringLiteral("Явгдежзийклмнопрс")));
+    EXPECT_EQ(edit.enteredText(), Padded(QStringLiteral("Явгдежзийклмнопрс")));
 
     Press(Qt::Key_A, Qt::ControlModifier);
     TypeText(&edit, QStringLiteral("w"));
-    EXPECT_EQ(edit.Text(), Padded(QStringLiteral("W")));
+    EXPECT_EQ(edit.enteredText(), Padded(QStringLiteral("W")));
 }
 
 struct PasteCase
@@ -150,10 +150,10 @@ TEST_F(MaskEditTest, PastedControlCharactersNeverReachTheText)
     };
     for (const PasteCase &c : cases) {
         SCOPED_TRACE(c.clipboard.toStdString());
-        edit.SetText(QString());
+        edit.setEnteredText(QString());
         QGuiApplication::clipboard()->setText(c.clipboard);
         Press(Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(edit.Text(), Padded(c.reported));
+        EXPECT_EQ(edit.enteredText(), Padded(c.reported));
     }
 }
 
@@ -163,7 +163,7 @@ TEST_F(MaskEditTest, PasteInsertsAtTheCursorOnlyWhatFits)
     Press(Qt::Key_Home);
     QGuiApplication::clipboard()->setText(QStringLiteral("XYZ"));
     Press(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit.Text(), QStringLiteral("Xyабвгдежзийклмноп"));
+    EXPECT_EQ(edit.enteredText(), QStringLiteral("Xyабвгдежзийклмноп"));
     EXPECT_EQ(edit.cursorPosition(), 2);
 }
 
@@ -174,7 +174,7 @@ TEST_F(MaskEditTest, CutTakesTheSelectionOut)
     for (int i = 0; i < 4; ++i)
         Press(Qt::Key_Left, Qt::ShiftModifier);
     Press(Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(edit.Text(), Padded(QStringLiteral("Кот")));
+    EXPECT_EQ(edit.enteredText(), Padded(QStringLiteral("Кот")));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("лета"));
 }
 
@@ -183,41 +183,41 @@ TEST_F(MaskEditTest, InputMethodTextIsTakenLikeTypedText)
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("пЕТЯ\n"));
     QApplication::sendEvent(&edit, &commit);
-    EXPECT_EQ(edit.Text(), Padded(QStringLiteral("Петя")));
+    EXPECT_EQ(edit.enteredText(), Padded(QStringLiteral("Петя")));
 }
 
 TEST_F(MaskEditTest, SetTextKeepsWithinThePositions)
 {
-    edit.SetText(QStringLiteral("иван\r\nпетров-водкин-старший"));
-    EXPECT_EQ(edit.Text(), QStringLiteral("Иванпетров-водкин-"));
+    edit.setEnteredText(QStringLiteral("иван\r\nпетров-водкин-старший"));
+    EXPECT_EQ(edit.enteredText(), QStringLiteral("Иванпетров-водкин-"));
     EXPECT_EQ(edit.displayText(), QStringLiteral("Иванпетров-водкин-"));
 }
 
 TEST(MaskEditPlain, WithoutAMaskTheEditIsPlainButTakesNoControlCharacters)
 {
     MaskEdit edit;
-    edit.SetEditMask(QString());
+    edit.setEditMask(QString());
     edit.show();
     edit.setFocus();
-    EXPECT_FALSE(edit.HasMask());
+    EXPECT_FALSE(edit.hasMask());
 
     dialog_driver::TypeText(&edit, QStringLiteral("вОЛК_ "));
-    EXPECT_EQ(edit.Text(), QStringLiteral("вОЛК_ "));
+    EXPECT_EQ(edit.enteredText(), QStringLiteral("вОЛК_ "));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("a\nb\tc"));
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit.Text(), QStringLiteral("вОЛК_ abc"));
+    EXPECT_EQ(edit.enteredText(), QStringLiteral("вОЛК_ abc"));
 
-    edit.SetText(QStringLiteral("x\r\ny"));
-    EXPECT_EQ(edit.Text(), QStringLiteral("xy"));
+    edit.setEnteredText(QStringLiteral("x\r\ny"));
+    EXPECT_EQ(edit.enteredText(), QStringLiteral("xy"));
 }
 
 TEST(MaskEditPlain, APasswordCharacterHidesTheText)
 {
     MaskEdit edit;
-    edit.SetPasswordChar(u'*');
+    edit.setPasswordChar(u'*');
     EXPECT_EQ(edit.echoMode(), QLineEdit::Password);
-    edit.SetPasswordChar(QChar());
+    edit.setPasswordChar(QChar());
     EXPECT_EQ(edit.echoMode(), QLineEdit::Normal);
 }
 

@@ -10,7 +10,7 @@ TEST(RandomSource, StaysWithinRangeAndReachesEveryValue)
     RandomSource source(7);
     std::set<int> seen;
     for (int i = 0; i < 2000; ++i) {
-        const int value = source.Random(10);
+        const int value = source.bounded(10);
         ASSERT_GE(value, 0);
         ASSERT_LT(value, 10);
         seen.insert(value);
@@ -22,8 +22,8 @@ TEST(RandomSource, NoRangeGivesZero)
 {
     RandomSource source(3);
     for (int n : {0, -1, -100})
-        EXPECT_EQ(source.Random(n), 0) << n;
-    EXPECT_EQ(source.Random(1), 0);
+        EXPECT_EQ(source.bounded(n), 0) << n;
+    EXPECT_EQ(source.bounded(1), 0);
 }
 
 TEST(RandomSource, SameSeedGivesSameDraws)
@@ -31,7 +31,7 @@ TEST(RandomSource, SameSeedGivesSameDraws)
     auto draws = [](RandomSource &source) {
         std::vector<int> values;
         for (int i = 0; i < 50; ++i)
-            values.push_back(source.Random(1000));
+            values.push_back(source.bounded(1000));
         return values;
     };
     RandomSource a(42);
@@ -41,6 +41,6 @@ TEST(RandomSource, SameSeedGivesSameDraws)
     EXPECT_EQ(first, draws(b));
     EXPECT_NE(first, draws(c));
 
-    a.Seed(42);
+    a.seed(42);
     EXPECT_EQ(draws(a), first);
 }

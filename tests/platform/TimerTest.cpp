@@ -67,7 +67,7 @@ TEST_P(TimerRule, FirstTickAfterTheActionFallsInItsWindow)
     QObject owner;
     Recorder recorder;
     Timer timer(&owner, s.interval, s.enabled);
-    QObject::connect(&timer, &Timer::OnTimer, &owner, [&recorder] { recorder.Mark("tick"); });
+    QObject::connect(&timer, &Timer::timeout, &owner, [&recorder] { recorder.Mark("tick"); });
 
     QTimer::singleShot(300, Qt::PreciseTimer, &owner, [&] {
         recorder.Mark("action");
@@ -93,23 +93,23 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, TimerRule,
     ::testing::Values(
         // Kept schedule: 300 ms after the action; a restart would give 600.
-        Scenario {"SameIntervalKeepsTheSchedule", 600, true, [](Timer &t) { t.SetInterval(600); }, 0, 450},
-        Scenario {"EnablingAnEnabledTimerKeepsTheSchedule", 600, true, [](Timer &t) { t.SetEnabled(true); }, 0, 450},
+        Scenario {"SameIntervalKeepsTheSchedule", 600, true, [](Timer &t) { t.setInterval(600); }, 0, 450},
+        Scenario {"EnablingAnEnabledTimerKeepsTheSchedule", 600, true, [](Timer &t) { t.setEnabled(true); }, 0, 450},
         // A new value counts from the action: 900 ms, where the old schedule
         // would tick after 300 and a count from the start after 600.
-        Scenario {"NewIntervalRestartsFromTheAssignment", 600, true, [](Timer &t) { t.SetInterval(900); }, 750, 1300},
+        Scenario {"NewIntervalRestartsFromTheAssignment", 600, true, [](Timer &t) { t.setInterval(900); }, 750, 1300},
         // 500 ms from the action: not 200 (counted from the start), not 600
         // (the old schedule).
-        Scenario {"ShorterIntervalRestartsFromTheAssignment", 900, true, [](Timer &t) { t.SetInterval(500); }, 350,
+        Scenario {"ShorterIntervalRestartsFromTheAssignment", 900, true, [](Timer &t) { t.setInterval(500); }, 350,
                   560},
         // Off and on again, as the name prompt does: a fresh 600 ms.
         Scenario {"DisableThenEnableStartsAFreshCountdown", 600, true,
                   [](Timer &t) {
-                      t.SetEnabled(false);
-                      t.SetEnabled(true);
+                      t.setEnabled(false);
+                      t.setEnabled(true);
                   },
                   450, 1000},
-        Scenario {"EnablingADisabledTimerStartsAFreshCountdown", 600, false, [](Timer &t) { t.SetEnabled(true); }, 450,
+        Scenario {"EnablingADisabledTimerStartsAFreshCountdown", 600, false, [](Timer &t) { t.setEnabled(true); }, 450,
                   1000}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -119,15 +119,15 @@ TEST(TimerRule, ZeroOrNegativeIntervalNeverTicksThoughEnabled)
         QObject owner;
         int ticks = 0;
         Timer timer(&owner, 100, true);
-        QObject::connect(&timer, &Timer::OnTimer, &owner, [&ticks] { ++ticks; });
-        timer.SetInterval(interval);
+        QObject::connect(&timer, &Timer::timeout, &owner, [&ticks] { ++ticks; });
+        timer.setInterval(interval);
         RunFor(500);
         EXPECT_EQ(ticks, 0) << "interval " << interval;
-        EXPECT_TRUE(timer.Enabled());
-        EXPECT_FALSE(timer.IsCounting());
+        EXPECT_TRUE(timer.isEnabled());
+        EXPECT_FALSE(timer.isCounting());
 
         // A positive interval afterwards brings the ticks back.
-        timer.SetInterval(50);
+        timer.setInterval(50);
         RunFor(400);
         EXPECT_GT(ticks, 0) << "after interval " << interval;
     }
@@ -138,13 +138,13 @@ TEST(TimerRule, DisabledTimerDoesNotTickAndKeepsItsInterval)
     QObject owner;
     int ticks = 0;
     Timer timer(&owner, 50, true);
-    QObject::connect(&timer, &Timer::OnTimer, &owner, [&ticks] { ++ticks; });
-    timer.SetEnabled(false);
-    timer.SetInterval(60);
+    QObject::connect(&timer, &Timer::timeout, &owner, [&ticks] { ++ticks; });
+    timer.setEnabled(false);
+    timer.setInterval(60);
     RunFor(400);
     EXPECT_EQ(ticks, 0);
-    EXPECT_EQ(timer.Interval(), 60);
-    EXPECT_FALSE(timer.IsCounting());
+    EXPECT_EQ(timer.interval(), 60);
+    EXPECT_FALSE(timer.isCounting());
 }
 
 TEST(TimerRule, KeepsTickingAtItsInterval)
@@ -152,7 +152,7 @@ TEST(TimerRule, KeepsTickingAtItsInterval)
     QObject owner;
     int ticks = 0;
     Timer timer(&owner, 100, true);
-    QObject::connect(&timer, &Timer::OnTimer, &owner, [&ticks] { ++ticks; });
+    QObject::connect(&timer, &Timer::timeout, &owner, [&ticks] { ++ticks; });
     QElapsedTimer clock;
     clock.start();
     RunFor(1050);

@@ -8,7 +8,7 @@ LineList Lines(const QStringList &lines)
 {
     LineList list;
     for (const QString &line : lines)
-        list.Add(line);
+        list.append(line);
     return list;
 }
 
@@ -17,11 +17,11 @@ LineList Lines(const QStringList &lines)
 TEST(KeyLines, GetLineOutsideTheListIsEmpty)
 {
     const LineList list = Lines({"a", "b"});
-    EXPECT_EQ(GetLine(list, 0), "a");
-    EXPECT_EQ(GetLine(list, 1), "b");
-    EXPECT_EQ(GetLine(list, 2), "");
-    EXPECT_EQ(GetLine(list, -1), "");
-    EXPECT_EQ(GetLine(LineList(), 0), "");
+    EXPECT_EQ(lineAt(list, 0), "a");
+    EXPECT_EQ(lineAt(list, 1), "b");
+    EXPECT_EQ(lineAt(list, 2), "");
+    EXPECT_EQ(lineAt(list, -1), "");
+    EXPECT_EQ(lineAt(LineList(), 0), "");
 }
 
 TEST(KeyLines, FindAndRead)
@@ -47,21 +47,21 @@ TEST(KeyLines, FindAndRead)
     };
     for (const Case &c : cases) {
         const LineList list = Lines(c.lines);
-        EXPECT_EQ(FindKeyLine(list, c.key), c.index) << c.what;
-        EXPECT_EQ(ReadKey(list, c.key, "dflt"), c.value) << c.what;
-        EXPECT_EQ(ReadKeyLine(list, c.key, "dflt"), c.key + c.value) << c.what;
+        EXPECT_EQ(findKeyLine(list, c.key), c.index) << c.what;
+        EXPECT_EQ(readKey(list, c.key, "dflt"), c.value) << c.what;
+        EXPECT_EQ(readKeyLine(list, c.key, "dflt"), c.key + c.value) << c.what;
     }
 }
 
 TEST(KeyLines, WriteKeyReplacesTheLastLineOrAddsOne)
 {
     LineList list = Lines({"count=5", "other", "xcount=6"});
-    WriteKey(list, "count=", "9");
-    EXPECT_EQ(list.Lines(), QStringList({"count=5", "other", "count=9"}));
+    writeKey(list, "count=", "9");
+    EXPECT_EQ(list.lines(), QStringList({"count=5", "other", "count=9"}));
 
-    WriteKey(list, "interval=", "0");
-    EXPECT_EQ(list.Lines(), QStringList({"count=5", "other", "count=9", "interval=0"}));
+    writeKey(list, "interval=", "0");
+    EXPECT_EQ(list.lines(), QStringList({"count=5", "other", "count=9", "interval=0"}));
 
-    WriteKey(list, "interval=", "");
-    EXPECT_EQ(list.Lines(), QStringList({"count=5", "other", "count=9", "interval="}));
+    writeKey(list, "interval=", "");
+    EXPECT_EQ(list.lines(), QStringList({"count=5", "other", "count=9", "interval="}));
 }

@@ -4,6 +4,7 @@
 #include "files/HistoryLog.h"
 #include "platform/TextCodec.h"
 #include "settings/SettingsFile.h"
+#include "support/NamedChild.h"
 #include "support/SettingsFileText.h"
 #include "support/TempDir.h"
 
@@ -23,7 +24,7 @@ QByteArray Cp1251Lines(const QStringList &lines)
 {
     QByteArray bytes;
     for (const QString &line : lines)
-        bytes += EncodeCp1251(line) + "\r\n";
+        bytes += encodeCp1251(line) + "\r\n";
     return bytes;
 }
 
@@ -37,24 +38,29 @@ class SettingsDialogTest : public ::testing::Test
 protected:
     SettingsDialogTest()
     {
-        RebuildSettingsFile(settings, dir.Path(), QStringLiteral("Мигунок"));
+        rebuildSettingsFile(settings, dir.Path(), QStringLiteral("Мигунок"));
         history.EnsureHistoryLog(dir.Path());
+        QObject::connect(&form, &SettingsDialog::settingsApplied, [this](qint32 lanes, qint32 delay) {
+            laneCount = lanes;
+            baseInterval = delay;
+        });
     }
 
     void Open()
     {
+        form.setValues(laneCount, baseInterval);
         form.show();
-        form.Edit1->setFocus();
+        laneCountEdit->setFocus();
     }
 
     void Fill(const QString &count, const QString &interval, bool random)
     {
-        form.Edit1->setText(count);
-        form.Edit2->setText(interval);
-        form.CheckBox1->setChecked(random);
+        laneCountEdit->setText(count);
+        delayEdit->setText(interval);
+        randomDelayBox->setChecked(random);
     }
 
-    QByteArray SettingsBytes() const { return TempDir::ReadBytes(settings.SettingsPath); }
+    QByteArray SettingsBytes() const { return TempDir::ReadBytes(settings.path); }
     QByteArray HistoryBytes() const { return TempDir::ReadBytes(history.HistoryPath); }
 
     // Clicks a button that is expected to bring up the error box, and gives
@@ -75,9 +81,18 @@ protected:
     TempDir dir;
     SettingsFile settings;
     HistoryLog history;
+    // The game's values: shown when the dialog opens, set when it applies.
     qint32 laneCount = 4;
     qint32 baseInterval = 200;
-    TForm3 form {laneCount, baseInterval, settings, history};
+    SettingsDialog form {settings, history};
+    QLabel *laneCountLabel = namedChild<QLabel>(form, "laneCountLabel");
+    QLabel *delayLabel = namedChild<QLabel>(form, "delayLabel");
+    QLineEdit *laneCountEdit = namedChild<QLineEdit>(form, "laneCountEdit");
+    QLineEdit *delayEdit = namedChild<QLineEdit>(form, "delayEdit");
+    QCheckBox *randomDelayBox = namedChild<QCheckBox>(form, "randomDelayBox");
+    QPushButton *okButton = namedChild<QPushButton>(form, "okButton");
+    QPushButton *cancelButton = namedChild<QPushButton>(form, "cancelButton");
+    QPushButton *applyButton = namedChild<QPushButton>(form, "applyButton");
 };
 
 struct ApplyCase
@@ -110,15 +125,15 @@ TEST_F(SettingsDialogTest, ApplyClampsStoresAndLogsTheValuesButKeepsTheFields)
     for (const ApplyCase &c : cases) {
         SCOPED_TRACE((c.count + u'|' + c.interval).toStdString());
         Fill(c.count, c.interval, c.random);
-        QTest::mouseClick(form.Button3, Qt::LeftButton);
+        QTest::mouseClick(applyButton, Qt::LeftButton);
 
         EXPECT_EQ(laneCount, c.laneCount);
         EXPECT_EQ(baseInterval, c.baseInterval);
         EXPECT_EQ(SettingsBytes(), settingsFileBytes(c.laneCount, c.baseInterval));
         expectedHistory += Cp1251Lines({SettingsLineText(c.laneCount, c.baseInterval)});
         EXPECT_EQ(HistoryBytes(), expectedHistory);
-        EXPECT_EQ(form.Edit1->text(), c.count);
-        EXPECT_EQ(form.Edit2->text(), c.interval);
+        EXPECT_EQ(laneCountEdit->text(), c.count);
+        EXPECT_EQ(delayEdit->text(), c.interval);
         EXPECT_TRUE(form.isVisible());
     }
 }
@@ -127,9 +142,9 @@ TEST_F(SettingsDialogTest, ApplyingTwiceAddsTwoIdenticalHistoryLines)
 {
     Open();
     Fill(QStringLiteral("8"), QStringLiteral("150"), false);
-    QTest::mouseClick(form.Button3, Qt::LeftButton);
-    QTest::mouseClick(form.Button3, Qt::LeftButton);
-    const QByteArray line = EncodeCp1251(QStringLiteral("   Параметры: count = 8; interval = 150")) + "\r\n";
+    QTest::mouseClick(applyButton, Qt::LeftButton);
+    QTest::mouseClick(applyButton, Qt::LeftButton);
+    const QByteArray line = encodeCp1251(QStringLiteral("   Параметры: count = 8; interval = 150")) + "\r\n";
     EXPECT_EQ(HistoryBytes(), line + line);
 }
 
@@ -137,9 +152,9 @@ TEST_F(SettingsDialogTest, CancelAfterApplyKeepsTheAppliedValues)
 {
     Open();
     Fill(QStringLiteral("9"), QStringLiteral("120"), false);
-    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    QTest::mouseClick(applyButton, Qt::LeftButton);
     Fill(QStringLiteral("3"), QStringLiteral("400"), true);
-    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    QTest::mouseClick(cancelButton, Qt::LeftButton);
 
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(laneCount, 9);
@@ -163,7 +178,7 @@ TEST_F(SettingsDialogTest, OkAppliesAndCloses)
 {
     Open();
     Fill(QStringLiteral("10"), QStringLiteral("90"), false);
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::mouseClick(okButton, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(laneCount, 10);
     EXPECT_EQ(baseInterval, 90);
@@ -188,7 +203,7 @@ TEST_F(SettingsDialogTest, DigitsBeyondSixtyFourBitsChangeNothingAndKeepTheWindo
     const QByteArray settingsBefore = SettingsBytes();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.interval.toStdString());
-        for (QPushButton *button : {form.Button3, form.Button1}) {
+        for (QPushButton *button : {applyButton, okButton}) {
             Fill(c.count, c.interval, false);
             EXPECT_EQ(ClickExpectingError(button), c.message);
             EXPECT_TRUE(form.isVisible());
@@ -204,37 +219,37 @@ TEST_F(SettingsDialogTest, EveryOpeningRefillsTheFieldsFromTheValues)
 {
     baseInterval = 0;
     Open();
-    EXPECT_EQ(form.Edit1->text(), QStringLiteral("4"));
-    EXPECT_EQ(form.Edit2->text(), QStringLiteral("0"));
-    EXPECT_TRUE(form.CheckBox1->isChecked());
+    EXPECT_EQ(laneCountEdit->text(), QStringLiteral("4"));
+    EXPECT_EQ(delayEdit->text(), QStringLiteral("0"));
+    EXPECT_TRUE(randomDelayBox->isChecked());
 
     // Clearing the box with the 0 still in the field sets 10 ms.
-    form.CheckBox1->setChecked(false);
-    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    randomDelayBox->setChecked(false);
+    QTest::mouseClick(applyButton, Qt::LeftButton);
     EXPECT_EQ(baseInterval, 10);
 
-    form.Edit1->setText(QStringLiteral("typed"));
-    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    laneCountEdit->setText(QStringLiteral("typed"));
+    QTest::mouseClick(cancelButton, Qt::LeftButton);
     laneCount = 7;
     Open();
-    EXPECT_EQ(form.Edit1->text(), QStringLiteral("7"));
-    EXPECT_EQ(form.Edit2->text(), QStringLiteral("10"));
-    EXPECT_FALSE(form.CheckBox1->isChecked());
+    EXPECT_EQ(laneCountEdit->text(), QStringLiteral("7"));
+    EXPECT_EQ(delayEdit->text(), QStringLiteral("10"));
+    EXPECT_FALSE(randomDelayBox->isChecked());
 }
 
 TEST_F(SettingsDialogTest, EscLeavesItOpenAndEnterPressesOk)
 {
     Open();
     Fill(QStringLiteral("6"), QStringLiteral("60"), false);
-    for (QWidget *focus : QWidgetList {form.Edit1, form.Edit2, form.CheckBox1, form.Button3}) {
+    for (QWidget *focus : QWidgetList {laneCountEdit, delayEdit, randomDelayBox, applyButton}) {
         focus->setFocus();
         QTest::keyClick(focus, Qt::Key_Escape);
         EXPECT_TRUE(form.isVisible());
     }
     EXPECT_EQ(HistoryBytes(), QByteArray());
 
-    form.Edit2->setFocus();
-    QTest::keyClick(form.Edit2, Qt::Key_Return);
+    delayEdit->setFocus();
+    QTest::keyClick(delayEdit, Qt::Key_Return);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(laneCount, 6);
     EXPECT_EQ(baseInterval, 60);
@@ -244,13 +259,13 @@ TEST_F(SettingsDialogTest, EnterOnAFocusedButtonPressesThatButton)
 {
     Open();
     Fill(QStringLiteral("6"), QStringLiteral("60"), false);
-    form.Button3->setFocus();
-    QTest::keyClick(form.Button3, Qt::Key_Return);
+    applyButton->setFocus();
+    QTest::keyClick(applyButton, Qt::Key_Return);
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(laneCount, 6);
 
-    form.Button2->setFocus();
-    QTest::keyClick(form.Button2, Qt::Key_Return);
+    cancelButton->setFocus();
+    QTest::keyClick(cancelButton, Qt::Key_Return);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(HistoryBytes(), Cp1251Lines({SettingsLineText(6, 60)}));
 }
@@ -268,14 +283,14 @@ TEST_F(SettingsDialogTest, LayoutTextsAndTabOrderAreThoseOfTheWindow)
         QRect geometry;
         QString text;
     } controls[] = {
-        {form.Label1, QRect(8, 8, 125, 13), QStringLiteral("Количество полос (3-12):")},
-        {form.Label2, QRect(8, 32, 265, 13), QStringLiteral("Начальное значение задержки (интревала) (10-500):")},
-        {form.Edit1, QRect(280, 8, 33, 21), QString()},
-        {form.Edit2, QRect(280, 32, 33, 21), QString()},
-        {form.CheckBox1, QRect(64, 56, 185, 17), QStringLiteral("Задержка в случайном порядке")},
-        {form.Button1, QRect(32, 80, 75, 25), QStringLiteral("OK")},
-        {form.Button2, QRect(120, 80, 75, 25), QStringLiteral("Отмена")},
-        {form.Button3, QRect(208, 80, 75, 25), QStringLiteral("Применить")},
+        {laneCountLabel, QRect(8, 8, 125, 13), QStringLiteral("Количество полос (3-12):")},
+        {delayLabel, QRect(8, 32, 265, 13), QStringLiteral("Начальное значение задержки (интревала) (10-500):")},
+        {laneCountEdit, QRect(280, 8, 33, 21), QString()},
+        {delayEdit, QRect(280, 32, 33, 21), QString()},
+        {randomDelayBox, QRect(64, 56, 185, 17), QStringLiteral("Задержка в случайном порядке")},
+        {okButton, QRect(32, 80, 75, 25), QStringLiteral("OK")},
+        {cancelButton, QRect(120, 80, 75, 25), QStringLiteral("Отмена")},
+        {applyButton, QRect(208, 80, 75, 25), QStringLiteral("Применить")},
     };
     for (const auto &c : controls) {
         EXPECT_EQ(c.control->geometry(), c.geometry) << c.text.toStdString();
@@ -290,17 +305,17 @@ TEST_F(SettingsDialogTest, LayoutTextsAndTabOrderAreThoseOfTheWindow)
         }
     }
 
-    EXPECT_TRUE(form.Button1->isDefault());
-    EXPECT_FALSE(form.Button2->autoDefault());
-    EXPECT_FALSE(form.Button3->autoDefault());
+    EXPECT_TRUE(okButton->isDefault());
+    EXPECT_FALSE(cancelButton->autoDefault());
+    EXPECT_FALSE(applyButton->autoDefault());
 
-    const QWidgetList order = {form.Button1, form.Button2, form.Button3, form.Edit1, form.Edit2, form.CheckBox1};
-    form.Button1->setFocus();
+    const QWidgetList order = {okButton, cancelButton, applyButton, laneCountEdit, delayEdit, randomDelayBox};
+    okButton->setFocus();
     for (qsizetype i = 1; i <= order.size(); ++i) {
         EXPECT_EQ(form.focusWidget(), order.at(i - 1));
         QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
     }
-    EXPECT_EQ(form.focusWidget(), form.Button1);
+    EXPECT_EQ(form.focusWidget(), okButton);
 }
 
 TEST_F(SettingsDialogTest, OkEndsAModalShowing)
@@ -308,8 +323,8 @@ TEST_F(SettingsDialogTest, OkEndsAModalShowing)
     ModalDeadline deadline;
     WhenModalAppears([this](QWidget *window) {
         EXPECT_EQ(window, &form);
-        form.Edit1->setText(QStringLiteral("12"));
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        laneCountEdit->setText(QStringLiteral("12"));
+        QTest::mouseClick(okButton, Qt::LeftButton);
     });
     form.exec();
     EXPECT_EQ(laneCount, 12);

@@ -27,7 +27,7 @@ LineList Lines(const QStringList &lines)
 {
     LineList list;
     for (const QString &line : lines)
-        list.Add(line);
+        list.append(line);
     return list;
 }
 
@@ -60,16 +60,16 @@ TEST(RebuildSettingsFile, KeepsOnlyTheTwoValueTexts)
     for (const Case &c : cases) {
         TempDir dir;
         if (c.before)
-            TempDir::WriteBytes(dir.File(kName), EncodeCp1251(*c.before));
+            TempDir::WriteBytes(dir.File(kName), encodeCp1251(*c.before));
         SettingsFile settings;
-        RebuildSettingsFile(settings, dir.Path(), kTitle);
-        EXPECT_EQ(settings.SettingsPath, dir.File(kName)) << c.what;
-        EXPECT_TRUE(settings.Writable) << c.what;
+        rebuildSettingsFile(settings, dir.Path(), kTitle);
+        EXPECT_EQ(settings.path, dir.File(kName)) << c.what;
+        EXPECT_TRUE(settings.writable) << c.what;
         EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), settingsFileBytes(c.countText, c.intervalText)) << c.what;
-        EXPECT_EQ(settings.SettingsLines.Text(), settingsFileText(c.countText, c.intervalText)) << c.what;
-        const SettingsValues values = ReadSettings(settings.SettingsLines);
-        EXPECT_EQ(values.LaneCount, c.laneCount) << c.what;
-        EXPECT_EQ(values.BaseInterval, c.baseInterval) << c.what;
+        EXPECT_EQ(settings.lines.text(), settingsFileText(c.countText, c.intervalText)) << c.what;
+        const SettingsValues values = readSettings(settings.lines);
+        EXPECT_EQ(values.laneCount, c.laneCount) << c.what;
+        EXPECT_EQ(values.baseInterval, c.baseInterval) << c.what;
         EXPECT_EQ(dir.Entries(), QStringList({kName})) << c.what;
     }
 }
@@ -80,11 +80,11 @@ TEST(RebuildSettingsFile, OtherCaseSpellingIsRewrittenInPlace)
     const QString lower = dir.File(QStringLiteral("программа.ini"));
     TempDir::WriteBytes(lower, "interval=30\r\n");
     SettingsFile settings;
-    RebuildSettingsFile(settings, dir.Path(), kTitle);
+    rebuildSettingsFile(settings, dir.Path(), kTitle);
     EXPECT_EQ(dir.Entries(), QStringList({QStringLiteral("программа.ini")}));
     EXPECT_EQ(TempDir::ReadBytes(lower), settingsFileBytes(4, 30));
 
-    EXPECT_TRUE(StoreSettings(settings, 9, 0));
+    EXPECT_TRUE(storeSettings(settings, 9, 0));
     EXPECT_EQ(TempDir::ReadBytes(lower), settingsFileBytes(9, 0));
     EXPECT_EQ(dir.Entries(), QStringList({QStringLiteral("программа.ini")}));
 }
@@ -109,13 +109,13 @@ TEST(RebuildSettingsFile, SomethingUnreadableUnderTheNameIsNeverWritten)
         c.make(dir);
         const QStringList entries = dir.Entries();
         SettingsFile settings;
-        RebuildSettingsFile(settings, dir.Path(), kTitle);
-        EXPECT_FALSE(settings.Writable) << c.what;
+        rebuildSettingsFile(settings, dir.Path(), kTitle);
+        EXPECT_FALSE(settings.writable) << c.what;
         // The run still gets values it can play with.
-        const SettingsValues values = ReadSettings(settings.SettingsLines);
-        EXPECT_EQ(values.LaneCount, 4) << c.what;
-        EXPECT_EQ(values.BaseInterval, 200) << c.what;
-        EXPECT_FALSE(StoreSettings(settings, 5, 50)) << c.what;
+        const SettingsValues values = readSettings(settings.lines);
+        EXPECT_EQ(values.laneCount, 4) << c.what;
+        EXPECT_EQ(values.baseInterval, 200) << c.what;
+        EXPECT_FALSE(storeSettings(settings, 5, 50)) << c.what;
         EXPECT_EQ(dir.Entries(), entries) << c.what;
         if (QFileInfo::exists(dir.File("real.ini"))) {
             EXPECT_EQ(TempDir::ReadBytes(dir.File("real.ini")), "count=11\r\n") << c.what;
@@ -132,12 +132,12 @@ TEST(RebuildSettingsFile, FileLockedByAnotherCopyKeepsItsValues)
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
     SettingsFile settings;
-    RebuildSettingsFile(settings, dir.Path(), kTitle);
+    rebuildSettingsFile(settings, dir.Path(), kTitle);
     ::close(fd);
 
-    EXPECT_FALSE(settings.Writable);
+    EXPECT_FALSE(settings.writable);
     EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), before);
-    EXPECT_FALSE(StoreSettings(settings, 5, 50));
+    EXPECT_FALSE(storeSettings(settings, 5, 50));
     EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), before);
 }
 
@@ -145,14 +145,14 @@ TEST(StoreSettings, WritesBothValues)
 {
     TempDir dir;
     SettingsFile settings;
-    RebuildSettingsFile(settings, dir.Path(), kTitle);
-    EXPECT_TRUE(StoreSettings(settings, 12, 0));
+    rebuildSettingsFile(settings, dir.Path(), kTitle);
+    EXPECT_TRUE(storeSettings(settings, 12, 0));
     EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), settingsFileBytes(12, 0));
-    EXPECT_TRUE(StoreSettings(settings, 3, 500));
+    EXPECT_TRUE(storeSettings(settings, 3, 500));
     EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), settingsFileBytes(3, 500));
-    const SettingsValues values = ReadSettings(settings.SettingsLines);
-    EXPECT_EQ(values.LaneCount, 3);
-    EXPECT_EQ(values.BaseInterval, 500);
+    const SettingsValues values = readSettings(settings.lines);
+    EXPECT_EQ(values.laneCount, 3);
+    EXPECT_EQ(values.baseInterval, 500);
 }
 
 TEST(StoreSettings, FolderGoneReportsFalse)
@@ -160,13 +160,13 @@ TEST(StoreSettings, FolderGoneReportsFalse)
     SettingsFile settings;
     {
         TempDir dir;
-        RebuildSettingsFile(settings, dir.Path(), kTitle);
+        rebuildSettingsFile(settings, dir.Path(), kTitle);
     }
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(StoreSettings(settings, 5, 50));
+    EXPECT_FALSE(storeSettings(settings, 5, 50));
     EXPECT_LT(clock.elapsed(), 100);
-    EXPECT_EQ(ReadKey(settings.SettingsLines, "count=", ""), "5");
+    EXPECT_EQ(readKey(settings.lines, "count=", ""), "5");
 }
 
 TEST(ReadSettings, ValuesTheGameCanRunWith)
@@ -197,11 +197,11 @@ TEST(ReadSettings, ValuesTheGameCanRunWith)
         {QStringLiteral(" 7 мс"), 7, 7},
     };
     for (const Case &c : cases) {
-        const SettingsValues count = ReadSettings(Lines({"count=" + c.text}));
-        EXPECT_EQ(count.LaneCount, c.laneCount) << "count=" << c.text.toStdString();
-        EXPECT_EQ(count.BaseInterval, 200) << "count=" << c.text.toStdString();
-        const SettingsValues interval = ReadSettings(Lines({"interval=" + c.text}));
-        EXPECT_EQ(interval.BaseInterval, c.baseInterval) << "interval=" << c.text.toStdString();
-        EXPECT_EQ(interval.LaneCount, 4) << "interval=" << c.text.toStdString();
+        const SettingsValues count = readSettings(Lines({"count=" + c.text}));
+        EXPECT_EQ(count.laneCount, c.laneCount) << "count=" << c.text.toStdString();
+        EXPECT_EQ(count.baseInterval, 200) << "count=" << c.text.toStdString();
+        const SettingsValues interval = readSettings(Lines({"interval=" + c.text}));
+        EXPECT_EQ(interval.baseInterval, c.baseInterval) << "interval=" << c.text.toStdString();
+        EXPECT_EQ(interval.laneCount, 4) << "interval=" << c.text.toStdString();
     }
 }

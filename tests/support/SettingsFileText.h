@@ -15,7 +15,7 @@ inline QString settingsFileText(const QString &countText, const QString &interva
 
 inline QByteArray settingsFileBytes(const QString &countText, const QString &intervalText)
 {
-    return EncodeCp1251(settingsFileText(countText, intervalText));
+    return encodeCp1251(settingsFileText(countText, intervalText));
 }
 
 inline QByteArray settingsFileBytes(int count, int interval)

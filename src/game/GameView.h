@@ -1,0 +1,19 @@
+#pragma once
+// The drawing half of what the game reaches: the field painter draws the
+// game's state, and tests record the calls instead.
+
+class GameView
+{
+public:
+    virtual ~GameView() = default;
+
+    virtual int fieldWidth() const = 0;
+    // Blanks the field at once.
+    virtual void clearField() = 0;
+
+    virtual void drawLane(int index) = 0;
+    virtual void drawWelcomeScreen() = 0;
+    virtual void drawPlayingScreen() = 0;
+    virtual void drawVictoryScreen() = 0;
+    virtual void drawDefeatScreen() = 0;
+};

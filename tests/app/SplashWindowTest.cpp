@@ -1,0 +1,112 @@
+#include "app/SplashWindow.h"
+#include "platform/Timer.h"
+#include "support/NamedChild.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Plays the part of the game window: records when it was shown and closes
+// itself after a moment, as a player closing the game would.
+class QuickGame : public QDialog
+{
+public:
+    int shown = 0;
+    qint64 shownAt = -1;
+    QElapsedTimer *clock = nullptr;
+    int exec() override
+    {
+        ++shown;
+        if (clock)
+            shownAt = clock->elapsed();
+        QTimer::singleShot(30, this, [this] { done(0); });
+        return QDialog::exec();
+    }
+};
+
+TEST(SplashWindowTest, TheFirstTickPlaysTheGameThenEveryTickFadesOneStep)
+{
+    SplashWindow form;
+    QuickGame game;
+    form.setGameWindow(&game);
+    QSignalSpy finished(&form, &SplashWindow::finished);
+    Timer *pictureTimer = namedChild<Timer>(form, "pictureTimer");
+    Timer *blinkTimer = namedChild<Timer>(form, "noticeBlinkTimer");
+    EXPECT_EQ(pictureTimer->interval(), 3000);
+    EXPECT_FALSE(pictureTimer->isEnabled());
+    EXPECT_FALSE(namedChild<QLabel>(form, "closingNotice")->isVisible());
+    form.show();
+
+    form.advance();
+    EXPECT_EQ(game.shown, 1);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.hasShownGame());
+    EXPECT_EQ(form.opacityLevel(), 254);
+    EXPECT_EQ(pictureTimer->interval(), 5);
+    EXPECT_TRUE(pictureTimer->isEnabled());
+    EXPECT_TRUE(blinkTimer->isEnabled());
+    EXPECT_EQ(blinkTimer->interval(), 500);
+    pictureTimer->setEnabled(false);
+    blinkTimer->setEnabled(false);
+
+    for (int step = 0; step < 253; ++step)
+        form.advance();
+    EXPECT_EQ(form.opacityLevel(), 1);
+    EXPECT_EQ(finished.count(), 0);
+    form.advance();
+    EXPECT_EQ(form.opacityLevel(), 0);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(game.shown, 1);  // the game is never shown twice
+}
+
+TEST(SplashWindowTest, TheNoticeBlinks)
+{
+    SplashWindow form;
+    form.show();
+    QLabel *notice = namedChild<QLabel>(form, "closingNotice");
+    EXPECT_FALSE(notice->isVisible());
+    form.blinkNotice();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), QStringLiteral("Программа закрывается..."));
+    form.blinkNotice();
+    EXPECT_FALSE(notice->isVisible());
+}
+
+TEST(SplashWindowTest, WithRealTimersThePictureStaysThreeSecondsAndTheFadeTakesOverOneSecond)
+{
+    QElapsedTimer clock;
+    SplashWindow form;
+    QuickGame game;
+    game.clock = &clock;
+    form.setGameWindow(&game);
+    QSignalSpy finished(&form, &SplashWindow::finished);
+    clock.start();
+    form.start();
+    form.show();
+
+    ASSERT_TRUE(finished.wait(15000));
+    const qint64 end = clock.elapsed();
+    EXPECT_EQ(game.shown, 1);
+    EXPECT_GE(game.shownAt, 2900);
+    EXPECT_LT(game.shownAt, 6000);
+    // 254 more ticks of 5 ms after the game closed.
+    EXPECT_GE(end - game.shownAt, 30 + 254 * 5 - 50);
+    EXPECT_EQ(form.opacityLevel(), 0);
+}
+
+TEST(SplashWindowTest, ThePictureIsFourHundredByThreeHundred)
+{
+    SplashWindow form;
+    EXPECT_EQ(form.size(), QSize(400, 300));
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(splashPicture().size(), QSize(400, 300));
+}
+
+}  // namespace
