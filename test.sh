@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: the normal build, then
+# Installs what is missing, checks the C++ files' formatting, builds and runs
+# every test (warnings in the tests are errors): the normal build, then
 # the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then a
 # few seconds of every fuzz target.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
-build_one build
+
+# Every tracked C++ file as the repository's .clang-format lays it out.
+mapfile -t sources < <(git -C "$root" ls-files '*.cpp' '*.h')
+if ((${#sources[@]} == 0)); then
+  echo "test.sh: no C++ files found to check (is $root a git clone?)" >&2
+  exit 1
+fi
+if ! (cd "$root" && clang-format --dry-run -Werror "${sources[@]}"); then
+  echo "test.sh: the files above are not formatted; run: clang-format -i <file>" >&2
+  exit 1
+fi
+
+build_one build -DMIGUNOK_WERROR=ON
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
 # Any report stops the test that made it; the suppressions file names the
 # only leak let through and why.
-build_one build-asan -DMIGUNOK_SANITIZE=ON -DMIGUNOK_BENCH=OFF
+build_one build-asan -DMIGUNOK_SANITIZE=ON -DMIGUNOK_BENCH=OFF -DMIGUNOK_WERROR=ON
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
 LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
