@@ -1,11 +1,13 @@
 #include "app/GameWindow.h"
 #include "app/SplashWindow.h"
+#include "files/DataFolder.h"
 #include "files/TextHelpers.h"
 #include "platform/MessageBox.h"
 #include "platform/RandomSource.h"
 #include "platform/TextCodec.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -13,6 +15,10 @@ int main(int argc, char **argv)
 {
     // The program reads no command line: Qt sees only the program's name.
     int qtArgc = argc > 0 ? 1 : 0;
+    // The name makes the installed copy's data folder ~/.local/share/migunok;
+    // the desktop file name ties the windows to the menu entry and its icon.
+    QCoreApplication::setApplicationName(QStringLiteral("migunok"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(MIGUNOK_APP_ID));
     QApplication app(qtArgc, argv);
 
     sharedRandom().reseedFromSystem();
@@ -24,8 +30,12 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    const QString dataFolder = prepareDataFolder(
+        currentDataFolderFacts(appDir(), QStringLiteral("Программа.ini"), QStringLiteral(MIGUNOK_INSTALLED_FOLDER),
+                               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+
     SplashWindow splash;
-    GameWindow gameWindow(appDir(), sharedRandom());
+    GameWindow gameWindow(dataFolder, sharedRandom());
     splash.setGameWindow(&gameWindow);
     splash.start();
 
