@@ -3,6 +3,6 @@
 # and prints one table of timing and footprint figures. Takes about two
 # minutes; ./bench.sh --quick runs every part once on a tiny setting.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh" test
 build_one build
 exec "$root/build/bench/migunok_bench" "$@"

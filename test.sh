@@ -4,7 +4,7 @@
 # the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then a
 # few seconds of every fuzz target.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh" test
 
 # Every tracked C++ file as the repository's .clang-format lays it out.
 mapfile -t sources < <(git -C "$root" ls-files '*.cpp' '*.h')

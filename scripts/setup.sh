@@ -1,19 +1,32 @@
 #!/usr/bin/env bash
-# Shared by run.sh and test.sh: installs the Debian packages that are missing,
-# then configures and builds into build/. Safe to run again; a second run with
-# nothing changed takes seconds.
+# Shared by run.sh, test.sh and bench.sh: installs the Debian packages that
+# are missing, then configures and builds into build/. Safe to run again; a
+# second run with nothing changed takes seconds.
+#
+# source scripts/setup.sh play   what building and playing the game need
+# source scripts/setup.sh test   that, and every tool the tests use
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+setup_for=${1:-test}
 
-packages=(cmake g++ make qt6-base-dev libgtest-dev xvfb xdotool x11-utils fonts-dejavu-core
-          clang libclang-rt-14-dev clang-format)
+# Building and playing; qt6-wayland lets the game run as a Wayland client,
+# and the windows are laid out with DejaVu Sans.
+packages=(cmake g++ make qt6-base-dev qt6-wayland fonts-dejavu-core)
+if [ "$setup_for" = test ]; then
+  packages+=(libgtest-dev xvfb xdotool x11-utils clang libclang-rt-14-dev clang-format
+             desktop-file-utils appstream librsvg2-bin dpkg-dev)
+elif [ "$setup_for" != play ]; then
+  echo "scripts/setup.sh: unknown set '$setup_for' (play or test)" >&2
+  exit 2
+fi
 
+# One dpkg-query for all of them: a second run costs a few milliseconds.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null \
+  | awk '$NF == "installed" { print $1 }' || true)
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep 'install ok installed' >/dev/null; then
-    missing+=("$p")
-  fi
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
@@ -25,10 +38,17 @@ if ((${#missing[@]})); then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# Without the test tools the tests and benchmarks are not configured at all.
+if [ "$setup_for" = test ]; then
+  set_options=(-DMIGUNOK_TESTS=ON -DMIGUNOK_BENCH=ON)
+else
+  set_options=(-DMIGUNOK_TESTS=OFF -DMIGUNOK_BENCH=OFF)
+fi
+
 # build_one DIR [cmake options...]; BUILD_TARGET=NAME builds that target only.
 build_one() {
   local dir=$1; shift
-  cmake -S "$root" -B "$root/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S "$root" -B "$root/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${set_options[@]}" "$@" >/dev/null
   cmake --build "$root/$dir" -j"$jobs" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }
 
