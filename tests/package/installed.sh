@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# An installed copy, played by an unprivileged user: the build installed into a
+# folder owned by root, the program started from there, by the menu entry's
+# Exec line, as nobody with a private home. Its two files must land in that
+# user's data folder byte for byte, nothing in the installed tree may change,
+# and a second start must read the saved settings back.
+set -euo pipefail
+build=$1 id=$2
+# shellcheck source=../support/e2e.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then
+  echo "SKIPPED: needs root and setpriv, to install as root and play as another user"
+  exit 77
+fi
+e2e_begin "$build/src/app/migunok"
+chmod 755 "$E2E_TMP" # the player's home and the installed tree are inside it
+
+stage="$E2E_TMP/root"
+DESTDIR="$stage" cmake --install "$build" >/dev/null
+prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+exec_line=$(sed -n 's/^Exec=//p' "$stage$prefix/share/applications/$id.desktop")
+exe="$stage$exec_line"
+[ -n "$exec_line" ] && [ -x "$exe" ] || e2e_fail "the menu entry's Exec line '$exec_line' is not an installed program"
+[ "$(stat -c %U "$(dirname "$exe")")" = root ] || e2e_fail "the installed folder is not root's"
+installed_tree() { (cd "$stage" && find . -printf '%M %U:%G %s %p\n' | sort && find . -type f -exec md5sum {} + | sort); }
+tree_before=$(installed_tree)
+
+home="$E2E_TMP/home"
+mkdir -m 700 "$home"
+chown 65534:65534 "$home"
+data="$home/.local/share/migunok"
+ini="$data/$E2E_INI"
+log="$data/$E2E_LOG"
+as_player=(env -u XDG_DATA_HOME HOME="$home" XDG_RUNTIME_DIR= setpriv --reuid=65534 --regid=65534 --clear-groups --)
+
+CASE="first start"
+e2e_start "$(dirname "$exe")" "${as_player[@]}"
+e2e_expect_bytes "$ini" "$E2E_DEFAULT_INI"
+[ -f "$log" ] && [ ! -s "$log" ] || e2e_fail "the history log was not created empty in $data"
+for folder in "$home/.local" "$home/.local/share" "$data"; do
+  [ "$(stat -c '%a %u' "$folder")" = "700 65534" ] || e2e_fail "$folder is $(stat -c '%a %u' "$folder")"
+done
+pid=$E2E_PID
+e2e_name "$pid" "$E2E_PROMPT" tester
+e2e_wait_lines "$log" 1 5 || e2e_fail "no player line"
+e2e_settings "$pid" 3 500
+e2e_wait_lines "$log" 2 5 || e2e_fail "no settings line"
+e2e_expect_bytes "$ini" "$(e2e_settings_text 3 500)"
+e2e_win "$pid" 3
+e2e_wait_lines "$log" 3 5 || e2e_fail "no victory line: $(e2e_text "$log")"
+e2e_close "$pid"
+
+e2e_player_line Tester "$(e2e_text "$log" | head -n1)"
+e2e_expect_bytes "$log" "$(e2e_text "$log" | head -n1)\n   Параметры: count = 3; interval = 500\r\n   Победа!\r\n"
+e2e_expect_bytes "$ini" "$(e2e_settings_text 3 500)"
+e2e_only_files "$data" "$E2E_INI" "$E2E_LOG"
+[ "$(installed_tree)" = "$tree_before" ] || e2e_fail "the installed tree changed: $(diff <(echo "$tree_before") <(installed_tree) || true)"
+
+# Three lanes won with three clicks: the saved lane count was read back (with
+# the default four, the third click leaves the game running).
+CASE="second start"
+e2e_start "$(dirname "$exe")" "${as_player[@]}"
+e2e_expect_bytes "$ini" "$(e2e_settings_text 3 500)"
+pid=$E2E_PID
+e2e_name "$pid" "$E2E_PROMPT" tester
+e2e_win "$pid" 3
+e2e_expect_won_log "$log" Tester 3
+e2e_close "$pid"
+e2e_only_files "$data" "$E2E_INI" "$E2E_LOG"
+[ "$(installed_tree)" = "$tree_before" ] || e2e_fail "the installed tree changed: $(diff <(echo "$tree_before") <(installed_tree) || true)"
+echo "installed copy: 1 passed, 0 failed"
