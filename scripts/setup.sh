@@ -3,8 +3,9 @@
 # are missing, then configures and builds into build/. Safe to run again; a
 # second run with nothing changed takes seconds.
 #
-# source scripts/setup.sh play   what building and playing the game need
-# source scripts/setup.sh test   that, and every tool the tests use
+# source scripts/setup.sh play      what building and playing the game need
+# source scripts/setup.sh package   that, and dpkg-dev for the Debian package
+# source scripts/setup.sh test      that, and every tool the tests use
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -13,13 +14,18 @@ setup_for=${1:-test}
 # Building and playing; qt6-wayland lets the game run as a Wayland client,
 # and the windows are laid out with DejaVu Sans.
 packages=(cmake g++ make qt6-base-dev qt6-wayland fonts-dejavu-core)
-if [ "$setup_for" = test ]; then
-  packages+=(libgtest-dev xvfb xdotool x11-utils clang libclang-rt-14-dev clang-format
-             desktop-file-utils appstream librsvg2-bin dpkg-dev)
-elif [ "$setup_for" != play ]; then
-  echo "scripts/setup.sh: unknown set '$setup_for' (play or test)" >&2
-  exit 2
-fi
+case $setup_for in
+  play) ;;
+  package) packages+=(dpkg-dev) ;;
+  test)
+    packages+=(dpkg-dev libgtest-dev xvfb xdotool x11-utils clang libclang-rt-14-dev clang-format
+               desktop-file-utils appstream librsvg2-bin)
+    ;;
+  *)
+    echo "scripts/setup.sh: unknown set '$setup_for' (play, package or test)" >&2
+    exit 2
+    ;;
+esac
 
 # One dpkg-query for all of them: a second run costs a few milliseconds.
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null \
