@@ -24,7 +24,7 @@ done
 tr ',' '\n' <<<"$depends" | grep -E 'libqt6core6 \(>= 6\.' >/dev/null || fail "Depends has no version for libqt6core6: $depends"
 
 # The short description is the README's.
-summary=$(field Description | head -n1)
+summary=$(field Description | sed -n 1p)  # sed reads it all: no SIGPIPE under pipefail
 grep -qxF "$summary" "$src/README.md" || fail "the README has no line '$summary'"
 
 listing=$(dpkg-deb -c "$deb")

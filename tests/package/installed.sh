@@ -50,8 +50,8 @@ e2e_win "$pid" 3
 e2e_wait_lines "$log" 3 5 || e2e_fail "no victory line: $(e2e_text "$log")"
 e2e_close "$pid"
 
-e2e_player_line Tester "$(e2e_text "$log" | head -n1)"
-e2e_expect_bytes "$log" "$(e2e_text "$log" | head -n1)\n   Параметры: count = 3; interval = 500\r\n   Победа!\r\n"
+e2e_player_line Tester "$(e2e_text "$log" | sed -n 1p)"
+e2e_expect_bytes "$log" "$(e2e_text "$log" | sed -n 1p)\n   Параметры: count = 3; interval = 500\r\n   Победа!\r\n"
 e2e_expect_bytes "$ini" "$(e2e_settings_text 3 500)"
 e2e_only_files "$data" "$E2E_INI" "$E2E_LOG"
 [ "$(installed_tree)" = "$tree_before" ] || e2e_fail "the installed tree changed: $(diff <(echo "$tree_before") <(installed_tree) || true)"
