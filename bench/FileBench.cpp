@@ -9,8 +9,9 @@
 #include "files/TextFileStore.h"
 #include "platform/RandomSource.h"
 #include "platform/TextCodec.h"
-#include "support/SettingsFileText.h"
-#include "support/TmpfsMount.h"
+
+#include "SettingsFileText.h"
+#include "TmpfsMount.h"
 
 #include <QDir>
 #include <QFile>

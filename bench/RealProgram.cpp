@@ -8,8 +8,8 @@
 // window is the one titled "Form1".
 
 #include "Report.h"
+#include "TmpfsMount.h"
 #include "XServer.h"
-#include "support/TmpfsMount.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,8 @@
 #include "game/FieldPainter.h"
 #include "platform/FieldCanvas.h"
 #include "platform/RandomSource.h"
-#include "support/NamedChild.h"
+
+#include "NamedChild.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,12 +1,13 @@
 #include "app/GameWindow.h"
-#include "dialogs/DialogDriver.h"
 #include "platform/FieldCanvas.h"
 #include "platform/RandomSource.h"
 #include "platform/TextCodec.h"
 #include "platform/Timer.h"
-#include "support/NamedChild.h"
-#include "support/SettingsFileText.h"
-#include "support/TempDir.h"
+
+#include "DialogDriver.h"
+#include "NamedChild.h"
+#include "SettingsFileText.h"
+#include "TempDir.h"
 
 #include <QAction>
 #include <QApplication>

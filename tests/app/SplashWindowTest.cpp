@@ -1,6 +1,7 @@
 #include "app/SplashWindow.h"
 #include "platform/Timer.h"
-#include "support/NamedChild.h"
+
+#include "NamedChild.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

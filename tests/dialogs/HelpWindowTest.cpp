@@ -1,7 +1,7 @@
 #include "dialogs/HelpWindow.h"
 
-#include "dialogs/DialogDriver.h"
-#include "support/NamedChild.h"
+#include "DialogDriver.h"
+#include "NamedChild.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,7 +1,8 @@
 #include "dialogs/InputDialog.h"
 
-#include "dialogs/DialogDriver.h"
 #include "platform/MaskEdit.h"
+
+#include "DialogDriver.h"
 
 #include <QClipboard>
 #include <QFontMetrics>

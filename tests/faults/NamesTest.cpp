@@ -2,10 +2,10 @@
 // script and with control characters: the log gets exactly one Windows-1251
 // line ending in CR LF, with "?" for what Windows-1251 cannot hold.
 
-#include "FaultsSupport.h"
-
 #include "platform/RandomSource.h"
-#include "support/TempDir.h"
+
+#include "FaultsSupport.h"
+#include "TempDir.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -3,12 +3,12 @@
 // up at once, play a game with values it can run with, and leave alone every
 // entry it has no business rewriting.
 
-#include "FaultsSupport.h"
-
 #include "files/LineList.h"
 #include "platform/RandomSource.h"
-#include "support/SettingsFileText.h"
-#include "support/TempDir.h"
+
+#include "FaultsSupport.h"
+#include "SettingsFileText.h"
+#include "TempDir.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,8 @@
 #include "files/HistoryLog.h"
 
 #include "platform/TextCodec.h"
-#include "support/TempDir.h"
+
+#include "TempDir.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "files/TextFileStore.h"
 
-#include "support/TempDir.h"
+#include "TempDir.h"
 
 #include <QDir>
 #include <QFile>

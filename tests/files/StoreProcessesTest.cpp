@@ -4,8 +4,9 @@
 #include "files/TextFileStore.h"
 
 #include "platform/RandomSource.h"
-#include "support/TempDir.h"
-#include "support/TmpfsMount.h"
+
+#include "TempDir.h"
+#include "TmpfsMount.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "platform/MaskEdit.h"
 
-#include "dialogs/DialogDriver.h"
+#include "DialogDriver.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

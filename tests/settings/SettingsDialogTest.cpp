@@ -1,12 +1,13 @@
 #include "settings/SettingsDialog.h"
 
-#include "dialogs/DialogDriver.h"
 #include "files/HistoryLog.h"
 #include "platform/TextCodec.h"
 #include "settings/SettingsFile.h"
-#include "support/NamedChild.h"
-#include "support/SettingsFileText.h"
-#include "support/TempDir.h"
+
+#include "DialogDriver.h"
+#include "NamedChild.h"
+#include "SettingsFileText.h"
+#include "TempDir.h"
 
 #include <QCheckBox>
 #include <QLabel>

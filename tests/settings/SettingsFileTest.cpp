@@ -3,8 +3,9 @@
 #include "files/TextFileStore.h"
 #include "platform/TextCodec.h"
 #include "settings/KeyLines.h"
-#include "support/SettingsFileText.h"
-#include "support/TempDir.h"
+
+#include "SettingsFileText.h"
+#include "TempDir.h"
 
 #include <QDir>
 #include <QElapsedTimer>

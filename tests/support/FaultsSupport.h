@@ -3,11 +3,12 @@
 // window on a folder, playing through it and reading what it left on disk.
 
 #include "app/GameWindow.h"
-#include "dialogs/DialogDriver.h"
 #include "platform/MaskEdit.h"
 #include "platform/TextCodec.h"
 #include "platform/Timer.h"
-#include "support/NamedChild.h"
+
+#include "DialogDriver.h"
+#include "NamedChild.h"
 
 #include <QByteArray>
 #include <QFile>
