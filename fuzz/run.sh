@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 artifacts="$build/fuzz-artifacts"
 mkdir -p "$artifacts"
 export LSAN_OPTIONS="suppressions=$here/../tests/sanitizers/lsan.supp:print_suppressions=0"
-targets=(text_helpers line_list load_lines settings)
+targets=(text_helpers line_list load_lines settings masked_text)
 for target in "${targets[@]}"; do
   mkdir "$work/$target"
   # Paths are absolute: the file targets change the current directory.

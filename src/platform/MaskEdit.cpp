@@ -12,24 +12,17 @@
 
 namespace {
 
-constexpr QChar kBlank = u'_';
-
-// Without a mask the line edit does its own editing; this keeps line breaks
-// and other control characters out of whatever reaches it.
-class NoControlChars : public QValidator
+// Without a mask the line edit does its own editing; this keeps line breaks,
+// other control characters and halves of surrogate pairs out of whatever
+// reaches it.
+class AllowedCharsOnly : public QValidator
 {
 public:
     using QValidator::QValidator;
 
     State validate(QString &input, int &pos) const override
     {
-        for (qsizetype i = input.size() - 1; i >= 0; --i) {
-            if (MaskEdit::isControlChar(input.at(i))) {
-                input.remove(i, 1);
-                if (i < pos)
-                    --pos;
-            }
-        }
+        input = MaskedText::allowedChars(input, &pos);
         return Acceptable;
     }
 };
@@ -81,70 +74,27 @@ bool matchesAny(QKeyEvent *event, const auto &keys)
     return false;
 }
 
-// Never leaves half of a surrogate pair at the end.
-QString leftWhole(const QString &text, qsizetype count)
-{
-    if (count >= text.size())
-        return text;
-    if (count > 0 && text.at(count - 1).isHighSurrogate())
-        --count;
-    return text.left(count);
-}
-
 }  // namespace
 
 MaskEdit::MaskEdit(QWidget *parent) : QLineEdit(parent)
 {
-    setValidator(new NoControlChars(this));
+    setValidator(new AllowedCharsOnly(this));
     connect(this, &QLineEdit::cursorPositionChanged, this, &MaskEdit::keepCursorInText);
     connect(this, &QLineEdit::selectionChanged, this, &MaskEdit::keepCursorInText);
     connect(this, &QLineEdit::textEdited, this, &MaskEdit::takeOverForeignEdit);
 }
 
-bool MaskEdit::isControlChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u < 0x20 || u == 0x7F || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
-QString MaskEdit::withoutControlChars(const QString &text)
-{
-    QString kept;
-    kept.reserve(text.size());
-    for (QChar c : text)
-        if (!isControlChar(c))
-            kept.append(c);
-    return kept;
-}
-
 void MaskEdit::setEditMask(const QString &mask)
 {
-    const QString before = hasMask() ? cased(m_typed) : text();
-
-    m_mask = mask;
-    m_positions.clear();
-    CaseRule rule = CaseRule::Keep;
-    for (qsizetype i = 0; i < mask.size(); ++i) {
-        const QChar c = mask.at(i);
-        if (c == u'<' && i + 1 < mask.size() && mask.at(i + 1) == u'>') {
-            rule = CaseRule::Keep;
-            ++i;
-        } else if (c == u'<') {
-            rule = CaseRule::Lower;
-        } else if (c == u'>') {
-            rule = CaseRule::Upper;
-        } else if (c == u'!') {
-            rule = CaseRule::Keep;
-        } else {
-            m_positions.append(rule);
-        }
-    }
+    if (!hasMask())
+        m_model.setText(text());
+    m_model.setMask(mask);
 
     // A drop would land in the shown text, blanks and all.
     setAcceptDrops(!hasMask());
-    setMaxLength(hasMask() ? positionCount() : 32767);
-    m_typed.clear();
-    setEnteredText(before);
+    // A position may hold a surrogate pair, two of the line edit's units.
+    setMaxLength(hasMask() ? 2 * positionCount() : 32767);
+    showModel(m_model.typedLength());
 }
 
 void MaskEdit::setPasswordChar(QChar passwordChar)
@@ -155,39 +105,19 @@ void MaskEdit::setPasswordChar(QChar passwordChar)
 
 QString MaskEdit::enteredText() const
 {
-    if (!hasMask())
-        return text();
-    QString reported = cased(m_typed);
-    reported.replace(kBlank, u' ');
-    return reported.leftJustified(positionCount(), u' ');
+    return hasMask() ? m_model.reported() : text();
 }
 
 void MaskEdit::setEnteredText(const QString &text)
 {
-    if (!hasMask()) {
-        setText(withoutControlChars(text));
-        return;
-    }
-    m_typed = leftWhole(withoutControlChars(text), positionCount());
-    showTyped(static_cast<int>(m_typed.size()));
+    m_model.setText(text);
+    showModel(m_model.typedLength());
 }
 
-QString MaskEdit::cased(const QString &raw) const
-{
-    QString cased = raw;
-    for (qsizetype i = 0; i < cased.size() && i < m_positions.size(); ++i) {
-        if (m_positions.at(i) == CaseRule::Upper)
-            cased[i] = cased.at(i).toUpper();
-        else if (m_positions.at(i) == CaseRule::Lower)
-            cased[i] = cased.at(i).toLower();
-    }
-    return cased;
-}
-
-void MaskEdit::showTyped(int cursor)
+void MaskEdit::showModel(int cursor)
 {
     const QScopedValueRollback guard(m_showing, true);
-    setText(cased(m_typed) + QString(positionCount() - m_typed.size(), kBlank));
+    setText(m_model.shown());
     setCursorPosition(cursor);
 }
 
@@ -195,7 +125,7 @@ void MaskEdit::keepCursorInText()
 {
     if (!hasMask() || m_showing)
         return;
-    const int limit = static_cast<int>(m_typed.size());
+    const int limit = m_model.typedLength();
     const int cursor = cursorPosition();
     const QScopedValueRollback guard(m_showing, true);
     if (hasSelectedText()) {
@@ -213,45 +143,30 @@ void MaskEdit::keepCursorInText()
     }
 }
 
+// Shows the model after an edit; an edit that changed nothing leaves the
+// cursor and the selection as they were.
+void MaskEdit::applyEdit(const QString &before, int cursor)
+{
+    if (m_model.typed() != before)
+        showModel(cursor);
+}
+
 void MaskEdit::insertText(const QString &text)
 {
-    const QString taken = withoutControlChars(text);
-    if (taken.isEmpty())
-        return;
-    const int limit = static_cast<int>(m_typed.size());
-    int from = qMin(cursorPosition(), limit);
-    int to = from;
-    if (hasSelectedText()) {
-        from = qMin(selectionStart(), limit);
-        to = qMin(selectionEnd(), limit);
-    }
-    QString next = m_typed;
-    next.remove(from, to - from);
-    const QString fitting = leftWhole(taken, positionCount() - next.size());
-    if (fitting.isEmpty() && from == to)
-        return;
-    next.insert(from, fitting);
-    m_typed = next;
-    showTyped(from + static_cast<int>(fitting.size()));
+    const QString before = m_model.typed();
+    if (hasSelectedText())
+        applyEdit(before, m_model.insert(selectionStart(), selectionEnd(), text));
+    else
+        applyEdit(before, m_model.insert(cursorPosition(), cursorPosition(), text));
 }
 
 void MaskEdit::removeSelectionOrChar(bool forward)
 {
-    const int limit = static_cast<int>(m_typed.size());
-    int from = qMin(cursorPosition(), limit);
-    int to = from;
-    if (hasSelectedText()) {
-        from = qMin(selectionStart(), limit);
-        to = qMin(selectionEnd(), limit);
-    } else if (forward && to < limit) {
-        to += m_typed.at(to).isHighSurrogate() && to + 1 < limit ? 2 : 1;
-    } else if (!forward && from > 0) {
-        from -= m_typed.at(from - 1).isLowSurrogate() && from > 1 ? 2 : 1;
-    }
-    if (from == to)
-        return;
-    m_typed.remove(from, to - from);
-    showTyped(from);
+    const QString before = m_model.typed();
+    if (hasSelectedText())
+        applyEdit(before, m_model.remove(selectionStart(), selectionEnd()));
+    else
+        applyEdit(before, m_model.removeChar(cursorPosition(), forward));
 }
 
 void MaskEdit::cutSelection()
@@ -275,11 +190,11 @@ void MaskEdit::takeOverForeignEdit()
 {
     if (!hasMask() || m_showing)
         return;
-    QString shown = withoutControlChars(text());
-    while (shown.endsWith(kBlank))
+    QString shown = text();
+    while (shown.endsWith(u'_'))
         shown.chop(1);
-    m_typed = leftWhole(shown, positionCount());
-    showTyped(qMin(cursorPosition(), static_cast<int>(m_typed.size())));
+    m_model.setText(shown);
+    showModel(qMin(cursorPosition(), m_model.typedLength()));
 }
 
 void MaskEdit::keyPressEvent(QKeyEvent *event)
@@ -306,7 +221,7 @@ void MaskEdit::keyPressEvent(QKeyEvent *event)
         // Ctrl alone makes a shortcut; Ctrl with Alt is AltGr on many layouts.
         const Qt::KeyboardModifiers mods = event->modifiers();
         const bool shortcut = (mods & Qt::MetaModifier) || ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier));
-        const QString typed = withoutControlChars(event->text());
+        const QString typed = MaskedText::allowedChars(event->text());
         if (!shortcut && !typed.isEmpty())
             insertText(typed);
         else
@@ -345,7 +260,7 @@ void MaskEdit::contextMenuEvent(QContextMenuEvent *event)
     remove->setEnabled(editable && selected);
     menu.addSeparator();
     QAction *all = menu.addAction(QStringLiteral("Выделить все"), this, &QLineEdit::selectAll);
-    all->setEnabled(!m_typed.isEmpty());
+    all->setEnabled(!m_model.typed().isEmpty());
     menu.exec(event->globalPos());
 }
 

@@ -1,28 +1,17 @@
 #pragma once
-// A one-line edit with a fixed number of positions, for the mask
-// ">c<ccccccccccccccccc" (and the empty mask, which is a plain edit).
+// A one-line edit over a MaskedText, which holds the mask, the case rules
+// and the typed characters; this widget turns keys, the context menu, the
+// clipboard and the mouse into the model's edits and shows its text.
 // Not QLineEdit::setInputMask: no Qt mask character takes any character, a blank too, and may stay empty.
 //
-// The mask language understood: ">" makes the following positions capitals,
-// "<" small letters, "<>" or "!" lets them keep their case; every other mask
-// character is one position that takes any character and may stay empty.
-//
-// Editing model with a mask: the edit keeps the characters typed so far, at
-// most one per position, and shows them followed by "_" for every position
-// not yet filled. The cursor and the selection stay within the typed
-// characters (a click into the blank tail lands after the last one). Typing
-// and pasting insert at the cursor, replacing the selection, as far as free
-// positions remain; the rest of a longer paste is dropped. Backspace and
-// Delete close the gap they leave. The case rule belongs to the
-// position, so a character that moves to another position takes that
-// position's case. Undo and redo are not offered.
-//
-// In both modes control characters (below U+0020, U+007F, U+0085, U+2028,
-// U+2029) are dropped from whatever is typed, pasted or set, so a text from
-// this edit never breaks a line: a pasted "ab<LF>cd" arrives as "abcd".
+// With a mask the cursor and the selection stay within the typed characters
+// (a click into the blank tail lands after the last one). Undo, redo and
+// dropping text in are not offered. Without a mask the line edit does its own
+// editing, and only the model's character filter applies.
+
+#include "platform/MaskedText.h"
 
 #include <QLineEdit>
-#include <QList>
 
 class MaskEdit : public QLineEdit
 {
@@ -31,9 +20,9 @@ public:
     explicit MaskEdit(QWidget *parent = nullptr);
 
     void setEditMask(const QString &mask);
-    QString editMask() const { return m_mask; }
-    bool hasMask() const { return !m_positions.isEmpty(); }
-    int positionCount() const { return static_cast<int>(m_positions.size()); }
+    QString editMask() const { return m_model.mask(); }
+    bool hasMask() const { return m_model.hasMask(); }
+    int positionCount() const { return m_model.positionCount(); }
 
     // NUL means the text is shown as typed; any other character hides it.
     void setPasswordChar(QChar passwordChar);
@@ -44,9 +33,6 @@ public:
     QString enteredText() const;
     void setEnteredText(const QString &text);
 
-    static bool isControlChar(QChar c);
-    static QString withoutControlChars(const QString &text);
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
@@ -54,20 +40,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    enum class CaseRule { Keep, Upper, Lower };
-
-    QString cased(const QString &raw) const;
-    void showTyped(int cursor);
+    void showModel(int cursor);
     void keepCursorInText();
     void insertText(const QString &text);
+    void applyEdit(const QString &before, int cursor);
     void removeSelectionOrChar(bool forward);
     void cutSelection();
     void pasteText(bool fromSelection);
     void takeOverForeignEdit();
 
-    QString m_mask;
-    QList<CaseRule> m_positions;
-    QString m_typed;
+    MaskedText m_model;
     QChar m_passwordChar;
     bool m_showing = false;
 };

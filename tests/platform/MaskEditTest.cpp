@@ -186,6 +186,23 @@ TEST_F(MaskEditTest, InputMethodTextIsTakenLikeTypedText)
     EXPECT_EQ(edit.enteredText(), Padded(QStringLiteral("Петя")));
 }
 
+TEST_F(MaskEditTest, AnEmojiTakesOneOfTheEighteenPositions)
+{
+    const QString emoji = QStringLiteral("😀");
+    QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, emoji, Qt::NoModifier);
+    TypeText(&edit, QStringLiteral("абвгдежзийклмнопрст"));
+    EXPECT_EQ(edit.enteredText(), emoji + QStringLiteral("абвгдежзийклмнопр"));
+    EXPECT_EQ(edit.displayText(), emoji + QStringLiteral("абвгдежзийклмнопр"));
+
+    // One backspace takes the whole emoji, and its position is free again.
+    Press(Qt::Key_Home);
+    Press(Qt::Key_Right);
+    EXPECT_EQ(edit.cursorPosition(), 2);
+    Press(Qt::Key_Backspace);
+    EXPECT_EQ(edit.enteredText(), QStringLiteral("Абвгдежзийклмнопр "));
+    EXPECT_EQ(edit.cursorPosition(), 0);
+}
+
 TEST_F(MaskEditTest, SetTextKeepsWithinThePositions)
 {
     edit.setEnteredText(QStringLiteral("иван\r\nпетров-водкин-старший"));
