@@ -63,14 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     qint64 expected = 0;
     const bool fits = ReferenceNumber(text, expected);
-    try {
-        const qint64 value = parseNumber(text);
-        FUZZ_CHECK(fits);
-        FUZZ_CHECK(value == expected);
-    } catch (const ConversionError &error) {
-        FUZZ_CHECK(!fits);
-        FUZZ_CHECK(!error.message().isEmpty());
-    }
+    const ParsedNumber parsed = parseNumber(text);
+    FUZZ_CHECK(parsed.isOk() == fits);
+    FUZZ_CHECK(parsed.value() == (fits ? expected : 0));
+    FUZZ_CHECK(parsed.errorString().isEmpty() == fits);
 
     CheckKeepChars(text, QStringLiteral("0123456789-"));
     CheckKeepChars(text, QStringLiteral("0123456789-,"));

@@ -38,20 +38,29 @@ QString keepChars(const QString &text, const QString &allowed)
     return kept;
 }
 
-ConversionError::ConversionError(const QString &cleaned)
-    : std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(cleaned).toStdString()),
-      m_message(QStringLiteral("'%1' is not a valid integer value").arg(cleaned))
-{ }
+ParsedNumber ParsedNumber::number(qint64 value)
+{
+    ParsedNumber parsed;
+    parsed.m_value = value;
+    return parsed;
+}
 
-qint64 parseNumber(const QString &text)
+ParsedNumber ParsedNumber::conversionError(const QString &cleaned)
+{
+    ParsedNumber parsed;
+    parsed.m_errorString = QStringLiteral("'%1' is not a valid integer value").arg(cleaned);
+    return parsed;
+}
+
+ParsedNumber parseNumber(const QString &text)
 {
     const QString cleaned = keepChars(text, QStringLiteral("0123456789-"));
-    const std::string digits = cleaned.toStdString();
+    const QByteArray digits = cleaned.toLatin1();
     qint64 value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size())
-        throw ConversionError(cleaned);
-    return value;
+    const auto [end, error] = std::from_chars(digits.constData(), digits.constData() + digits.size(), value);
+    if (error != std::errc() || end != digits.constData() + digits.size())
+        return ParsedNumber::conversionError(cleaned);
+    return ParsedNumber::number(value);
 }
 
 QString nowText()

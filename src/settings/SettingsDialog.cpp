@@ -117,22 +117,21 @@ bool SettingsDialog::apply()
 {
     // Both fields are read before anything changes, so a number that does
     // not fit leaves the values, the file and the log as they were.
-    qint64 count = 0;
-    qint64 interval = 0;
-    try {
-        count = parseNumber(m_laneCountEdit->text());
-        interval = parseNumber(m_delayEdit->text());
-    } catch (const ConversionError &error) {
-        showMessageBox(QString(), error.message());
-        return false;
+    const ParsedNumber count = parseNumber(m_laneCountEdit->text());
+    const ParsedNumber interval = parseNumber(m_delayEdit->text());
+    for (const ParsedNumber &parsed : {count, interval}) {
+        if (!parsed.isOk()) {
+            showMessageBox(QString(), parsed.errorString());
+            return false;
+        }
     }
 
-    qint32 lanes = lowBits32(count);
+    qint32 lanes = lowBits32(count.value());
     if (lanes < kMinLanes)
         lanes = kMinLanes;
     if (lanes > kMaxLanes)
         lanes = kMaxLanes;
-    qint32 delay = lowBits32(interval);
+    qint32 delay = lowBits32(interval.value());
     if (delay < kMinInterval)
         delay = kMinInterval;
     if (delay > kMaxInterval)

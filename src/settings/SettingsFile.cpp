@@ -17,12 +17,11 @@ constexpr qint32 kMaxLaneCount = 256;
 // not fit in 64 bits.
 bool readValue(const LineList &lines, const QString &key, const QString &defaultText, qint32 &value)
 {
-    try {
-        value = lowBits32(parseNumber(readKey(lines, key, defaultText)));
-        return true;
-    } catch (const ConversionError &) {
+    const ParsedNumber parsed = parseNumber(readKey(lines, key, defaultText));
+    if (!parsed.isOk())
         return false;
-    }
+    value = lowBits32(parsed.value());
+    return true;
 }
 
 }  // namespace

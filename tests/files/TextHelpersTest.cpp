@@ -33,19 +33,23 @@ TEST(ParseNumber, CleansFreeText)
         {"-0", 0},
         {"4294967299", 4294967299LL},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(parseNumber(c.text), c.value) << c.text.toStdString();
+    for (const Case &c : cases) {
+        const ParsedNumber parsed = parseNumber(c.text);
+        EXPECT_TRUE(parsed.isOk()) << c.text.toStdString();
+        EXPECT_EQ(parsed.value(), c.value) << c.text.toStdString();
+        EXPECT_EQ(parsed.errorString(), QString()) << c.text.toStdString();
+    }
 }
 
 TEST(ParseNumber, SixtyFourBitEdges)
 {
-    EXPECT_EQ(parseNumber("9223372036854775807"), std::numeric_limits<qint64>::max());
-    EXPECT_EQ(parseNumber("-9223372036854775808"), std::numeric_limits<qint64>::min());
-    EXPECT_EQ(parseNumber("0009223372036854775807"), std::numeric_limits<qint64>::max());
-    EXPECT_EQ(parseNumber("-0009223372036854775808"), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(parseNumber("9223372036854775807").value(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(parseNumber("-9223372036854775808").value(), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(parseNumber("0009223372036854775807").value(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(parseNumber("-0009223372036854775808").value(), std::numeric_limits<qint64>::min());
 }
 
-TEST(ParseNumber, DigitsBeyondSixtyFourBitsRaiseConversionError)
+TEST(ParseNumber, DigitsBeyondSixtyFourBitsFailWithTheConversionError)
 {
     struct Case
     {
@@ -58,22 +62,18 @@ TEST(ParseNumber, DigitsBeyondSixtyFourBitsRaiseConversionError)
         {"x 9999 9999 9999 9999 9999 y", "99999999999999999999"},
     };
     for (const Case &c : cases) {
-        try {
-            parseNumber(c.text);
-            ADD_FAILURE() << "no error for " << c.text.toStdString();
-        } catch (const ConversionError &error) {
-            const QString expected = QStringLiteral("'%1' is not a valid integer value").arg(c.cleaned);
-            EXPECT_EQ(error.message(), expected);
-            EXPECT_EQ(QString::fromStdString(error.what()), expected);
-        }
+        const ParsedNumber parsed = parseNumber(c.text);
+        EXPECT_FALSE(parsed.isOk()) << "no error for " << c.text.toStdString();
+        EXPECT_EQ(parsed.value(), 0);
+        EXPECT_EQ(parsed.errorString(), QStringLiteral("'%1' is not a valid integer value").arg(c.cleaned));
     }
 }
 
 TEST(ParseNumber, LowBitsAsTheSettingsKeepThem)
 {
-    EXPECT_EQ(lowBits32(parseNumber("4294967299")), 3);
-    EXPECT_EQ(lowBits32(parseNumber("2147483648")), std::numeric_limits<qint32>::min());
-    EXPECT_EQ(lowBits32(parseNumber("-1")), -1);
+    EXPECT_EQ(lowBits32(parseNumber("4294967299").value()), 3);
+    EXPECT_EQ(lowBits32(parseNumber("2147483648").value()), std::numeric_limits<qint32>::min());
+    EXPECT_EQ(lowBits32(parseNumber("-1").value()), -1);
 }
 
 TEST(KeepChars, CommaRules)
