@@ -12,3 +12,9 @@ void showMessageBox(const QString &caption, const QString &message)
     QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? applicationTitle() : caption, message, QMessageBox::Ok);
     box.exec();
 }
+
+void showErrorBox(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), message, QMessageBox::Ok);
+    box.exec();
+}

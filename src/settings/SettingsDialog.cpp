@@ -121,7 +121,7 @@ bool SettingsDialog::apply()
     const ParsedNumber interval = parseNumber(m_delayEdit->text());
     for (const ParsedNumber &parsed : {count, interval}) {
         if (!parsed.isOk()) {
-            showMessageBox(QString(), parsed.errorString());
+            showErrorBox(parsed.errorString());
             return false;
         }
     }

@@ -143,6 +143,8 @@ TEST(InputDialog, OkWithEveryRowEmptyAsksForDataAndKeepsTheDialog)
             [&](QWidget *box) {
                 boxTitle = box->windowTitle();
                 boxText = static_cast<QMessageBox *>(box)->text();
+                // A plain message, unlike the error box of a bad number.
+                EXPECT_EQ(static_cast<QMessageBox *>(box)->icon(), QMessageBox::NoIcon);
                 QTest::mouseClick(static_cast<QMessageBox *>(box)->button(QMessageBox::Ok), Qt::LeftButton);
             },
             dialog);

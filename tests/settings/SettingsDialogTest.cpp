@@ -73,6 +73,8 @@ protected:
         WhenModalAppears([&](QWidget *box) {
             text = static_cast<QMessageBox *>(box)->text();
             EXPECT_EQ(box->windowTitle(), QStringLiteral("Мигунок"));
+            // The standard error box, not the plain message box.
+            EXPECT_EQ(static_cast<QMessageBox *>(box)->icon(), QMessageBox::Critical);
             QTest::mouseClick(static_cast<QMessageBox *>(box)->button(QMessageBox::Ok), Qt::LeftButton);
         });
         QTest::mouseClick(button, Qt::LeftButton);
