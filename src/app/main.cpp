@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/RandomSource.h"
 #include "platform/TextCodec.h"
+#include "platform/Utf8Locale.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -20,6 +21,9 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("migunok"));
     QGuiApplication::setDesktopFileName(QStringLiteral(MIGUNOK_APP_ID));
     QApplication app(qtArgc, argv);
+    // After the application object, which sets the locale from the
+    // environment, and before the first window gets its title.
+    useUtf8CharacterType();
 
     sharedRandom().reseedFromSystem();
     if (!cp1251Available()) {
