@@ -1,7 +1,7 @@
 #include "files/DataFolder.h"
 
-#include "support/TempDir.h"
-#include "support/TmpfsMount.h"
+#include "TempDir.h"
+#include "TmpfsMount.h"
 
 #include <QDir>
 #include <QFile>
