@@ -1,5 +1,7 @@
 #include "platform/FieldCanvas.h"
 
+#include "platform/Outline.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -25,10 +27,23 @@ void FieldCanvas::setFieldColor(const QColor &color)
 
 void FieldCanvas::fitImage() const
 {
-    if (m_image.size() == size() && !m_image.isNull())
+    // Kept at the screen's pixel density, so that lines and letters are drawn
+    // with every device pixel rather than magnified.
+    const qreal ratio = devicePixelRatioF();
+    const QSize deviceSize = (QSizeF(size()) * ratio).toSize();
+    if (!m_image.isNull() && m_image.size() == deviceSize && m_image.devicePixelRatio() == ratio)
         return;
-    m_image = QImage(size(), QImage::Format_RGB32);
-    m_image.fill(m_fieldColor);
+    QImage fitted(deviceSize, QImage::Format_RGB32);
+    fitted.setDevicePixelRatio(ratio);
+    fitted.fill(m_fieldColor);
+    // Moving to a screen of another density keeps what the field showed; a
+    // new size starts blank.
+    if (!m_image.isNull() && m_image.deviceIndependentSize() == fitted.deviceIndependentSize()) {
+        QPainter painter(&fitted);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(0, 0), fitted.deviceIndependentSize()), m_image);
+    }
+    m_image = std::move(fitted);
 }
 
 const QImage &FieldCanvas::image() const
@@ -55,13 +70,8 @@ void FieldCanvas::drawOutlinedRect(int x1, int y1, int x2, int y2)
 
     fitImage();
     QPainter painter(&m_image);
-    // Filled rectangles rather than drawRect: a pen outline on an integer
-    // rectangle reaches one pixel past the right and bottom edges.
     painter.fillRect(left, top, width, height, m_brushColor);
-    painter.fillRect(left, top, width, 1, m_penColor);
-    painter.fillRect(left, bottom - 1, width, 1, m_penColor);
-    painter.fillRect(left, top, 1, height, m_penColor);
-    painter.fillRect(right - 1, top, 1, height, m_penColor);
+    drawOutline(painter, QRect(left, top, width, height), m_penColor);
     painter.end();
     update(left, top, width, height);
 }
@@ -92,7 +102,21 @@ void FieldCanvas::paintEvent(QPaintEvent *event)
 {
     fitImage();
     QPainter painter(this);
-    painter.drawImage(event->rect(), m_image, event->rect());
+    // Both rectangles in logical pixels: the image carries its own density.
+    const QRect area = event->rect();
+    const qreal ratio = m_image.devicePixelRatio();
+    painter.drawImage(QRectF(area), m_image,
+                      QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
+}
+
+bool FieldCanvas::event(QEvent *event)
+{
+    // A move to a screen of another density: refit before the next drawing.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        fitImage();
+        update();
+    }
+    return QWidget::event(event);
 }
 
 void FieldCanvas::resizeEvent(QResizeEvent *event)
@@ -113,13 +137,26 @@ void FieldCanvas::showEvent(QShowEvent *event)
 
 void FieldCanvas::mousePressEvent(QMouseEvent *event)
 {
-    event->accept();
-    emit pressed();
+    pressWith(event);
 }
 
 void FieldCanvas::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // Qt delivers the second press of a double click only as this event.
-    event->accept();
-    emit pressed();
+    pressWith(event);
+}
+
+void FieldCanvas::pressWith(QMouseEvent *event)
+{
+    // The side buttons (back, forward) are not presses: a thumb resting on
+    // them must not lose a game.
+    switch (event->button()) {
+    case Qt::LeftButton:
+    case Qt::RightButton:
+    case Qt::MiddleButton:
+        event->accept();
+        emit pressed();
+        break;
+    default: event->ignore(); break;
+    }
 }

@@ -2,7 +2,12 @@
 // A playing field that is drawn on directly and keeps no picture of the game:
 // drawing lands in an image that is shown at once, wipe() fills it with the
 // field colour, and so does the window system bringing the field back after
-// it was hidden or minimised. The next game tick draws it again.
+// it was hidden or minimised. The next game tick draws it again. A window
+// that merely covered the field takes nothing with it: compositing desktops
+// never ask for that part again, so no desktop gets a blank field there.
+//
+// The image has the screen's pixel density and is drawn on in logical
+// pixels, so every size and place below is in logical pixels at any density.
 
 #include <QColor>
 #include <QImage>
@@ -34,14 +39,17 @@ public:
     // Fills the field with its colour and shows that at once.
     void wipe();
 
-    // What the field shows now, the size of the field.
+    // What the field shows now: the size of the field times the screen's
+    // device pixel ratio, with that ratio set on the image.
     const QImage &image() const;
 
 signals:
-    // Any mouse button, anywhere on the field; each press of a double click.
+    // The left, right or middle button, anywhere on the field; each press of
+    // a double click.
     void pressed();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -49,8 +57,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    void pressWith(QMouseEvent *event);
     // A resize while hidden reaches resizeEvent only at the next show, so the
-    // image follows the widget's size whenever it is used.
+    // image follows the widget's size and density whenever it is used.
     void fitImage() const;
     QFont textFont() const;
 

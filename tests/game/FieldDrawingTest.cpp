@@ -2,6 +2,9 @@
 // read back pixel by pixel.
 
 #include "FieldFixture.h"
+#include "MixedBlocks.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -103,7 +106,7 @@ TEST_F(FieldTest, A256LaneGameDrawsTheLanesThatFitAndClipsTheRest)
     game.applySettings(256, game.baseInterval());
     game.startNewGame();
     Ticks(game, 2);
-    EXPECT_EQ(canvas.image().size(), QSize(600, 500));
+    EXPECT_EQ(canvas.image().deviceIndependentSize(), QSizeF(600, 500));
     // Lane 13 starts at y 478 and is cut by the bottom edge; lane 255 lit far below.
     const Lane &cut = game.lanes()[13];
     EXPECT_EQ(Pixel(cut.left, 499), kBlue);
@@ -140,19 +143,21 @@ bool NotWhite(QColor c)
     return c.rgb() != kWhite;
 }
 
-// The height of a text cell whose top row is at `top`: the rows from there
-// down in which some pixel between x and x + width has the cell's colour.
+// The height of a text cell whose top row is at `top`, in logical pixels:
+// the rows from there down in which some pixel between x and x + width has
+// the cell's colour.
 int CellHeight(const QImage &image, int x, int top, int width, QRgb colour)
 {
+    const int r = qRound(image.devicePixelRatio());
     int rows = 0;
-    for (int y = top; y < image.height(); ++y, ++rows) {
+    for (int y = top * r; y < image.height(); ++y, ++rows) {
         bool found = false;
-        for (int i = x; i < x + width && !found; ++i)
+        for (int i = x * r; i < (x + width) * r && !found; ++i)
             found = image.pixel(i, y) == colour;
         if (!found)
             break;
     }
-    return rows;
+    return rows / r;
 }
 
 TEST_F(FieldTest, WelcomeScreenPlacesGreetingAndTitleCells)
@@ -207,6 +212,31 @@ TEST_F(FieldTest, DefeatTextStandsInTheCornerBlackOnRed)
     EXPECT_LE(height, 32);
 }
 
+TEST_F(FieldTest, TheCanvasHasTheScreensPixelDensity)
+{
+    // The run at a ratio of 2 must really be one.
+    const qreal started = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
+    EXPECT_EQ(canvas.devicePixelRatioF(), started);
+    EXPECT_EQ(canvas.image().devicePixelRatio(), canvas.devicePixelRatioF());
+    EXPECT_EQ(canvas.image().size(), QSize(600 * Ratio(), 500 * Ratio()));
+}
+
+TEST_F(FieldTest, TextIsDrawnAtTheDeviceResolutionAndShownSo)
+{
+    if (Ratio() < 2)
+        GTEST_SKIP() << "needs a device pixel ratio of 2 (the QT_SCALE_FACTOR=2 run)";
+    game.tick();
+    // The title cell, red letters on lime, from (190, 220).
+    const QRect title(190, 220, 200, 53);
+    EXPECT_GT(mixedBlocks(canvas.image(), title), 100);
+    const QImage shown = canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), canvas.image().size());
+    EXPECT_GT(mixedBlocks(shown, title), 100);
+    // The cell's edge still lies on a logical pixel.
+    EXPECT_EQ(Pixel(190, 220), kLime);
+    EXPECT_EQ(Pixel(189, 220), kWhite);
+}
+
 TEST_F(FieldTest, RepaintLeavesABlankField)
 {
     game.tick();
@@ -244,6 +274,26 @@ TEST_F(FieldTest, FieldIsWipedWhenTheWindowIsRestoredFromMinimised)
     ASSERT_FALSE(AllWhite()) << "minimising alone keeps the picture";
     window.setWindowState(Qt::WindowNoState);
     EXPECT_TRUE(AllWhite());
+}
+
+TEST_F(FieldTest, AWindowThatCoversTheFieldAndGoesAwayTakesNothingWithIt)
+{
+    game.startNewGame();
+    Ticks(game, 2);
+    const QImage before = canvas.image();
+    ASSERT_FALSE(AllWhite());
+
+    QWidget cover;
+    cover.setGeometry(window.geometry());
+    cover.show();
+    QApplication::processEvents();
+    cover.hide();
+    // The field is painted again, as for a part the window system lost.
+    canvas.repaint();
+    QApplication::processEvents();
+
+    EXPECT_EQ(canvas.image(), before);
+    EXPECT_EQ(canvas.grab().toImage().convertToFormat(QImage::Format_RGB32), before);
 }
 
 TEST_F(FieldTest, AfterAWinAndAWipeOnlyTheResultTextComesBack)

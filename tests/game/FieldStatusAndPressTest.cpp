@@ -11,14 +11,34 @@ namespace {
 
 // --- presses ------------------------------------------------------------
 
-TEST_F(FieldTest, EveryButtonPressIsAPress)
+TEST_F(FieldTest, TheLeftRightAndMiddleButtonsPressAndTheSideButtonsDoNot)
 {
-    QSignalSpy spy(&canvas, &FieldCanvas::pressed);
-    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-        QTest::mousePress(&canvas, button, Qt::ShiftModifier, QPoint(599, 499));
-        QTest::mouseRelease(&canvas, button, Qt::ShiftModifier, QPoint(599, 499));
+    const struct
+    {
+        Qt::MouseButton button;
+        int presses;  // a click and then a double click
+    } cases[] = {
+        {Qt::LeftButton, 3}, {Qt::RightButton, 3}, {Qt::MiddleButton, 3}, {Qt::BackButton, 0}, {Qt::ForwardButton, 0},
+    };
+    for (const auto &c : cases) {
+        QSignalSpy spy(&canvas, &FieldCanvas::pressed);
+        QTest::mousePress(&canvas, c.button, Qt::ShiftModifier, QPoint(599, 499));
+        QTest::mouseRelease(&canvas, c.button, Qt::ShiftModifier, QPoint(599, 499));
+        QTest::mouseDClick(window.windowHandle(), c.button, {}, QPoint(300, 300));
+        EXPECT_EQ(spy.count(), c.presses) << "button " << int(c.button);
     }
-    EXPECT_EQ(spy.count(), 3);
+}
+
+TEST_F(FieldTest, ASideButtonDoesNotLoseTheGame)
+{
+    QObject::connect(&canvas, &FieldCanvas::pressed, [this] { game.press(); });
+    game.startNewGame();
+    game.tick();  // the bottom lane goes dark: a press now would lose
+    QTest::mouseClick(&canvas, Qt::BackButton, {}, QPoint(300, 480));
+    QTest::mouseClick(&canvas, Qt::ForwardButton, {}, QPoint(300, 480));
+    EXPECT_EQ(game.state(), GameState::Playing);
+    EXPECT_EQ(game.lanes()[3].state, LaneState::Dark);
+    EXPECT_FALSE(ports.log.contains(QStringLiteral("log defeat 4")));
 }
 
 TEST_F(FieldTest, DoubleClickIsTwoPressesAndTwoHits)

@@ -1,6 +1,8 @@
 #pragma once
 // A real game drawing on an offscreen 600 x 500 field inside a window, with
-// the two status labels beside it, and helpers to read the field back.
+// the two status labels beside it, and helpers to read the field back in
+// logical pixels. The same tests run at a device pixel ratio of 1 and, with
+// QT_SCALE_FACTOR=2, of 2: a logical pixel is then 2 x 2 device pixels.
 
 #include "game/FieldPainter.h"
 #include "game/Game.h"
@@ -26,22 +28,41 @@ protected:
         window.show();
     }
 
-    QRgb Pixel(int x, int y) const { return canvas.image().pixel(x, y); }
+    // Device pixels per logical pixel, along each axis.
+    int Ratio() const { return qRound(canvas.image().devicePixelRatio()); }
 
-    // Pixels in the rectangle that satisfy the test.
+    // The colour of one logical pixel. Every device pixel of it must have
+    // that colour: a shape's edges lie on logical pixels at every ratio.
+    QRgb Pixel(int x, int y) const
+    {
+        const QImage &image = canvas.image();
+        const int r = Ratio();
+        const QRgb first = image.pixel(x * r, y * r);
+        for (int dy = 0; dy < r; ++dy)
+            for (int dx = 0; dx < r; ++dx)
+                if (image.pixel(x * r + dx, y * r + dy) != first) {
+                    ADD_FAILURE() << "logical pixel " << x << "," << y << " is not of one colour";
+                    return qRgba(0, 0, 0, 0);
+                }
+        return first;
+    }
+
+    // Device pixels in the logical rectangle that satisfy the test, counted
+    // in logical pixels (a 2 x 2 block counts 1 at a ratio of 2).
     int Count(const QRect &area, const std::function<bool(QColor)> &test) const
     {
         const QImage &image = canvas.image();
+        const int r = Ratio();
         int count = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top() * r; y < (area.bottom() + 1) * r; ++y)
+            for (int x = area.left() * r; x < (area.right() + 1) * r; ++x)
                 count += test(image.pixelColor(x, y)) ? 1 : 0;
-        return count;
+        return count / (r * r);
     }
 
     bool AllWhite() const
     {
-        QImage white(600, 500, QImage::Format_RGB32);
+        QImage white(QSize(600, 500) * Ratio(), QImage::Format_RGB32);
         white.fill(Qt::white);
         return canvas.image() == white;
     }
