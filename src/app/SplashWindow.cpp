@@ -3,25 +3,49 @@
 #include "platform/Timer.h"
 
 #include <QDialog>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
 
-SplashWindow::SplashWindow(QWidget *parent) : QWidget(parent)
+FadeMethod fadeMethodForPlatform()
+{
+    // X11 has window opacity (shown when a compositor runs); Wayland and the
+    // others say they do not support it and ignore it.
+    return QGuiApplication::platformName() == QLatin1String("xcb") ? FadeMethod::WindowOpacity
+                                                                   : FadeMethod::PaintedOpacity;
+}
+
+SplashWindow::SplashWindow(QWidget *parent) : SplashWindow(fadeMethodForPlatform(), parent) { }
+
+SplashWindow::SplashWindow(FadeMethod fadeMethod, QWidget *parent) : QWidget(parent), m_fadeMethod(fadeMethod)
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     // The title no player sees; the end-to-end scripts find the window by it.
     setWindowTitle(QStringLiteral("Form1"));
     setFixedSize(400, 300);
 
-    m_picture = new QLabel(this);
+    // Everything the window shows, in one widget that the painted fade can
+    // draw ever fainter.
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("content"));
+    m_content->setGeometry(0, 0, 400, 300);
+    if (m_fadeMethod == FadeMethod::PaintedOpacity) {
+        // Must be set before the window is created: the window gets an alpha channel.
+        setAttribute(Qt::WA_TranslucentBackground);
+        m_paintedOpacity = new QGraphicsOpacityEffect(m_content);
+        m_paintedOpacity->setOpacity(1.0);
+        m_content->setGraphicsEffect(m_paintedOpacity);
+    }
+
+    m_picture = new QLabel(m_content);
     m_picture->setObjectName(QStringLiteral("picture"));
     m_picture->setGeometry(0, 0, 400, 300);
-    m_picture->setPixmap(splashPicture());
+    drawPicture();
 
-    m_closingNotice = new QLabel(QStringLiteral("Программа закрывается..."), this);
+    m_closingNotice = new QLabel(QStringLiteral("Программа закрывается..."), m_content);
     m_closingNotice->setObjectName(QStringLiteral("closingNotice"));
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
@@ -83,20 +107,38 @@ void SplashWindow::blinkNotice()
 void SplashWindow::setOpacityLevel(quint8 level)
 {
     m_opacityLevel = level;
+    if (m_fadeMethod == FadeMethod::PaintedOpacity) {
+        m_paintedOpacity->setOpacity(level / 255.0);
+        return;
+    }
     // Without a compositor this shows nothing, but the steps and the end still happen.
     setWindowOpacity(level / 255.0);
 }
 
-QPixmap splashPicture()
+void SplashWindow::drawPicture()
 {
-    QPixmap picture(400, 300);
+    m_picture->setPixmap(splashPicture(devicePixelRatioF()));
+}
+
+bool SplashWindow::event(QEvent *event)
+{
+    // On a screen of another density the picture is drawn again for it.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        drawPicture();
+    return QWidget::event(event);
+}
+
+QPixmap splashPicture(qreal devicePixelRatio)
+{
+    QPixmap picture((QSizeF(400, 300) * devicePixelRatio).toSize());
+    picture.setDevicePixelRatio(devicePixelRatio);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
 
     QLinearGradient sky(0, 0, 0, 300);
     sky.setColorAt(0, QColor(24, 32, 88));
     sky.setColorAt(1, QColor(70, 130, 200));
-    painter.fillRect(picture.rect(), sky);
+    painter.fillRect(QRect(0, 0, 400, 300), sky);
 
     // A column of lanes, the lower ones already green and one lit in blue.
     const QColor lime(0, 255, 0), blue(0, 0, 255), white(255, 255, 255);

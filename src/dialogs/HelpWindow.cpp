@@ -2,6 +2,7 @@
 
 #include "platform/DialogKeys.h"
 #include "platform/MessageBox.h"
+#include "platform/Outline.h"
 #include "platform/ScreenCenter.h"
 
 #include <QKeyEvent>
@@ -58,11 +59,12 @@ QString helpText(const QString &title)
     return lines.join(u'\n');
 }
 
-QPixmap helpPicture()
+QPixmap helpPicture(qreal devicePixelRatio)
 {
     // A small playing field: green lanes already taken, the blue one blinking
     // above them and the dark ones still waiting.
-    QPixmap picture(kPictureSize, kPictureSize);
+    QPixmap picture((QSizeF(kPictureSize, kPictureSize) * devicePixelRatio).toSize());
+    picture.setDevicePixelRatio(devicePixelRatio);
     picture.fill(Qt::white);
     QPainter painter(&picture);
     const QColor fills[] = {Qt::white, Qt::white, QColor(0, 0, 255), QColor(0, 255, 0), QColor(0, 255, 0)};
@@ -72,12 +74,10 @@ QPixmap helpPicture()
     for (const QColor &fill : fills) {
         const QRect lane(6, top, kPictureSize - 12, kLaneHeight);
         painter.fillRect(lane, fill);
-        painter.setPen(Qt::black);
-        painter.drawRect(lane.adjusted(0, 0, -1, -1));
+        drawOutline(painter, lane, Qt::black);
         top += kLaneHeight + kGap;
     }
-    painter.setPen(QColor(0, 128, 0));
-    painter.drawRect(0, 0, kPictureSize - 1, kPictureSize - 1);
+    drawOutline(painter, QRect(0, 0, kPictureSize, kPictureSize), QColor(0, 128, 0));
     return picture;
 }
 
@@ -92,7 +92,7 @@ HelpWindow::HelpWindow(QWidget *parent) : QDialog(parent)
 
     m_picture = new QLabel(this);
     m_picture->setObjectName(QStringLiteral("picture"));
-    m_picture->setPixmap(helpPicture());
+    drawPicture();
     m_picture->setGeometry(8, 8, kPictureSize, kPictureSize);
 
     m_rulesText = new QPlainTextEdit(this);
@@ -124,7 +124,20 @@ HelpWindow::HelpWindow(QWidget *parent) : QDialog(parent)
 
     setWindowTitle(QStringLiteral("Справка по программе \"%1\"").arg(applicationTitle()));
     m_rulesText->setPlainText(helpText(applicationTitle()));
-    moveToScreenCenter(this);
+    centreWhenShown(this);
+}
+
+void HelpWindow::drawPicture()
+{
+    m_picture->setPixmap(helpPicture(devicePixelRatioF()));
+}
+
+bool HelpWindow::event(QEvent *event)
+{
+    // On a screen of another density the picture is drawn again for it.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        drawPicture();
+    return QDialog::event(event);
 }
 
 void HelpWindow::keyPressEvent(QKeyEvent *event)

@@ -15,9 +15,12 @@ public:
     explicit HelpWindow(QWidget *parent = nullptr);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void drawPicture();
+
     QLabel *m_picture;
     QPlainTextEdit *m_rulesText;
     QPushButton *m_closeButton;
@@ -26,5 +29,6 @@ private:
 // The help text, with the title filled in: sixteen lines joined by line feeds.
 QString helpText(const QString &title);
 
-// The 80 x 80 picture beside the text, drawn by the program itself.
-QPixmap helpPicture();
+// The 80 x 80 picture beside the text, drawn by the program itself at the
+// given device pixel ratio (80 x 80 logical pixels).
+QPixmap helpPicture(qreal devicePixelRatio = 1.0);

@@ -1,6 +1,7 @@
 #include "app/SplashWindow.h"
 #include "platform/Timer.h"
 
+#include "MixedBlocks.h"
 #include "NamedChild.h"
 
 #include <QDialog>
@@ -100,6 +101,68 @@ TEST(SplashWindowTest, WithRealTimersThePictureStaysThreeSecondsAndTheFadeTakesO
     // 254 more ticks of 5 ms after the game closed.
     EXPECT_GE(end - game.shownAt, 30 + 254 * 5 - 50);
     EXPECT_EQ(form.opacityLevel(), 0);
+}
+
+// Plays the game, then fades to the given level.
+void FadeTo(SplashWindow &form, int level)
+{
+    form.advance();
+    namedChild<Timer>(form, "pictureTimer")->setEnabled(false);
+    namedChild<Timer>(form, "noticeBlinkTimer")->setEnabled(false);
+    while (form.opacityLevel() > level)
+        form.advance();
+}
+
+// The alpha of what the window shows in the middle of its picture.
+int ShownAlpha(SplashWindow &form)
+{
+    return qAlpha(form.grab().toImage().pixel(QPoint(200, 150) * form.devicePixelRatioF()));
+}
+
+TEST(SplashWindowTest, WithoutWindowOpacityThePictureIsPaintedFainterStepByStep)
+{
+    SplashWindow form(FadeMethod::PaintedOpacity);
+    QuickGame game;
+    form.setGameWindow(&game);
+    form.show();
+    // A window whose own pixels may be see-through, over whatever is behind it.
+    EXPECT_TRUE(form.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(ShownAlpha(form), 255);
+
+    int last = 255;
+    for (int level : {254, 200, 128, 60, 1}) {
+        FadeTo(form, level);
+        const int alpha = ShownAlpha(form);
+        EXPECT_NEAR(alpha, level, 1) << "at level " << level;
+        EXPECT_LT(alpha, last);
+        last = alpha;
+    }
+    EXPECT_EQ(form.windowOpacity(), 1.0);
+}
+
+TEST(SplashWindowTest, WithWindowOpacityTheWholeWindowFadesAndItsPictureStaysOpaque)
+{
+    SplashWindow form(FadeMethod::WindowOpacity);
+    QuickGame game;
+    form.setGameWindow(&game);
+    form.show();
+    FadeTo(form, 100);
+    EXPECT_NEAR(form.windowOpacity(), 100 / 255.0, 0.002);
+    EXPECT_EQ(ShownAlpha(form), 255);
+}
+
+TEST(SplashWindowTest, ThePictureHasTheScreensPixelDensityAndSharpLetters)
+{
+    SplashWindow form;
+    const QPixmap shown = namedChild<QLabel>(form, "picture")->pixmap();
+    EXPECT_EQ(shown.devicePixelRatio(), form.devicePixelRatioF());
+    EXPECT_EQ(shown.deviceIndependentSize(), QSizeF(400, 300));
+
+    const QImage twice = splashPicture(2.0).toImage();
+    EXPECT_EQ(twice.size(), QSize(800, 600));
+    EXPECT_EQ(twice.devicePixelRatio(), 2.0);
+    // The title along the bottom.
+    EXPECT_GT(mixedBlocks(twice, QRect(0, 250, 400, 50)), 100);
 }
 
 TEST(SplashWindowTest, ThePictureIsFourHundredByThreeHundred)

@@ -102,13 +102,40 @@ TEST_F(HelpWindowTest, LayoutMatchesTheFixedWindow)
 TEST_F(HelpWindowTest, ThePictureIsDrawnInColour)
 {
     const QImage image = picture->pixmap().toImage();
-    ASSERT_EQ(image.size(), QSize(80, 80));
+    ASSERT_EQ(image.deviceIndependentSize(), QSizeF(80, 80));
+    EXPECT_EQ(image.devicePixelRatio(), form.devicePixelRatioF());
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             colours.insert(image.pixel(x, y));
     EXPECT_TRUE(colours.contains(qRgb(0, 0, 255)));
     EXPECT_TRUE(colours.contains(qRgb(0, 255, 0)));
+}
+
+TEST(HelpPicture, OutlinesAreOneLogicalPixelAtEveryDensity)
+{
+    for (const int ratio : {1, 2}) {
+        const QImage image = helpPicture(ratio).toImage();
+        ASSERT_EQ(image.size(), QSize(80, 80) * ratio);
+        // Across the top lane at mid-height: the green border, white, the
+        // lane's black outline, its white inside, and the same mirrored.
+        const int y = 11 * ratio;
+        auto at = [&](int logicalX) {
+            QSet<QRgb> colours;
+            for (int d = 0; d < ratio; ++d)
+                colours.insert(image.pixel(logicalX * ratio + d, y));
+            return colours.size() == 1 ? *colours.begin() : qRgba(0, 0, 0, 0);
+        };
+        EXPECT_EQ(at(0), qRgb(0, 128, 0)) << ratio;
+        EXPECT_EQ(at(1), qRgb(255, 255, 255)) << ratio;
+        EXPECT_EQ(at(5), qRgb(255, 255, 255)) << ratio;
+        EXPECT_EQ(at(6), qRgb(0, 0, 0)) << ratio;
+        EXPECT_EQ(at(7), qRgb(255, 255, 255)) << ratio;
+        EXPECT_EQ(at(72), qRgb(255, 255, 255)) << ratio;
+        EXPECT_EQ(at(73), qRgb(0, 0, 0)) << ratio;
+        EXPECT_EQ(at(74), qRgb(255, 255, 255)) << ratio;
+        EXPECT_EQ(at(79), qRgb(0, 128, 0)) << ratio;
+    }
 }
 
 TEST_F(HelpWindowTest, ButtonHintStaysUpForTheLongHintTime)
