@@ -4,6 +4,7 @@
 #include "dialogs/InputDialog.h"
 #include "platform/FieldCanvas.h"
 #include "platform/MessageBox.h"
+#include "platform/ScreenCenter.h"
 #include "platform/Timer.h"
 #include "settings/SettingsDialog.h"
 
@@ -74,6 +75,8 @@ GameWindow::GameWindow(const QString &appDir, RandomSource &random, QWidget *par
 
     buildMenu();
     loadFiles(appDir);
+    // Centred by the program itself: the dialog's own placement guesses a frame.
+    centreWhenShown(this);
 }
 
 GameWindow::~GameWindow() = default;
@@ -140,7 +143,7 @@ void GameWindow::showSettings()
 {
     m_game.returnToWelcome();
     if (!m_settingsDialog) {
-        m_ownSettingsDialog = std::make_unique<SettingsDialog>(m_settings, m_history);
+        m_ownSettingsDialog = std::make_unique<SettingsDialog>(m_settings, m_history, this);
         connect(m_ownSettingsDialog.get(), &SettingsDialog::settingsApplied, this,
                 [this](qint32 laneCount, qint32 baseInterval) { m_game.applySettings(laneCount, baseInterval); });
         m_settingsDialog = m_ownSettingsDialog.get();
@@ -155,7 +158,7 @@ void GameWindow::showHelp()
 {
     m_game.returnToWelcome();
     if (!m_helpWindow) {
-        m_ownHelpWindow = std::make_unique<HelpWindow>();
+        m_ownHelpWindow = std::make_unique<HelpWindow>(this);
         m_helpWindow = m_ownHelpWindow.get();
     }
     execDialog(m_helpWindow);
@@ -175,7 +178,22 @@ TickTimer &GameWindow::gameTimer()
 
 QString GameWindow::askPlayerName()
 {
-    return ::askPlayerName();
+    return ::askPlayerName(this);
+}
+
+// The game draws the outcome's lane just before it logs the outcome. The
+// write waits for the disk, so the lane is put on the screen first rather
+// than after the write, when the event loop would next show it.
+void GameWindow::logVictory()
+{
+    m_field->repaint();
+    m_history.LogVictory();
+}
+
+void GameWindow::logDefeat(int number)
+{
+    m_field->repaint();
+    m_history.LogDefeat(number);
 }
 
 void GameWindow::keyPressEvent(QKeyEvent *event)

@@ -56,8 +56,8 @@ private:
     bool isWindowVisible() const override { return isVisible(); }
     QString askPlayerName() override;
     void logPlayer(const QString &name) override { m_history.LogPlayer(name); }
-    void logVictory() override { m_history.LogVictory(); }
-    void logDefeat(int number) override { m_history.LogDefeat(number); }
+    void logVictory() override;
+    void logDefeat(int number) override;
 
     SettingsFile m_settings;
     HistoryLog m_history;

@@ -48,7 +48,8 @@ QSize promptSizeOf(const QLabel *label)
 }  // namespace
 
 InputDialog::InputDialog(const QString &caption, const QStringList &prompts, const QStringList &texts,
-                         const QStringList &masks, const QList<QChar> &passwordChars)
+                         const QStringList &masks, const QList<QChar> &passwordChars, QWidget *parent)
+    : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -100,7 +101,7 @@ InputDialog::InputDialog(const QString &caption, const QStringList &prompts, con
     QWidget::setTabOrder(ok, cancel);
 
     setFixedSize(clientWidth, ok->y() + kButtonHeight + kMargin);
-    moveToScreenCenter(this);
+    centreWhenShown(this);
     m_edits.first()->setFocus();
 }
 
@@ -131,7 +132,7 @@ void InputDialog::keyPressEvent(QKeyEvent *event)
 }
 
 void askForTexts(const QString &dialogCaption, const QStringList &prompts, const QStringList &texts,
-                 const QStringList &masks, const QList<QChar> &passwordChars, LineList &results)
+                 const QStringList &masks, const QList<QChar> &passwordChars, LineList &results, QWidget *parent)
 {
     // One prompt at a time: a call from inside an open one does nothing.
     static bool asking = false;
@@ -139,7 +140,7 @@ void askForTexts(const QString &dialogCaption, const QStringList &prompts, const
         return;
     const QScopedValueRollback guard(asking, true);
 
-    InputDialog dialog(dialogCaption, prompts, texts, masks, passwordChars);
+    InputDialog dialog(dialogCaption, prompts, texts, masks, passwordChars, parent);
     dialog.exec();
 
     results.clear();
@@ -149,15 +150,15 @@ void askForTexts(const QString &dialogCaption, const QStringList &prompts, const
 }
 
 QString askText(const QString &caption, const QString &prompt, const QString &text, const QString &mask,
-                QChar passwordChar)
+                QChar passwordChar, QWidget *parent)
 {
     LineList answers;
-    askForTexts(caption, {prompt}, {text}, {mask}, {passwordChar}, answers);
+    askForTexts(caption, {prompt}, {text}, {mask}, {passwordChar}, answers, parent);
     return lineAt(answers, 0);
 }
 
-QString askPlayerName()
+QString askPlayerName(QWidget *parent)
 {
     return askText(QStringLiteral("Ввод имени"), QStringLiteral("В поле ввода введите Ваше имя:"), QString(),
-                   QStringLiteral(">c<ccccccccccccccccc"), QChar());
+                   QStringLiteral(">c<ccccccccccccccccc"), QChar(), parent);
 }

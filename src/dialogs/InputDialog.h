@@ -16,9 +16,11 @@ class InputDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // As many rows as the longest of prompts, texts and masks, and at least one.
+    // As many rows as the longest of prompts, texts and masks, and at least
+    // one. A parent window keeps the dialog above it (it stays a window of
+    // its own) and gets the keyboard back when it closes.
     InputDialog(const QString &caption, const QStringList &prompts, const QStringList &texts, const QStringList &masks,
-                const QList<QChar> &passwordChars);
+                const QList<QChar> &passwordChars, QWidget *parent = nullptr);
 
     // True once OK was pressed with some row filled.
     bool isConfirmed() const { return m_confirmed; }
@@ -36,12 +38,14 @@ private:
 };
 
 // Fills results with one trimmed line per row when confirmed, or leaves it
-// empty. A call while a dialog is open does nothing.
+// empty. A call while a dialog is open does nothing. The dialog stands over
+// parent when one is given.
 void askForTexts(const QString &dialogCaption, const QStringList &prompts, const QStringList &texts,
-                 const QStringList &masks, const QList<QChar> &passwordChars, LineList &results);
+                 const QStringList &masks, const QList<QChar> &passwordChars, LineList &results,
+                 QWidget *parent = nullptr);
 
 QString askText(const QString &caption, const QString &prompt, const QString &text, const QString &mask,
-                QChar passwordChar);
+                QChar passwordChar, QWidget *parent = nullptr);
 
 // The player's name, or empty when nothing was typed or the prompt was cancelled.
-QString askPlayerName();
+QString askPlayerName(QWidget *parent = nullptr);

@@ -1,14 +1,90 @@
 #include "platform/ScreenCenter.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+
+namespace {
+
+QMargins frameMarginsOf(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
+// Watches one window: centres it at each show, then looks at its frame for a
+// short while, since a window manager frames a window only after it is mapped.
+class ShowCentring : public QObject
+{
+public:
+    explicit ShowCentring(QWidget *window) : QObject(window), m_window(window)
+    {
+        m_frameWatch.setInterval(kWatchInterval);
+        connect(&m_frameWatch, &QTimer::timeout, this, &ShowCentring::checkFrame);
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window) {
+            if (event->type() == QEvent::Show) {
+                centre();
+                m_watchTicks = 0;
+                m_frameWatch.start();
+            } else if (event->type() == QEvent::Hide) {
+                m_frameWatch.stop();
+            }
+        }
+        return false;
+    }
+
+private:
+    // A window manager frames a new window within a few event loop turns;
+    // one that has not done so in a second is taken to draw no frame.
+    static constexpr int kWatchInterval = 20;
+    static constexpr int kWatchTicks = 50;
+
+    void centre()
+    {
+        m_centredWith = frameMarginsOf(m_window);
+        moveToScreenCenter(m_window);
+    }
+
+    void checkFrame()
+    {
+        if (++m_watchTicks >= kWatchTicks)
+            m_frameWatch.stop();
+        // Only a frame of a new size moves the window: a player who drags it
+        // away in the meantime keeps it where it was put.
+        if (frameMarginsOf(m_window) != m_centredWith)
+            centre();
+    }
+
+    QWidget *m_window;
+    QTimer m_frameWatch;
+    int m_watchTicks = 0;
+    QMargins m_centredWith;
+};
+
+}  // namespace
 
 void moveToScreenCenter(QWidget *window)
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    window->move(area.x() + (area.width() - window->width()) / 2, area.y() + (area.height() - window->height()) / 2);
+    const QSize frame = window->frameGeometry().size();
+    // move() places the frame's top-left corner.
+    window->move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+}
+
+void centreWhenShown(QWidget *window)
+{
+    new ShowCentring(window);
 }

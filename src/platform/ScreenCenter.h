@@ -2,6 +2,13 @@
 
 class QWidget;
 
-// Places a window so that it stands in the middle of the primary screen's
-// free area, as a window that asks to be centred on the screen expects.
+// Places a window so that it stands in the middle of its screen's free area,
+// frame included as far as the window system has reported the frame, as a
+// window that asks to be centred on the screen expects.
 void moveToScreenCenter(QWidget *window);
+
+// Centres the window every time it is shown, once its size is final, and
+// again when the window manager reports the frame it put around it (that
+// comes only after the window is on the screen). Where the window system
+// places windows itself (Wayland), the request has no effect.
+void centreWhenShown(QWidget *window);

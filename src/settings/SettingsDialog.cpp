@@ -75,7 +75,7 @@ SettingsDialog::SettingsDialog(SettingsFile &settings, HistoryLog &history, QWid
     connect(m_cancelButton, &QPushButton::clicked, this, &SettingsDialog::close);
     connect(m_applyButton, &QPushButton::clicked, this, &SettingsDialog::apply);
 
-    moveToScreenCenter(this);
+    centreWhenShown(this);
 }
 
 void SettingsDialog::setValues(qint32 laneCount, qint32 baseInterval)

@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,134 @@ TEST_F(ShownGameWindowTest, SettingsAndHelpDropTheGameAndLeaveTheFieldBlank)
     }
     // A dropped game writes no history line.
     EXPECT_EQ(TempDir::ReadBytes(dir.File("История.txt")), QByteArray());
+}
+
+TEST_F(ShownGameWindowTest, TheRedLaneIsOnTheScreenBeforeTheDefeatIsLogged)
+{
+    // What the history log held each time the field was painted, and
+    // whether the bottom lane was red in the picture then.
+    struct PaintWatch : QObject
+    {
+        QString logPath;
+        QPoint laneMiddle;
+        FieldCanvas *field = nullptr;
+        QList<QPair<QByteArray, bool>> paints;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                const QImage &image = field->image();
+                const qreal r = image.devicePixelRatio();
+                paints.append({TempDir::ReadBytes(logPath),
+                               image.pixelColor((QPointF(laneMiddle) * r).toPoint()) == QColor(255, 0, 0)});
+            }
+            return false;
+        }
+    } watch;
+    FieldCanvas *field = fieldOf(*window);
+    QTest::keyClick(field, Qt::Key_F2);
+    window->game().tick();  // the bottom lane goes dark
+    QApplication::processEvents();
+    const Lane &bottom = window->game().lanes().last();
+    watch.logPath = dir.File("История.txt");
+    watch.laneMiddle = QPoint(bottom.left + bottom.width / 2, bottom.top + bottom.height / 2);
+    watch.field = field;
+    field->installEventFilter(&watch);
+
+    // No event loop turn between the press and the checks.
+    QTest::mousePress(field, Qt::LeftButton, {}, QPoint(300, 300));
+    field->removeEventFilter(&watch);
+
+    ASSERT_EQ(window->game().state(), GameState::Defeat);
+    const QByteArray logged = TempDir::ReadBytes(watch.logPath);
+    EXPECT_TRUE(logged.contains(encodeCp1251(u"Поражение! 4 полоса сверху.")));
+    ASSERT_FALSE(watch.paints.isEmpty()) << "the red lane waited for the event loop";
+    EXPECT_TRUE(watch.paints.first().second);
+    EXPECT_EQ(watch.paints.first().first, QByteArray()) << "painted only after the log was written";
+}
+
+TEST_F(GameWindowTest, ThePromptAndTheDialogsAreWindowsOfTheirOwnOverTheGameWindow)
+{
+    GameWindow window(dir.Path(), random);
+    gameTimerOf(window)->setEnabled(false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    struct Seen
+    {
+        QWidget *parent = nullptr;
+        bool ownWindow = false;
+        QWindow *transientParent = nullptr;
+    };
+    auto look = [](Seen &seen, QWidget *dialog) {
+        seen.parent = dialog->parentWidget();
+        seen.ownWindow = dialog->isWindow() && dialog->windowType() == Qt::Dialog;
+        seen.transientParent = dialog->windowHandle() ? dialog->windowHandle()->transientParent() : nullptr;
+    };
+    dialog_driver::ModalDeadline deadline;
+    Seen prompt, settings, help;
+    dialog_driver::WhenModalAppears([&](QWidget *dialog) {
+        look(prompt, dialog);
+        dialog_driver::TypeText(dialog->focusWidget(), QStringLiteral("Вася"));
+        QTest::mouseClick(namedChild<QPushButton>(*dialog, "okButton"), Qt::LeftButton);
+    });
+    window.game().tick();  // the first welcome tick asks for the name
+    ASSERT_EQ(window.game().playerName(), QStringLiteral("Вася"));
+    dialog_driver::WhenModalAppears([&](QWidget *dialog) {
+        look(settings, dialog);
+        dialog->close();
+    });
+    window.showSettings();
+    dialog_driver::WhenModalAppears([&](QWidget *dialog) {
+        look(help, dialog);
+        dialog->close();
+    });
+    window.showHelp();
+
+    for (const Seen *seen : {&prompt, &settings, &help}) {
+        EXPECT_EQ(seen->parent, &window);
+        EXPECT_TRUE(seen->ownWindow);
+        EXPECT_EQ(seen->transientParent, window.windowHandle());
+    }
+}
+
+TEST_F(GameWindowTest, TheWindowAndItsDialogsAreCentredOnTheScreenEveryTimeTheyAreShown)
+{
+    GameWindow window(dir.Path(), random);
+    gameTimerOf(window)->setEnabled(false);
+    window.game().setPlayerName(QStringLiteral("Тест"));
+    // Smaller than the offscreen screen, which would otherwise push it back in.
+    window.setFieldSize(300, 300);
+    const QRect area = window.screen()->availableGeometry();
+    // Twice the distance between the frame's centre and the free area's:
+    // 1 allows for an odd size.
+    auto offCentre = [&area](const QWidget *w) {
+        const QRect frame = w->frameGeometry();
+        return QPoint(frame.x() * 2 + frame.width() - area.width() - area.x() * 2,
+                      frame.y() * 2 + frame.height() - area.height() - area.y() * 2);
+    };
+    // Where a player might have dragged it.
+    window.move(area.topLeft());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(100);
+    EXPECT_LE(offCentre(&window).manhattanLength(), 2) << offCentre(&window).x() << "," << offCentre(&window).y();
+
+    dialog_driver::ModalDeadline deadline;
+    for (void (GameWindow::*open)() : {&GameWindow::showSettings, &GameWindow::showHelp}) {
+        QList<QPoint> shown;
+        for (int opening = 0; opening < 2; ++opening) {
+            dialog_driver::WhenModalAppears([&](QWidget *dialog) {
+                QTest::qWait(100);
+                shown << offCentre(dialog);
+                dialog->move(area.topLeft());
+                dialog->close();
+            });
+            (window.*open)();
+        }
+        ASSERT_EQ(shown.size(), 2);
+        for (const QPoint &off : shown)
+            EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+    }
 }
 
 TEST_F(ShownGameWindowTest, EscDoesNotCloseTheWindowButAltF4Does)
