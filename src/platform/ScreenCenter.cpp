@@ -6,15 +6,16 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
+// Asked of the window system each time: the widget's own frame geometry is
+// a copy that a window manager framing the window in place does not update.
 QMargins frameMarginsOf(const QWidget *window)
 {
-    const QRect frame = window->frameGeometry();
-    const QRect client = window->geometry();
-    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                    frame.bottom() - client.bottom());
+    const QWindow *handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
 }
 
 // Watches one window: centres it at each show, then looks at its frame for a
@@ -79,9 +80,13 @@ void moveToScreenCenter(QWidget *window)
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QSize frame = window->frameGeometry().size();
-    // move() places the frame's top-left corner.
-    window->move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+    const QMargins margins = frameMarginsOf(window);
+    const QSize frame = window->size().grownBy(margins);
+    const QPoint frameAt(area.x() + (area.width() - frame.width()) / 2,
+                         area.y() + (area.height() - frame.height()) / 2);
+    // The client area's place, which does not depend on what the widget
+    // believes its frame to be.
+    window->setGeometry(QRect(frameAt + QPoint(margins.left(), margins.top()), window->size()));
 }
 
 void centreWhenShown(QWidget *window)
