@@ -1,6 +1,7 @@
 #include "dialogs/InputDialog.h"
 
 #include "files/TextHelpers.h"
+#include "platform/CaptionWidth.h"
 #include "platform/DialogKeys.h"
 #include "platform/MaskEdit.h"
 #include "platform/MessageBox.h"
@@ -83,7 +84,9 @@ InputDialog::InputDialog(const QString &caption, const QStringList &prompts, con
 
     for (MaskEdit *edit : std::as_const(m_edits))
         edit->resize(editWidth, edit->height());
-    const int clientWidth = editWidth + 2 * kMargin;
+    // Wide enough, where the program draws the title bar, for the caption
+    // not to be cut by the title bar's buttons.
+    const int clientWidth = std::max(editWidth + 2 * kMargin, captionClientWidth(windowTitle()));
 
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("okButton"));
