@@ -19,7 +19,8 @@ case $setup_for in
   package) packages+=(dpkg-dev) ;;
   test)
     packages+=(dpkg-dev libgtest-dev xvfb xdotool x11-utils clang libclang-rt-14-dev clang-format
-               desktop-file-utils appstream librsvg2-bin)
+               desktop-file-utils appstream librsvg2-bin
+               openbox xcompmgr weston imagemagick x11-apps libx11-dev libxdamage-dev libxtst-dev)
     ;;
   *)
     echo "scripts/setup.sh: unknown set '$setup_for' (play, package or test)" >&2

@@ -34,16 +34,17 @@ e2e_until() {
   done
 }
 
-# e2e_begin EXECUTABLE: a temporary folder in $E2E_TMP, removed at exit with
-# everything started here, a game folder in it holding a copy of the program
-# in $E2E_DIR, and a private X server in $DISPLAY.
+# e2e_begin EXECUTABLE [SCREEN]: a temporary folder in $E2E_TMP, removed at
+# exit with everything started here, a game folder in it holding a copy of the
+# program in $E2E_DIR, and a private X server (SCREEN as WIDTHxHEIGHT, 1280x1024
+# unless given) in $DISPLAY.
 e2e_begin() {
   E2E_EXE=$(readlink -f "$1")
   E2E_TMP=$(mktemp -d)
   trap e2e_cleanup EXIT
   E2E_DIR="$E2E_TMP/Игра"
   e2e_game_dir "$E2E_DIR"
-  e2e_start_x
+  e2e_start_x "${2:-1280x1024}"
 }
 
 e2e_cleanup() {
@@ -58,14 +59,15 @@ e2e_cleanup() {
   [ -z "${E2E_TMP:-}" ] || rm -rf "$E2E_TMP"
 }
 
-# Starts Xvfb on a display it picks itself and exports DISPLAY.
+# e2e_start_x SCREEN: starts Xvfb with one screen of that size on a display it
+# picks itself and exports DISPLAY.
 # -noreset: a server that resets when its last client leaves refuses the next
 # start of the program, and xdotool's short visits count as clients.
 # bench/XServer.cpp starts its server with the same flags.
 e2e_start_x() {
   local fdfile="$E2E_TMP/display"
   : >"$fdfile"
-  Xvfb -displayfd 9 -noreset -screen 0 1280x1024x24 -nolisten tcp 9>"$fdfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 9 -noreset -screen 0 "${1}x24" -nolisten tcp 9>"$fdfile" >/dev/null 2>&1 &
   E2E_XVFB_PID=$!
   e2e_until 5 test -s "$fdfile" || e2e_fail "Xvfb did not start"
   DISPLAY=":$(head -n1 "$fdfile")"
@@ -278,20 +280,30 @@ e2e_forget() {
 
 e2e_ended() { ! kill -0 "$1" 2>/dev/null; }
 
-# e2e_close PID: Alt+F4, then the fade; the program must end by itself with
-# status 0. E2E_CLOSE_MS is how long it took.
+# e2e_close PID [COMMAND...]: Alt+F4 in the game window, then as e2e_quit.
 e2e_close() {
-  local closed status
-  e2e_game "$1"
+  local pid=$1
+  shift
+  e2e_game "$pid"
+  e2e_quit "$pid" "$@"
+}
+
+# e2e_quit PID [COMMAND...]: Alt+F4 to whatever holds the keyboard, COMMAND
+# run meanwhile (it sees the fade and must end by itself), then the program
+# must end by itself with status 0. E2E_CLOSE_MS is how long that took.
+e2e_quit() {
+  local pid=$1 closed status
+  shift
   closed=$(e2e_now_ms)
   xdotool key alt+F4
-  e2e_until 15 e2e_ended "$1" || e2e_fail "the program did not end after Alt+F4"
+  if (($#)); then "$@"; fi
+  e2e_until 15 e2e_ended "$pid" || e2e_fail "the program did not end after Alt+F4"
   E2E_CLOSE_MS=$(($(e2e_now_ms) - closed))
   set +e
-  wait "$1"
+  wait "$pid"
   status=$?
   set -e
-  e2e_forget "$1"
+  e2e_forget "$pid"
   [ "$status" -eq 0 ] || e2e_fail "exit status $status"
 }
 
@@ -351,4 +363,252 @@ e2e_describe() {
   else
     echo missing
   fi
+}
+
+# --- Soft checks ---------------------------------------------------------------
+
+# A check that should not stop the script: the failure is printed at once, the
+# script goes on so that one run shows every failing check, and e2e_end fails.
+E2E_MISSED=0
+e2e_miss() {
+  echo "FAIL: ${CASE:+$CASE: }$*" >&2
+  E2E_MISSED=$((E2E_MISSED + 1))
+}
+
+# e2e_end NAME: the closing line; fails the script when a soft check failed.
+e2e_end() {
+  if [ "$E2E_MISSED" -gt 0 ]; then
+    echo "$1: $E2E_MISSED check(s) failed"
+    exit 1
+  fi
+  echo "$1: all checks passed"
+}
+
+# --- Desktops: window manager, compositor, Wayland -----------------------------
+
+e2e_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null; }
+
+# e2e_start_openbox: openbox with its stock configuration managing the screen.
+e2e_start_openbox() {
+  mkdir -p "$E2E_TMP/home"
+  HOME="$E2E_TMP/home" openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+  E2E_PIDS+=("$!")
+  e2e_until 10 e2e_wm_ready || e2e_fail "openbox did not take the screen: $(cat "$E2E_TMP/openbox.log")"
+}
+
+# xcompmgr names the window that holds the compositing manager selection.
+e2e_compositor_ready() { xdotool search --name '^xcompmgr$' >/dev/null 2>&1; }
+
+# e2e_start_compositor: xcompmgr compositing the screen; it paints the root
+# in a plain grey where no window is.
+e2e_start_compositor() {
+  xcompmgr >"$E2E_TMP/xcompmgr.log" 2>&1 &
+  E2E_COMPOSITOR_PID=$!
+  E2E_PIDS+=("$E2E_COMPOSITOR_PID")
+  e2e_until 10 e2e_compositor_ready || e2e_fail "xcompmgr did not start: $(cat "$E2E_TMP/xcompmgr.log")"
+}
+
+e2e_wayland_ready() { [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]; }
+e2e_weston_window() { xdotool search --onlyvisible --class weston 2>/dev/null | head -n1 | grep .; }
+# The desktop shell has drawn its background.
+e2e_weston_ready() {
+  e2e_shot "$E2E_TMP/weston-ready.miff" "$E2E_WESTON" 2>/dev/null \
+    && [ "$(e2e_pixels "$E2E_TMP/weston-ready.miff" 0,0)" = "$(e2e_rgb "$E2E_WESTON_BACKGROUND")" ]
+}
+
+# e2e_start_weston: a Wayland compositor (weston's desktop shell, drawn into
+# one window of the X server) with a plain background, no panel and no
+# animations; its X window in E2E_WESTON. Exports WAYLAND_DISPLAY and a
+# private XDG_RUNTIME_DIR; a program started with the prefix "${E2E_WAYLAND[@]}"
+# is a Wayland client of it.
+E2E_WESTON_SIZE=(1200 900)
+E2E_WESTON_BACKGROUND='#203040'
+e2e_start_weston() {
+  export XDG_RUNTIME_DIR="$E2E_TMP/runtime" WAYLAND_DISPLAY=migunok-e2e
+  mkdir -m 0700 "$XDG_RUNTIME_DIR"
+  cat >"$E2E_TMP/weston.ini" <<INI
+[core]
+idle-time=0
+[shell]
+background-color=0xff${E2E_WESTON_BACKGROUND#\#}
+panel-position=none
+locking=false
+animation=none
+startup-animation=none
+close-animation=none
+focus-animation=none
+INI
+  weston --backend=x11-backend.so --use-pixman --socket="$WAYLAND_DISPLAY" --config="$E2E_TMP/weston.ini" \
+    --width="${E2E_WESTON_SIZE[0]}" --height="${E2E_WESTON_SIZE[1]}" >"$E2E_TMP/weston.log" 2>&1 &
+  E2E_PIDS+=("$!")
+  e2e_until 20 e2e_wayland_ready || e2e_fail "weston did not start: $(tail -n 20 "$E2E_TMP/weston.log")"
+  E2E_WESTON=$(e2e_until 10 e2e_weston_window) || e2e_fail "weston's X window did not show"
+  e2e_until 20 e2e_weston_ready || e2e_fail "weston's desktop did not show: $(tail -n 20 "$E2E_TMP/weston.log")"
+  E2E_WAYLAND=(env QT_QPA_PLATFORM=wayland)
+}
+
+# e2e_frame WINDOW: "x y width height" of the window with the frame that the
+# window manager reports around it (_NET_FRAME_EXTENTS; none without one).
+e2e_frame() {
+  local info x y w h left=0 right=0 top=0 bottom=0 extents
+  info=$(xwininfo -id "$1") || return 1
+  x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+  h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p')
+  [ -z "$extents" ] || IFS=', ' read -r left right top bottom <<<"$extents"
+  echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+}
+
+# e2e_workarea: "x y width height" of the screen less what the window manager
+# keeps for itself (_NET_WORKAREA); the whole screen without one.
+e2e_workarea() {
+  local area info
+  area=$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.* = //p' | tr -d ',' | cut -d' ' -f1-4)
+  if [ -z "$area" ]; then
+    info=$(xwininfo -root)
+    area="0 0 $(sed -n 's/^ *Width: *//p' <<<"$info") $(sed -n 's/^ *Height: *//p' <<<"$info")"
+  fi
+  echo "$area"
+}
+
+# e2e_expect_centred WINDOW WHAT: the window with its frame stands in the
+# middle of the work area, within 2 px either way (a soft check).
+e2e_expect_centred() {
+  local x y w h ax ay aw ah dx dy
+  read -r x y w h < <(e2e_frame "$1")
+  read -r ax ay aw ah < <(e2e_workarea)
+  # Doubled, so that half pixels count exactly.
+  dx=$((2 * x + w - 2 * ax - aw))
+  dy=$((2 * y + h - 2 * ay - ah))
+  echo "$2: frame ${w}x${h} at $x,$y, centre off by $((dx / 2)),$((dy / 2)) px"
+  [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] \
+    || e2e_miss "$2 is not centred: its frame ${w}x${h}+$x+$y is $((dx / 2)),$((dy / 2)) px off the middle of ${aw}x${ah}+$ax+$ay"
+}
+
+# e2e_expect_no_maximise WINDOW WHAT: the window manager offers neither
+# maximising nor resizing it (a soft check).
+e2e_expect_no_maximise() {
+  local actions
+  actions=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | sed -n 's/.* = //p')
+  echo "$2 allows: $actions"
+  [ -n "$actions" ] || e2e_fail "the window manager lists no actions for the $2"
+  case "$actions" in
+    *MAXIMIZE* | *_NET_WM_ACTION_RESIZE*) e2e_miss "the $2 can be maximised or resized: $actions" ;;
+  esac
+}
+
+# e2e_key_opens PID KEY TITLE WHAT: KEY, sent to whatever holds the keyboard
+# with no click or focus change first, opens the window TITLE within 3 s;
+# prints its id. Otherwise a soft failure, and the key is sent again to the
+# focused game window so that the script can go on.
+e2e_key_opens() {
+  local id
+  xdotool key "$2"
+  if id=$(e2e_window --pid "$1" "$3" 3); then
+    echo "$id"
+    return 0
+  fi
+  e2e_miss "$2 right after $4 did nothing until the game window was focused again"
+  e2e_game "$1"
+  xdotool key "$2"
+  e2e_window --pid "$1" "$3" 5 || e2e_fail "$2 opened nothing even in the focused game window"
+}
+
+# --- Screenshots -----------------------------------------------------------------
+
+# e2e_shot FILE [WINDOW]: the window's content as the X server has it (the
+# root window, as composited, when none is named). xwd is faster, but it
+# rebuilds the root from the windows itself and so shows no compositing.
+e2e_shot() { import -silent -window "${2:-root}" "$1"; }
+
+# e2e_shoot_while PID FOLDER [WINDOW]: screenshots into FOLDER, named by the
+# moment each was started, until the process has ended (15 s at most). Three
+# take turns, as one screenshot can take longer than a step of what it watches.
+e2e_shoot_while() {
+  local pid=$1 dir=$2 window=${3:-root} shooter shooters=()
+  mkdir -p "$dir"
+  for shooter in 0 1 2; do
+    (
+      deadline=$(($(e2e_now_ms) + 15000))
+      sleep "0.$((shooter * 15))"
+      while ! e2e_ended "$pid" && [ "$(e2e_now_ms)" -lt "$deadline" ]; do
+        e2e_shot "$dir/$(e2e_now_ms).miff" "$window" 2>/dev/null || true
+      done
+    ) &
+    shooters+=("$!")
+  done
+  wait "${shooters[@]}"
+}
+
+# e2e_pixels FILE X,Y...: "red green blue" (0..255) of each point, one a line.
+e2e_pixels() {
+  local file=$1 format='' point
+  shift
+  for point in "$@"; do
+    format+="%[fx:int(255*p{$point}.r+.5)] %[fx:int(255*p{$point}.g+.5)] %[fx:int(255*p{$point}.b+.5)]\n"
+  done
+  convert "$file" -format "$format" info:
+}
+
+# e2e_rgb #RRGGBB: "red green blue", as e2e_pixels prints them.
+e2e_rgb() { printf '%d %d %d' "0x${1:1:2}" "0x${1:3:2}" "0x${1:5:2}"; }
+
+# e2e_level FILE X Y WIDTH HEIGHT: the mean brightness (0..255) of that area.
+e2e_level() {
+  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -colorspace gray -format '%[fx:int(255*mean+.5)]' info:
+}
+
+# e2e_colour_box FILE COLOUR [FUZZ% [not]]: "x y width height" of the largest
+# 4-connected area of pixels of that colour (or, with "not", of any other
+# colour); false when there is none.
+e2e_colour_box() {
+  local file=$1 fuzz=${3:-0} select=(-fill black +opaque "$2" -fill white -opaque "$2")
+  [ "${4:-}" != not ] || select=(-fill white +opaque "$2" -fill black -opaque "$2")
+  convert "$file" -alpha off -fuzz "$fuzz%" "${select[@]}" \
+    -define connected-components:verbose=true -connected-components 4 null: \
+    | awk '$NF ~ /255,255,255|white/ && $4 > best { best = $4; box = $2 }
+           END { if (box == "") exit 1; split(box, a, /[x+]/); print a[3], a[4], a[1], a[2] }'
+}
+
+# e2e_blocky FILE X Y WIDTH HEIGHT: of the 2x2 blocks (aligned at X,Y) in that
+# area that hold more than the background's colour, "INK UNIFORM": how many,
+# and how many of them are one flat colour, as a picture magnified twice from
+# half the resolution is.
+e2e_blocky() {
+  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 rgb:- | od -An -v -tu1 -w$((3 * $4)) \
+    | awk '{
+        for (i = 1; i <= NF; i += 3) cur[(i + 2) / 3] = $i "," $(i + 1) "," $(i + 2)
+        if (NR % 2 == 0) {
+          for (i = 1; i < NF / 3; i += 2) {
+            a = prev[i]; b = prev[i + 1]; c = cur[i]; d = cur[i + 1]
+            if (a == bg && b == bg && c == bg && d == bg) continue
+            ink++
+            if (a == b && b == c && c == d) flat++
+          }
+        }
+        if (NR == 1) bg = cur[1]
+        for (i in cur) prev[i] = cur[i]
+      }
+      END { print ink + 0, flat + 0 }'
+}
+
+# e2e_expect_fade FOLDER BACKGROUND PATCH: the screenshots in FOLDER (taken
+# with e2e_shoot_while during the fade) show a white 20x10 patch of the
+# picture going over into the background's level BACKGROUND (0..255) in
+# several steps: at least three distinct levels between the two (in steps of
+# 8 of 255). PATCH SHOT prints the patch's "x y" in that screenshot, or fails
+# where the picture is not to be seen. A soft check.
+e2e_expect_fade() {
+  local dir=$1 end=$2 patch=$3 shot x y levels=() steps
+  for shot in "$dir"/*.miff; do
+    read -r x y < <("$patch" "$shot") || continue
+    levels+=("$(e2e_level "$shot" "$x" "$y" 20 10)")
+  done
+  steps=$(printf '%s\n' "${levels[@]}" | awk -v lo=$((end + 8)) '$1 > lo && $1 < 247 { print int($1 / 8) }' | sort -u | wc -l)
+  echo "fade: $(ls "$dir" | wc -l) screenshots, the picture's level in ${#levels[@]}: ${levels[*]}; background $end; $steps intermediate levels"
+  [ "$end" -lt 224 ] || e2e_fail "the background is nearly as bright as the picture ($end)"
+  [ "${#levels[@]}" -ge 2 ] || e2e_fail "the picture was in only ${#levels[@]} screenshots after Alt+F4"
+  [ "$steps" -ge 3 ] || e2e_miss "the picture did not fade: $steps intermediate levels in ${levels[*]} (background $end)"
 }

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The real program as a Wayland client of weston (drawn into a window of a
+# private Xvfb, through which xdotool types and clicks): the picture, the name
+# prompt, the keyboard back in the game window after each dialog, a won game,
+# the fade seen in screenshots, exit status 0 and the same files as on X11.
+# Wayland windows are not X windows: they are found in screenshots of
+# weston's window by their colours.
+set -euo pipefail
+# shellcheck source=../support/e2e.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+e2e_begin "$1"
+e2e_start_weston
+
+ini="$E2E_DIR/$E2E_INI"
+log="$E2E_DIR/$E2E_LOG"
+shot="$E2E_TMP/weston.miff"
+weston_shot() { e2e_shot "$shot" "$E2E_WESTON"; }
+
+# The picture: its lime lanes, the widest 204 px.
+picture_shown() {
+  weston_shot
+  read -r _ _ w _ < <(e2e_colour_box "$shot" lime) && [ "$w" -ge 198 ] && [ "$w" -le 206 ]
+}
+start=$(e2e_now_ms)
+e2e_launch "$E2E_DIR" "${E2E_WAYLAND[@]}"
+pid=$E2E_PID
+e2e_until 10 picture_shown || e2e_fail "the picture did not appear"
+echo "picture seen after $(($(e2e_now_ms) - start)) ms"
+[ -z "$(xdotool search --pid "$pid" 2>/dev/null || true)" ] || e2e_fail "the program made X windows: it is not on Wayland"
+e2e_expect_bytes "$ini" "$E2E_DEFAULT_INI"
+
+# The game window with the name prompt over it: a white field.
+field_shown() {
+  weston_shot
+  read -r _ _ w _ < <(e2e_colour_box "$shot" white) && [ "$w" -ge 300 ]
+}
+e2e_until 20 field_shown || e2e_fail "the game window did not appear"
+echo "game window seen after $(($(e2e_now_ms) - start)) ms"
+sleep 0.5 # the prompt follows the window's first tick
+e2e_focus "$E2E_WESTON"
+xdotool type --delay 120 "Tester"
+xdotool key Return
+e2e_wait_lines "$log" 1 5 || e2e_fail "the name prompt took no name"
+e2e_player_line "Tester" "$(e2e_text "$log")"
+
+# settings_by_keys COUNT INTERVAL: F5, then the dialog's fields by Tab (the
+# OK button holds the focus when it opens), Enter.
+settings_by_keys() {
+  xdotool key F5
+  sleep 1
+  xdotool key Tab Tab Tab ctrl+a
+  xdotool type "$1"
+  xdotool key Tab ctrl+a
+  xdotool type "$2"
+  xdotool key Return
+}
+# focus_field: a click on the game's field, the player's way to give it the keyboard.
+focus_field() { xdotool mousemove --window "$E2E_WESTON" $((fx + 300)) $((fy + 450)) click 1; }
+
+e2e_until 5 field_shown || e2e_fail "the game window went away"
+read -r fx fy fw fh < <(e2e_colour_box "$shot" white)
+echo "field: ${fw}x${fh} at $fx,$fy of weston's output"
+[ "$fw" -eq 600 ] && [ "$fh" -eq 500 ] || e2e_fail "the field is ${fw}x${fh}, not 600x500"
+
+# The keyboard is back in the game window the moment the prompt has closed.
+settings_by_keys 3 500
+if ! e2e_wait_lines "$log" 2 3; then
+  e2e_miss "F5 right after the name prompt did nothing until the game window was clicked"
+  focus_field
+  settings_by_keys 3 500
+  e2e_wait_lines "$log" 2 5 || e2e_fail "F5 opened no settings dialog even after a click on the game window"
+fi
+e2e_expect_bytes "$ini" "$(e2e_settings_text 3 500)"
+
+# The same right after the settings dialog: F2, then three clicks win.
+xdotool mousemove --window "$E2E_WESTON" $((fx + 300)) $((fy + 450))
+xdotool key F2
+xdotool click --repeat 3 --delay 40 1
+if ! e2e_wait_lines "$log" 3 3; then
+  e2e_miss "F2 right after the settings dialog did nothing until the game window was clicked"
+  xdotool key F2
+  xdotool click --repeat 3 --delay 40 1
+  e2e_wait_lines "$log" 3 5 || e2e_fail "no victory line even after a click on the game window"
+fi
+player=$(e2e_text "$log" | head -n1)
+e2e_expect_bytes "$log" "${player}\n   Параметры: count = 3; interval = 500\r\n   Победа!\r\n"
+
+# The fade: the picture is the one window left; the pointer out of its way.
+background=$(e2e_level "$shot" 0 0 20 10)
+picture_patch() {
+  local x y w h
+  read -r x y w h < <(e2e_colour_box "$1" "$E2E_WESTON_BACKGROUND" 2 not) || return 1
+  [ "$w" -eq 400 ] && [ "$h" -eq 300 ] || return 1
+  echo "$((x + 190)) $((y + 47))"
+}
+xdotool mousemove --window "$E2E_WESTON" $((E2E_WESTON_SIZE[0] - 2)) $((E2E_WESTON_SIZE[1] - 2))
+e2e_quit "$pid" e2e_shoot_while "$pid" "$E2E_TMP/shots" "$E2E_WESTON"
+echo "ended ${E2E_CLOSE_MS} ms after Alt+F4 with status 0"
+e2e_expect_fade "$E2E_TMP/shots" "$background" picture_patch
+
+e2e_expect_bytes "$ini" "$(e2e_settings_text 3 500)"
+e2e_expect_bytes "$log" "${player}\n   Параметры: count = 3; interval = 500\r\n   Победа!\r\n"
+e2e_only_files "$E2E_DIR" migunok "$E2E_INI" "$E2E_LOG"
+e2e_end "e2e wayland"
