@@ -4,6 +4,7 @@
 //   migunok_bench [--quick] [--exe PATH]
 
 #include "Report.h"
+#include "ScreenLatency.h"
 
 #include <QApplication>
 #include <QFile>
@@ -69,6 +70,7 @@ int main(int argc, char **argv)
     step("3 drawing", bench::RunDrawing);
     step("5 file work", bench::RunFiles);
     step("4 and 6, the real program under Xvfb", bench::RunRealProgram);
+    step("7 latency to the screen", bench::runScreenLatency);
     report.Print();
     return report.AnyFailed() ? 1 : 0;
 }

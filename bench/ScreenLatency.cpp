@@ -1,0 +1,467 @@
+// Latency to the screen: for the real program under its own Xvfb, the time
+// from a tick to the X server holding the lit lane, and from a mouse press
+// injected through XTest to the X server holding the red lane; without and
+// with a compositing manager (xcompmgr), at 10 and 200 ms delays.
+//
+// The probe asks the Damage extension for an event whenever the X server
+// changes the drawable that shows the field (the game window, or the root
+// window that the compositor paints), and then reads one pixel of the bottom
+// lane to see which colour arrived. The program keeps no timestamp of its
+// ticks, so a tick is known only by what it draws: the lit lane appears at
+// every second tick, and the spread of those arrivals around twice the delay
+// is the tick error as the screen sees it, comparable with the in-process
+// tick figures of part 1. The press is timed from the moment the probe sends
+// it, so that figure is the whole way: X server, Qt's input, the game's
+// verdict, the history line, the repaint and the X server again.
+
+#include "ScreenLatency.h"
+
+#include "XServer.h"
+#include "support/SettingsFileText.h"
+#include "support/TmpfsMount.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+
+#if MIGUNOK_BENCH_SCREEN
+// Last: Xlib's macros (None, Bool, Status...) would clash with Qt's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#endif
+
+namespace bench {
+
+#if !MIGUNOK_BENCH_SCREEN
+
+void runScreenLatency(const Options &, Report &report)
+{
+    report.Skip(
+        QStringLiteral("7 screen"),
+        QStringLiteral("built without libX11, libXdamage and libXtst (libx11-dev, libxdamage-dev, libxtst-dev)"));
+}
+
+#else
+
+namespace {
+
+const QString kPart = QStringLiteral("7 screen");
+
+constexpr unsigned long kBlue = 0x0000ff;
+constexpr unsigned long kRed = 0xff0000;
+constexpr unsigned long kLime = 0x00ff00;
+constexpr unsigned long kWhite = 0xffffff;
+
+// The bottom of four lanes: left 29, top 118, 542 x 24 in field pixels.
+constexpr int kLaneX = 300;
+constexpr int kLaneY = 130;
+
+// One pixel of a drawable, and a Damage event whenever the X server changes
+// anything in that drawable.
+class PixelWatch
+{
+public:
+    PixelWatch(Display *display, int damageEvents, Drawable drawable, int x, int y)
+        : m_display(display), m_damageEvents(damageEvents), m_drawable(drawable), m_x(x), m_y(y)
+    {
+        m_damage = XDamageCreate(display, drawable, XDamageReportNonEmpty);
+        XSync(display, False);
+    }
+    ~PixelWatch() { XDamageDestroy(m_display, m_damage); }
+    PixelWatch(const PixelWatch &) = delete;
+    PixelWatch &operator=(const PixelWatch &) = delete;
+
+    unsigned long pixel() const
+    {
+        XImage *image = XGetImage(m_display, m_drawable, m_x, m_y, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return ~0UL;
+        const unsigned long value = XGetPixel(image, 0, 0) & 0xffffff;
+        XDestroyImage(image);
+        return value;
+    }
+
+    // Waits for a change that leaves the pixel in a colour `accept` takes;
+    // that colour, and in `when` the moment the change was reported. Empty
+    // when none came in time.
+    std::optional<unsigned long> waitFor(const std::function<bool(unsigned long)> &accept, int timeoutMs,
+                                         Clock::time_point &when)
+    {
+        const auto start = Clock::now();
+        pollfd fd {ConnectionNumber(m_display), POLLIN, 0};
+        for (;;) {
+            bool damaged = false;
+            const auto seen = Clock::now();
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                damaged |= event.type == m_damageEvents + XDamageNotify;
+            }
+            if (damaged) {
+                XDamageSubtract(m_display, m_damage, 0, 0);
+                const unsigned long value = pixel();
+                if (accept(value)) {
+                    when = seen;
+                    return value;
+                }
+            }
+            const double left = timeoutMs - MsSince(start);
+            if (left <= 0)
+                return std::nullopt;
+            poll(&fd, 1, int(std::ceil(left)));
+        }
+    }
+
+private:
+    Display *m_display;
+    int m_damageEvents;
+    Drawable m_drawable;
+    int m_x;
+    int m_y;
+    Damage m_damage = 0;
+};
+
+struct Setting
+{
+    int interval = 0;
+    bool compositor = false;
+    QString folder;  // the label of where the program's files are
+};
+
+QString settingLabel(const Setting &s)
+{
+    return QStringLiteral("%1 ms, %2, files on %3")
+        .arg(s.interval)
+        .arg(s.compositor ? QStringLiteral("xcompmgr") : QStringLiteral("no compositor"), s.folder);
+}
+
+// The program started in `dir` with that delay, named, with its game window
+// up; drives and watches it on one X connection.
+class ProgramOnScreen
+{
+public:
+    bool start(XServer &server, const QString &exe, const QString &dir, int interval, QString &error)
+    {
+        QFile settings(dir + QStringLiteral("/Программа.ini"));
+        if (!settings.open(QIODevice::WriteOnly) || settings.write(settingsFileBytes(4, interval)) < 0) {
+            error = QStringLiteral("could not write the settings file");
+            return false;
+        }
+        settings.close();
+        m_program = std::make_unique<RunningProgram>(server, exe);
+        const QString prompt = server.waitWindow(QStringLiteral("^Ввод имени$"), 20000, m_program->pid());
+        if (prompt.isEmpty()) {
+            error = QStringLiteral("the name prompt did not appear");
+            return false;
+        }
+        server.xdotool({"windowfocus", "--sync", prompt});
+        QThread::msleep(300);
+        server.xdotool({"type", "--delay", "60", "Probe"});
+        server.xdotool({"key", "Return"});
+        const QString game = server.waitWindow(QStringLiteral("^Мигунок$"), 5000, m_program->pid());
+        if (game.isEmpty() || !server.waitGone(QStringLiteral("^Ввод имени$"), 5000, m_program->pid())) {
+            error = QStringLiteral("the game window did not appear");
+            return false;
+        }
+        m_window = game.toULong();
+        m_display = XOpenDisplay(server.environment().value(QStringLiteral("DISPLAY")).toLocal8Bit().constData());
+        if (!m_display) {
+            error = QStringLiteral("could not connect to the X server");
+            return false;
+        }
+        int errorBase = 0, major = 0, minor = 0, eventBase = 0;
+        if (!XDamageQueryExtension(m_display, &m_damageEvents, &errorBase)
+            || !XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor)) {
+            error = QStringLiteral("the X server lacks Damage or XTest");
+            return false;
+        }
+        // The welcome screen has drawn: the field is the white below the menu bar.
+        QThread::msleep(500);
+        m_fieldTop = findFieldTop();
+        if (m_fieldTop < 0) {
+            error = QStringLiteral("found no field in the game window");
+            return false;
+        }
+        Window child = 0;
+        if (!XTranslateCoordinates(m_display, m_window, DefaultRootWindow(m_display), kLaneX, m_fieldTop + kLaneY,
+                                   &m_screenX, &m_screenY, &child)) {
+            error = QStringLiteral("could not place the game window on the screen");
+            return false;
+        }
+        return true;
+    }
+
+    ~ProgramOnScreen()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+
+    // The lane's pixel as the screen has it: the root window, which the
+    // compositor paints, or else the game window itself.
+    std::unique_ptr<PixelWatch> watchLane(bool onRoot) const
+    {
+        if (onRoot)
+            return std::make_unique<PixelWatch>(m_display, m_damageEvents, DefaultRootWindow(m_display), m_screenX,
+                                                m_screenY);
+        return std::make_unique<PixelWatch>(m_display, m_damageEvents, m_window, kLaneX, m_fieldTop + kLaneY);
+    }
+
+    // F2 with the pointer over the field: a new game.
+    void newGame() const
+    {
+        XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
+        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), m_screenX, m_screenY, CurrentTime);
+        const KeyCode f2 = XKeysymToKeycode(m_display, XK_F2);
+        XTestFakeKeyEvent(m_display, f2, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, f2, False, CurrentTime);
+        XFlush(m_display);
+    }
+
+    void press() const
+    {
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XFlush(m_display);
+    }
+
+    bool running() const { return m_program && m_program->running(); }
+
+private:
+    int findFieldTop() const
+    {
+        // Left of the greeting, the field's white runs from its top to 500 px down.
+        XImage *column = XGetImage(m_display, m_window, 10, 0, 1, 200, AllPlanes, ZPixmap);
+        if (!column)
+            return -1;
+        int top = -1;
+        for (int y = 0; y + 100 < 200 && top < 0; ++y) {
+            bool white = true;
+            for (int i = 0; i < 100 && white; ++i)
+                white = (XGetPixel(column, 0, y + i) & 0xffffff) == kWhite;
+            if (white)
+                top = y;
+        }
+        XDestroyImage(column);
+        return top;
+    }
+
+    std::unique_ptr<RunningProgram> m_program;
+    Display *m_display = nullptr;
+    int m_damageEvents = 0;
+    Window m_window = 0;
+    int m_fieldTop = -1;
+    int m_screenX = 0;
+    int m_screenY = 0;
+};
+
+QString figure(const Summary &s, const QString &what)
+{
+    return QStringLiteral("median %1, p99 %2, max %3 ms; %4 %5")
+        .arg(Ms(s.Median), Ms(s.P99), Ms(s.Max))
+        .arg(s.Count)
+        .arg(what);
+}
+
+Verdict verdict(const Summary &s, double median, double p99)
+{
+    return s.Median <= median && s.P99 <= p99 ? Verdict::Met : Verdict::Missed;
+}
+
+// Lit lanes arriving on the screen, with no press: the arrival spread
+// around twice the delay. Empty on a failure, with the reason in `error`.
+std::vector<double> litArrivals(const ProgramOnScreen &program, PixelWatch &lane, int interval, int count, int &dropped,
+                                QString &error)
+{
+    const int timeout = 4 * interval + 2000;
+    const auto isBlue = [](unsigned long c) { return c == kBlue; };
+    const auto isWhite = [](unsigned long c) { return c == kWhite; };
+    Clock::time_point when, previous;
+    std::vector<double> errors;
+    dropped = 0;
+    program.newGame();
+    if (!lane.waitFor(isBlue, timeout, previous)) {
+        error = QStringLiteral("F2 lit no lane");
+        return {};
+    }
+    while (int(errors.size()) < count) {
+        if (!lane.waitFor(isWhite, timeout, when) || !lane.waitFor(isBlue, timeout, when)) {
+            error = QStringLiteral("the lane stopped blinking");
+            return {};
+        }
+        // A whole lit phase can pass unseen when the probe is not scheduled.
+        const double gap = MsBetween(previous, when);
+        const int periods = std::max(1, int(std::lround(gap / (2.0 * interval))));
+        dropped += periods - 1;
+        errors.push_back(gap - 2.0 * interval * periods);
+        previous = when;
+    }
+    return errors;
+}
+
+// Presses in the dark phase, each ending a game with a red lane: from the
+// press sent to the red lane on the screen.
+std::vector<double> pressesToRed(const ProgramOnScreen &program, PixelWatch &lane, int interval, int count, int &late,
+                                 QString &error)
+{
+    const int timeout = 4 * interval + 2000;
+    Clock::time_point when;
+    std::vector<double> latencies;
+    late = 0;
+    for (int attempt = 0; int(latencies.size()) < count && attempt < 4 * count; ++attempt) {
+        program.newGame();
+        // The first tick after F2 is dark, the second lit, the third dark again.
+        if (!lane.waitFor([](unsigned long c) { return c == kBlue; }, timeout, when)
+            || !lane.waitFor([](unsigned long c) { return c == kWhite; }, timeout, when)) {
+            error = QStringLiteral("the lane did not blink after F2");
+            return {};
+        }
+        const auto sent = Clock::now();
+        program.press();
+        const auto colour
+            = lane.waitFor([](unsigned long c) { return c == kRed || c == kLime || c == kBlue; }, timeout, when);
+        if (!colour) {
+            error = QStringLiteral("the press changed nothing on the screen");
+            return {};
+        }
+        // The lane lit again before the press was judged: a hit, not a sample.
+        if (*colour != kRed) {
+            ++late;
+            continue;
+        }
+        latencies.push_back(MsBetween(sent, when));
+    }
+    if (int(latencies.size()) < count)
+        error = QStringLiteral("too few presses landed in the dark phase");
+    return latencies;
+}
+
+void measure(XServer &server, const QString &exe, const Setting &setting, bool ticks, const Options &options,
+             Report &report, const QString &dir)
+{
+    const QString label = settingLabel(setting);
+    ProgramOnScreen program;
+    QString error;
+    if (!program.start(server, exe, dir, setting.interval, error)) {
+        report.Fail(kPart, label, error);
+        return;
+    }
+    const std::unique_ptr<PixelWatch> lane = program.watchLane(setting.compositor);
+    if (ticks) {
+        const int count = options.Quick ? 5 : (setting.interval <= 10 ? 300 : 60);
+        int dropped = 0;
+        const std::vector<double> errors = litArrivals(program, *lane, setting.interval, count, dropped, error);
+        if (errors.empty()) {
+            report.Fail(kPart, QStringLiteral("tick → lit lane, ") + label, error);
+            return;
+        }
+        const Summary s = Summarize(errors);
+        report.Add(kPart, QStringLiteral("tick → lit lane on the screen, arrival error, ") + label,
+                   figure(s, QStringLiteral("lit lanes, %1 unseen").arg(dropped)), QStringLiteral("p99 ≤ 5 ms"),
+                   s.P99 <= 5 ? Verdict::Met : Verdict::Missed);
+    }
+    const int count = options.Quick ? 3 : (setting.interval <= 10 ? 100 : 30);
+    int late = 0;
+    const std::vector<double> latencies = pressesToRed(program, *lane, setting.interval, count, late, error);
+    if (!error.isEmpty()) {
+        report.Fail(kPart, QStringLiteral("press → red lane, ") + label, error);
+        return;
+    }
+    const Summary s = Summarize(latencies);
+    report.Add(kPart, QStringLiteral("press (XTest) → red lane on the screen, ") + label,
+               figure(s, QStringLiteral("presses (%1 more came too late and hit)").arg(late)),
+               QStringLiteral("median ≤ 2, p99 ≤ 5 ms"), verdict(s, 2, 5));
+}
+
+QString copyExe(const QString &exe, const QString &folder)
+{
+    const QString copy = folder + QStringLiteral("/migunok");
+    if (!QFile::copy(exe, copy))
+        return QString();
+    QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    return copy;
+}
+
+}  // namespace
+
+void runScreenLatency(const Options &options, Report &report)
+{
+    for (const char *tool : {"Xvfb", "xdotool", "xev"}) {
+        if (findTool(tool).isEmpty()) {
+            report.Skip(kPart,
+                        QStringLiteral("%1 is not installed; latency to the screen needs an X server").arg(tool));
+            return;
+        }
+    }
+    if (options.Exe.isEmpty() || !QFile::exists(options.Exe)) {
+        report.Skip(kPart, QStringLiteral("the game executable was not found"));
+        return;
+    }
+    const bool haveCompositor = !findTool("xcompmgr").isEmpty();
+    if (!haveCompositor)
+        report.Skip(kPart, QStringLiteral("xcompmgr is not installed: no figures with a compositor"));
+
+    for (const bool compositor : {false, true}) {
+        if (compositor && !haveCompositor)
+            continue;
+        XServer server;
+        if (!server.start()) {
+            report.Skip(kPart, QStringLiteral("Xvfb or xev did not start"));
+            return;
+        }
+        QProcess manager;
+        if (compositor) {
+            manager.setProcessEnvironment(server.environment());
+            manager.setStandardOutputFile(QProcess::nullDevice());
+            manager.setStandardErrorFile(QProcess::nullDevice());
+            manager.start(findTool("xcompmgr"), {});
+            if (!manager.waitForStarted(5000)) {
+                report.Fail(kPart, QStringLiteral("xcompmgr"), QStringLiteral("did not start"));
+                continue;
+            }
+            QThread::msleep(500);
+        }
+        for (const int interval : {10, 200}) {
+            QTemporaryDir dir;
+            const QString exe = copyExe(options.Exe, dir.path());
+            if (exe.isEmpty()) {
+                report.Fail(kPart, QStringLiteral("start-up"), QStringLiteral("could not copy the executable"));
+                return;
+            }
+            measure(server, exe, {interval, compositor, QStringLiteral("disk")}, true, options, report, dir.path());
+        }
+        if (compositor) {
+            manager.kill();
+            manager.waitForFinished(3000);
+            continue;
+        }
+        // The same presses with the history on a tmpfs, where the line costs
+        // no disk flush: the difference is what the log write holds back.
+        QTemporaryDir mountDir;
+        TmpfsMount tmpfs(mountDir.path(), "size=" + QByteArray::number(QFileInfo(options.Exe).size() + (4 << 20)));
+        if (!tmpfs.Mounted()) {
+            report.Skip(kPart,
+                        QStringLiteral("presses with the files on tmpfs: cannot mount a tmpfs here (needs root)"));
+            continue;
+        }
+        for (const int interval : {10, 200}) {
+            const QString exe = copyExe(options.Exe, mountDir.path());
+            measure(server, exe, {interval, false, QStringLiteral("tmpfs")}, false, options, report, mountDir.path());
+            QFile::remove(exe);
+            QFile::remove(mountDir.path() + QStringLiteral("/История.txt"));
+        }
+    }
+}
+
+#endif
+
+}  // namespace bench

@@ -1,0 +1,11 @@
+#pragma once
+// What reaches the screen and when: the real program under its own X server,
+// watched through the Damage extension and driven through XTest.
+
+#include "Report.h"
+
+namespace bench {
+
+void runScreenLatency(const Options &options, Report &report);
+
+}  // namespace bench
