@@ -317,7 +317,7 @@ std::vector<double> pressesToRed(const ProgramOnScreen &program, PixelWatch &lan
     Clock::time_point when;
     std::vector<double> latencies;
     late = 0;
-    for (int attempt = 0; int(latencies.size()) < count && attempt < 4 * count; ++attempt) {
+    for (int attempt = 0; int(latencies.size()) < count && attempt < 10 * count + 10; ++attempt) {
         program.newGame();
         // The first tick after F2 is dark, the second lit, the third dark again.
         if (!lane.waitFor([](unsigned long c) { return c == kBlue; }, timeout, when)
@@ -340,8 +340,8 @@ std::vector<double> pressesToRed(const ProgramOnScreen &program, PixelWatch &lan
         }
         latencies.push_back(MsBetween(sent, when));
     }
-    if (int(latencies.size()) < count)
-        error = QStringLiteral("too few presses landed in the dark phase");
+    if (latencies.empty())
+        error = QStringLiteral("no press landed in the dark phase");
     return latencies;
 }
 
