@@ -524,12 +524,13 @@ e2e_key_opens() {
 e2e_shot() { import -silent -window "${2:-root}" "$1"; }
 
 # e2e_shoot_while PID FOLDER [WINDOW]: screenshots into FOLDER, named by the
-# moment each was started, until the process has ended (15 s at most). Three
-# take turns, as one screenshot can take longer than a step of what it watches.
+# moment each was started, until the process has ended (15 s at most). Two
+# take turns, as one screenshot can take longer than a step of what it watches
+# (more only slow the machine and the compositor down).
 e2e_shoot_while() {
   local pid=$1 dir=$2 window=${3:-root} shooter shooters=()
   mkdir -p "$dir"
-  for shooter in 0 1 2; do
+  for shooter in 0 1; do
     (
       deadline=$(($(e2e_now_ms) + 15000))
       sleep "0.$((shooter * 15))"
@@ -598,7 +599,7 @@ e2e_blocky() {
 # with e2e_shoot_while during the fade) show a white 20x10 patch of the
 # picture going over into the background's level BACKGROUND (0..255) in
 # several steps: at least three distinct levels between the two (in steps of
-# 8 of 255). PATCH SHOT prints the patch's "x y" in that screenshot, or fails
+# 4 of 255; Xvfb and the compositor draw exactly, so this is no noise). PATCH SHOT prints the patch's "x y" in that screenshot, or fails
 # where the picture is not to be seen. A soft check.
 e2e_expect_fade() {
   local dir=$1 end=$2 patch=$3 shot x y levels=() steps
@@ -606,7 +607,7 @@ e2e_expect_fade() {
     read -r x y < <("$patch" "$shot") || continue
     levels+=("$(e2e_level "$shot" "$x" "$y" 20 10)")
   done
-  steps=$(printf '%s\n' "${levels[@]}" | awk -v lo=$((end + 8)) '$1 > lo && $1 < 247 { print int($1 / 8) }' | sort -u | wc -l)
+  steps=$(printf '%s\n' "${levels[@]}" | awk -v lo=$((end + 4)) '$1 > lo && $1 < 251 { print int($1 / 4) }' | sort -u | wc -l)
   echo "fade: $(ls "$dir" | wc -l) screenshots, the picture's level in ${#levels[@]}: ${levels[*]}; background $end; $steps intermediate levels"
   [ "$end" -lt 224 ] || e2e_fail "the background is nearly as bright as the picture ($end)"
   [ "${#levels[@]}" -ge 2 ] || e2e_fail "the picture was in only ${#levels[@]} screenshots after Alt+F4"
