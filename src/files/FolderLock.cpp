@@ -45,20 +45,23 @@ void StepBackAfterOwnRelease()
 FolderLock::~FolderLock()
 {
     // Closing the descriptor releases the lock with it.
-    if (fd_ >= 0) {
-        ::close(fd_);
+    if (m_folder.isValid()) {
+        m_folder.reset();
         lastRelease.store(Clock::now().time_since_epoch().count());
     }
 }
 
-bool FolderLock::Acquire(const QString &folder, Mode mode)
+FileResult FolderLock::acquire(const QString &folder, Mode mode)
 {
-    if (fd_ >= 0)
-        return false;
-    const QByteArray name = QFile::encodeName(folder);
-    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (m_folder.isValid())
+        return FileResult::failure(FileError::LockBusy, folder);
+    UniqueFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.isValid()) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return FileResult::failure(FileError::FolderMissing, folder, error);
+        return FileResult::fromErrno(error, FileError::ReadFailed, folder);
+    }
 
     // Never block inside flock: a held lock is waited out in short random
     // pauses, a bounded number of times, like a clash over a shared file.
@@ -66,17 +69,16 @@ bool FolderLock::Acquire(const QString &folder, Mode mode)
     StepBackAfterOwnRelease();
     int failed = 0;
     while (failed < kTries) {
-        if (::flock(fd, operation) == 0) {
-            fd_ = fd;
-            return true;
+        if (::flock(fd.get(), operation) == 0) {
+            m_folder = std::move(fd);
+            return {};
         }
         if (errno == EINTR)
             continue;
         if (errno != EWOULDBLOCK)
-            break;
+            return FileResult::fromErrno(errno, FileError::ReadFailed, folder);
         ++failed;
         QThread::msleep(static_cast<unsigned long>(sharedRandom().bounded(kPauseSpanMs)));
     }
-    ::close(fd);
-    return false;
+    return FileResult::failure(FileError::LockBusy, folder, EWOULDBLOCK);
 }

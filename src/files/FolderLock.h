@@ -2,7 +2,12 @@
 // An advisory lock on a folder, shared for reading and exclusive for writing,
 // held until the object goes away. The folder rather than the file is locked
 // so that replacing a file by renaming a new one over it needs no check that
-// the locked file is still the one under that name.
+// the locked file is still the one under that name. The open folder is also
+// what every file operation under the lock works through, so that no path
+// is looked up again once the lock is held.
+
+#include "files/FileResult.h"
+#include "files/UniqueFd.h"
 
 #include <QString>
 
@@ -17,10 +22,13 @@ public:
     ~FolderLock();
 
     // Tries 300 times while another holder keeps the lock, pausing
-    // sharedRandom().bounded(10) ms after every failed try. A folder that
-    // cannot be opened, or any other error, fails at once.
-    bool Acquire(const QString &folder, Mode mode);
+    // sharedRandom().bounded(10) ms after every failed try, and then fails
+    // with LockBusy. A folder that cannot be opened fails at once.
+    FileResult acquire(const QString &folder, Mode mode);
+
+    // The locked folder, open for reading; -1 before a successful acquire.
+    int folderFd() const { return m_folder.get(); }
 
 private:
-    int fd_ = -1;
+    UniqueFd m_folder;
 };

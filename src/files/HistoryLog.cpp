@@ -3,34 +3,36 @@
 #include "files/TextFileStore.h"
 #include "files/TextHelpers.h"
 
-void HistoryLog::EnsureHistoryLog(const QString &appDir)
+FileResult HistoryLog::EnsureHistoryLog(const QString &appDir)
 {
     // Joined with "/": the folder comes from the system, which knows no "\".
     HistoryPath = appDir + QStringLiteral("/История.txt");
-    // The existence test can miss a file that is there (say, under a symlink);
-    // the creation itself only ever makes a file where nothing of that name is.
-    if (!FileExistsFolded(HistoryPath))
-        CreateFileIfMissing(HistoryPath);
+    // The existence test leaves the process in the folder, as it always has.
+    // The creation runs either way: it takes the folder lock, under which the
+    // leftovers of killed writers go, and it only ever makes a file where
+    // nothing of that name is, so it cannot empty a log the test missed.
+    FileExistsFolded(HistoryPath);
+    return CreateFileIfMissing(HistoryPath);
 }
 
-void HistoryLog::LogPlayer(const QString &name)
+FileResult HistoryLog::LogPlayer(const QString &name)
 {
-    AppendLine(HistoryPath, PlayerLine(name, nowText()));
+    return AppendLine(HistoryPath, PlayerLine(name, nowText()));
 }
 
-void HistoryLog::LogSettings(int count, int interval)
+FileResult HistoryLog::LogSettings(int count, int interval)
 {
-    AppendLine(HistoryPath, SettingsLine(count, interval));
+    return AppendLine(HistoryPath, SettingsLine(count, interval));
 }
 
-void HistoryLog::LogVictory()
+FileResult HistoryLog::LogVictory()
 {
-    AppendLine(HistoryPath, VictoryLine());
+    return AppendLine(HistoryPath, VictoryLine());
 }
 
-void HistoryLog::LogDefeat(int number)
+FileResult HistoryLog::LogDefeat(int number)
 {
-    AppendLine(HistoryPath, DefeatLine(number));
+    return AppendLine(HistoryPath, DefeatLine(number));
 }
 
 QString PlayerLine(const QString &name, const QString &nowText)

@@ -1,5 +1,9 @@
 #pragma once
-// The history log beside the executable: one appended line per event.
+// The history log beside the executable: one appended line per event. The
+// log is only ever appended to; each call says whether its line got in, and
+// a LockBusy result may be tried again later with the same line.
+
+#include "files/FileResult.h"
 
 #include <QString>
 
@@ -7,13 +11,14 @@ class HistoryLog
 {
 public:
     // Sets HistoryPath to appDir + "/История.txt" and creates the log empty
-    // when it is missing. An existing log is never emptied.
-    void EnsureHistoryLog(const QString &appDir);
+    // when it is missing. An existing log is never emptied. Also clears away
+    // temporary files that killed writers left beside it.
+    FileResult EnsureHistoryLog(const QString &appDir);
 
-    void LogPlayer(const QString &name);
-    void LogSettings(int count, int interval);
-    void LogVictory();
-    void LogDefeat(int number);
+    FileResult LogPlayer(const QString &name);
+    FileResult LogSettings(int count, int interval);
+    FileResult LogVictory();
+    FileResult LogDefeat(int number);
 
     QString HistoryPath;
 };

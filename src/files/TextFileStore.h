@@ -1,48 +1,34 @@
 #pragma once
-// Whole-file text storage. Files are read at once into a line list, written at
-// once from one, or extended by one line by reading and rewriting the whole
-// file; nothing stays open between calls. Writers exclude each other and
-// readers, a held lock is retried 300 times with a bounded(10) ms pause, and a
-// failure that no retry can cure returns at once.
+// Whole-file text storage: a file is read at once into a line list or written
+// at once from one, and the log grows by appending. Every operation locks the
+// file's folder (writers exclude each other and readers); a held lock is
+// retried 300 times with a random 0-9 ms pause and then reported as
+// LockBusy, and a failure that no retry can cure returns at once. Each
+// operation says why it did not do its work (FileResult), and logs it to the
+// "migunok.files" category.
 
+#include "files/FileResult.h"
 #include "files/LineList.h"
+#include "files/LookupFolded.h"
 
 #include <QString>
 
-// What a case-folded scan of a file's folder finds under the file's name.
-enum class EntryKind {
-    Missing,  // nothing of that name, in any case
-    File,     // a regular file; ActualPath is the entry to use
-    Other,    // only something that is not a usable file (directory, FIFO,
-              // socket, device, symlink), or a folder that cannot be looked
-              // into: never read, created over or replaced
-};
+// The largest file LoadLines reads; a larger one is TooLarge, so it is never
+// rewritten from a part of it either.
+inline constexpr qint64 kMaxLoadBytes = qint64(64) << 20;
 
-struct FoldedEntry
-{
-    EntryKind Kind = EntryKind::Missing;
-    QString ActualPath;  // set for File
-};
+// Replaces the list's lines with the file's. Fails when no regular file is
+// there (the list is then cleared) or it could not be read whole (the list is
+// left as it was).
+FileResult LoadLines(LineList &list, const QString &path);
 
-FoldedEntry LookupFolded(const QString &path);
+// Replaces the file with the list's text: the old content or the new, never
+// a mix (written in place only where the folder takes no new file).
+FileResult SaveLines(const LineList &list, const QString &path);
 
-// True when a regular file whose folded name equals the folded name part of
-// the path exists in the path's folder. Leaves the process in that folder.
-bool FileExistsFolded(const QString &path);
-
-// Replaces the list's lines with the file's. False when no regular file is
-// there (the list is then cleared) or it could not be read (the list is left
-// as it was); a read error part way counts as not read.
-bool LoadLines(LineList &list, const QString &path);
-
-// Replaces the file atomically with the list's text: the old content or the
-// new, never a mix. False when it could not be written.
-bool SaveLines(const LineList &list, const QString &path);
-
-// Adds one line at the end of the file under one lock, so that two programs
-// appending at once lose nothing. A file that exists but cannot be read is
-// left untouched.
-void AppendLine(const QString &path, const QString &line);
+// Adds one line at the end of the file, creating the file when nothing of
+// that name is there; no byte already in the file is rewritten.
+FileResult AppendLine(const QString &path, const QString &line);
 
 // Creates an empty file when nothing of that name exists; never empties one.
-void CreateFileIfMissing(const QString &path);
+FileResult CreateFileIfMissing(const QString &path);

@@ -31,11 +31,13 @@ void rebuildSettingsFile(SettingsFile &settings, const QString &appDir, const QS
     // Joined with "/": the folder comes from the system, which knows no "\".
     settings.path = appDir + QStringLiteral("/Программа.ini");
     settings.lines = LineList();
-    const bool loaded = LoadLines(settings.lines, settings.path);
+    const FileResult loaded = LoadLines(settings.lines, settings.path);
     // A file that is there but could not be read keeps its values: writing
     // the defaults over it would lose them.
-    if (!loaded && LookupFolded(settings.path).Kind != EntryKind::Missing)
+    if (!loaded && LookupFolded(settings.path).Kind != EntryKind::Missing) {
         settings.writable = false;
+        settings.unreadReason = loaded;
+    }
 
     LineList rebuilt;
     rebuilt.append(QStringLiteral("[Программа: %1]").arg(title));
@@ -61,11 +63,11 @@ SettingsValues readSettings(const LineList &lines)
     return values;
 }
 
-bool storeSettings(SettingsFile &settings, qint32 laneCount, qint32 baseInterval)
+FileResult storeSettings(SettingsFile &settings, qint32 laneCount, qint32 baseInterval)
 {
     writeKey(settings.lines, kCountKey, QString::number(laneCount));
     writeKey(settings.lines, kIntervalKey, QString::number(baseInterval));
     if (!settings.writable)
-        return false;
+        return FileResult::failure(FileError::KeptUnread, settings.path, settings.unreadReason.systemError());
     return SaveLines(settings.lines, settings.path);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The settings file "Программа.ini" beside the executable, as kept for a run.
 
+#include "files/FileResult.h"
 #include "files/LineList.h"
 
 #include <QString>
@@ -16,6 +17,8 @@ struct SettingsFile
     // False when a file was there at start-up but could not be read: its
     // content is then never written over during this run.
     bool writable = true;
+    // Why it could not be read, when writable is false.
+    FileResult unreadReason;
 };
 
 // Loads the file, rebuilds it to the five-line layout keeping the value texts
@@ -34,5 +37,6 @@ struct SettingsValues
 SettingsValues readSettings(const LineList &lines);
 
 // Writes the two values into the lines and saves the file (when writable).
-// Returns whether the file was written.
-bool storeSettings(SettingsFile &settings, qint32 laneCount, qint32 baseInterval);
+// Says why the file was not written, if it was not: the values in the lines
+// take effect either way.
+FileResult storeSettings(SettingsFile &settings, qint32 laneCount, qint32 baseInterval);

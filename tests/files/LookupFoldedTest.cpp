@@ -1,4 +1,4 @@
-#include "files/TextFileStore.h"
+#include "files/LookupFolded.h"
 
 #include "TempDir.h"
 

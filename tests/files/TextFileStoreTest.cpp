@@ -26,6 +26,13 @@ LineList Lines(const QStringList &lines)
     return list;
 }
 
+// The bytes of a literal, NUL bytes included.
+template<size_t N>
+QByteArray Bytes(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
 mode_t ModeOf(const QString &path)
 {
     struct stat info
@@ -102,12 +109,12 @@ TEST(LoadLines, MissingOrNotAFile)
 {
     TempDir dir;
     LineList list = Lines({"stale"});
-    EXPECT_FALSE(LoadLines(list, dir.File("none.txt")));
+    EXPECT_EQ(LoadLines(list, dir.File("none.txt")).error(), FileError::Missing);
     EXPECT_EQ(list.count(), 0);
 
     QDir().mkdir(dir.File("folder.txt"));
     list = Lines({"stale"});
-    EXPECT_FALSE(LoadLines(list, dir.File("folder.txt")));
+    EXPECT_EQ(LoadLines(list, dir.File("folder.txt")).error(), FileError::NotAFile);
     EXPECT_EQ(list.count(), 0);
 
     // A FIFO must not hang the reader.
@@ -178,21 +185,21 @@ TEST(SaveLines, NeverReplacesWhatIsNotAWritableFile)
 
     TempDir::WriteBytes(dir.File("ro.txt"), "read-only\r\n");
     ::chmod(QFile::encodeName(dir.File("ro.txt")).constData(), 0444);
-    EXPECT_FALSE(SaveLines(Lines({"new"}), dir.File("ro.txt")));
+    EXPECT_EQ(SaveLines(Lines({"new"}), dir.File("ro.txt")).error(), FileError::ReadOnlyFile);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("ro.txt")), "read-only\r\n");
-    AppendLine(dir.File("ro.txt"), "new");
+    EXPECT_EQ(AppendLine(dir.File("ro.txt"), "new").error(), FileError::ReadOnlyFile);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("ro.txt")), "read-only\r\n");
 
     ::symlink("target.txt", QFile::encodeName(dir.File("link.txt")).constData());
-    EXPECT_FALSE(SaveLines(Lines({"new"}), dir.File("link.txt")));
-    AppendLine(dir.File("link.txt"), "new");
-    CreateFileIfMissing(dir.File("LINK.txt"));
+    EXPECT_EQ(SaveLines(Lines({"new"}), dir.File("link.txt")).error(), FileError::NotAFile);
+    EXPECT_EQ(AppendLine(dir.File("link.txt"), "new").error(), FileError::NotAFile);
+    EXPECT_EQ(CreateFileIfMissing(dir.File("LINK.txt")).error(), FileError::NotAFile);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("target.txt")), "target\r\n");
     EXPECT_EQ(QFileInfo(dir.File("link.txt")).isSymLink(), true);
 
     QDir().mkdir(dir.File("folder.txt"));
-    EXPECT_FALSE(SaveLines(Lines({"new"}), dir.File("folder.txt")));
-    AppendLine(dir.File("Folder.txt"), "new");
+    EXPECT_EQ(SaveLines(Lines({"new"}), dir.File("folder.txt")).error(), FileError::NotAFile);
+    EXPECT_EQ(AppendLine(dir.File("Folder.txt"), "new").error(), FileError::NotAFile);
 
     EXPECT_EQ(dir.Entries(), QStringList({"folder.txt", "link.txt", "ro.txt", "target.txt"}));
 }
@@ -202,14 +209,16 @@ TEST(SaveLines, MissingFolderFailsAtOnce)
     TempDir dir;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(SaveLines(Lines({"a"}), dir.File("none/f.txt")));
-    AppendLine(dir.File("none/f.txt"), "a");
+    EXPECT_EQ(SaveLines(Lines({"a"}), dir.File("none/f.txt")).error(), FileError::FolderMissing);
+    EXPECT_EQ(AppendLine(dir.File("none/f.txt"), "a").error(), FileError::FolderMissing);
     EXPECT_LT(clock.elapsed(), 100);
     EXPECT_TRUE(dir.Entries().isEmpty());
 }
 
-TEST(AppendLine, RewritesWithCrLf)
+TEST(AppendLine, KeepsEveryOldByteAndStartsOnANewLine)
 {
+    // The log is only ever added to: whatever it holds stays byte for byte,
+    // and a log that does not end with CR LF gets CR LF before the new line.
     struct Case
     {
         const char *what;
@@ -217,17 +226,83 @@ TEST(AppendLine, RewritesWithCrLf)
         QByteArray after;
     };
     const Case cases[] = {
-        {"LF and no final end", "a\nb", "a\r\nb\r\nc\r\n"},
         {"empty file", "", "c\r\n"},
-        {"lone CR ends", "a\rb\r", "a\r\nb\r\nc\r\n"},
-        {"LF CR", "a\n\rb", "a\r\n\r\nb\r\nc\r\n"},
-        {"NUL", QByteArray("a\r\nb\0junk", 9), "a\r\nb\r\nc\r\n"},
+        {"CR LF lines", "a\r\nb\r\n", "a\r\nb\r\nc\r\n"},
+        {"LF and no final end", "a\nb", "a\nb\r\nc\r\n"},
+        {"lone CR ends", "a\rb\r", "a\rb\r\r\nc\r\n"},
+        {"lone LF at the end", "a\n", "a\n\r\nc\r\n"},
+        {"LF CR", "a\n\rb", "a\n\rb\r\nc\r\n"},
+        {"one byte", "a", "a\r\nc\r\n"},
+        // Every byte after a NUL is kept now; the log used to lose them.
+        {"NUL in the middle", Bytes("a\r\nb\0junk\r\nmore\r\n"), Bytes("a\r\nb\0junk\r\nmore\r\nc\r\n")},
+        {"NUL at the end", Bytes("a\r\n\0"), Bytes("a\r\n\0\r\nc\r\n")},
+        {"bytes that are no text", "\x98\xff\x01\x1a\r\n\x80", "\x98\xff\x01\x1a\r\n\x80\r\nc\r\n"},
     };
     for (const Case &c : cases) {
         TempDir dir;
         TempDir::WriteBytes(dir.File("log.txt"), c.before);
-        AppendLine(dir.File("log.txt"), "c");
+        EXPECT_TRUE(AppendLine(dir.File("log.txt"), "c")) << c.what;
         EXPECT_EQ(TempDir::ReadBytes(dir.File("log.txt")), c.after) << c.what;
+        // A second line only adds its own bytes.
+        EXPECT_TRUE(AppendLine(dir.File("log.txt"), QStringLiteral("д")));
+        EXPECT_EQ(TempDir::ReadBytes(dir.File("log.txt")), c.after + "\xE4\r\n") << c.what;
+    }
+}
+
+TEST(AppendLine, HugeSparseLogGetsTheLineAtItsEnd)
+{
+    TempDir dir;
+    const QString log = dir.File("log.txt");
+    constexpr qint64 kTerabyte = qint64(1) << 40;
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(kTerabyte)) << "this file system holds no 1 TB sparse file";
+    }
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(AppendLine(log, "c"));
+    EXPECT_LT(clock.elapsed(), 1000);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.size(), kTerabyte + 5);
+    ASSERT_TRUE(file.seek(kTerabyte - 2));
+    EXPECT_EQ(file.read(16), QByteArray("\0\0\r\nc\r\n", 7));
+}
+
+TEST(LoadLines, FileLargerThanTheLimitIsNotRead)
+{
+    struct Case
+    {
+        const char *what;
+        qint64 size;
+        FileError error;
+    };
+    const Case cases[] = {
+        {"at the limit", kMaxLoadBytes, FileError::NoError},
+        {"one byte more", kMaxLoadBytes + 1, FileError::TooLarge},
+        {"1 TB", qint64(1) << 40, FileError::TooLarge},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        const QString path = dir.File("f.ini");
+        {
+            // NUL bytes, then two lines at the start of the last 61440-byte
+            // piece, where its cut at the first NUL keeps them.
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(file.resize(c.size));
+            ASSERT_TRUE(file.seek((c.size - 1) / 61440 * 61440));
+            ASSERT_EQ(file.write("x\r\ny"), 4);
+        }
+        LineList list = Lines({"stale"});
+        QElapsedTimer clock;
+        clock.start();
+        const FileResult result = LoadLines(list, path);
+        EXPECT_LT(clock.elapsed(), 2000) << c.what;
+        EXPECT_EQ(result.error(), c.error) << c.what;
+        EXPECT_EQ(list.lines(), c.error == FileError::NoError ? QStringList({"x", "y"}) : QStringList({"stale"}))
+            << c.what;
     }
 }
 
@@ -266,8 +341,10 @@ TEST(FolderLockRetries, HeldLockFailsAfterTheTries)
     LineList list = Lines({"stale"});
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(LoadLines(list, dir.File("f.txt")));
+    const FileResult result = LoadLines(list, dir.File("f.txt"));
     const qint64 waited = clock.elapsed();
+    EXPECT_EQ(result.error(), FileError::LockBusy);
+    EXPECT_TRUE(result.isRetryable());
     // 300 pauses of 0..9 ms: about 1.35 s on average.
     EXPECT_GT(waited, 700);
     EXPECT_LT(waited, 4000);
@@ -284,7 +361,7 @@ TEST(FolderLockRetries, ReadersShareButWritersWait)
     clock.start();
     EXPECT_TRUE(LoadLines(list, dir.File("f.txt")));
     EXPECT_LT(clock.elapsed(), 100);
-    EXPECT_FALSE(SaveLines(Lines({"b"}), dir.File("f.txt")));
+    EXPECT_EQ(SaveLines(Lines({"b"}), dir.File("f.txt")).error(), FileError::LockBusy);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("f.txt")), "a\r\n");
 }
 

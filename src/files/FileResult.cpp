@@ -1,0 +1,81 @@
+#include "files/FileResult.h"
+
+#include <cerrno>
+#include <cstring>
+
+FileResult FileResult::failure(FileError error, const QString &path, int systemError)
+{
+    FileResult result;
+    result.m_error = error;
+    result.m_path = path;
+    result.m_systemError = systemError;
+    return result;
+}
+
+FileResult FileResult::fromErrno(int systemError, FileError otherwise, const QString &path)
+{
+    FileError error = otherwise;
+    switch (systemError) {
+    case EACCES:
+    case EPERM: error = FileError::PermissionDenied; break;
+    case EROFS: error = FileError::ReadOnlyDisk; break;
+    case ENOSPC:
+    case EDQUOT: error = FileError::DiskFull; break;
+    case ELOOP:
+    case EISDIR:
+    case ENXIO:
+    case ENODEV: error = FileError::NotAFile; break;
+    case EWOULDBLOCK: error = FileError::LockBusy; break;
+    default: break;
+    }
+    return failure(error, path, systemError);
+}
+
+QString FileResult::errorString() const
+{
+    switch (m_error) {
+    case FileError::NoError: return QStringLiteral("нет ошибки");
+    case FileError::Missing: return QStringLiteral("файла нет");
+    case FileError::NotAFile: return QStringLiteral("под этим именем не обычный файл");
+    case FileError::InvalidName: return QStringLiteral("в пути нет имени файла");
+    case FileError::FolderMissing: return QStringLiteral("папки нет");
+    case FileError::ReadOnlyFile: return QStringLiteral("файл только для чтения");
+    case FileError::PermissionDenied: return QStringLiteral("нет прав доступа");
+    case FileError::ReadOnlyDisk: return QStringLiteral("диск только для чтения");
+    case FileError::DiskFull: return QStringLiteral("на диске нет места");
+    case FileError::TooLarge: return QStringLiteral("файл слишком велик");
+    case FileError::LockBusy: return QStringLiteral("файл занят другой копией программы");
+    case FileError::ChangedDuringWrite: return QStringLiteral("файл подменили во время записи");
+    case FileError::KeptUnread:
+        return QStringLiteral("файл не удалось прочитать при запуске, и он не перезаписывается");
+    case FileError::ReadFailed:
+        return QStringLiteral("ошибка чтения: %1").arg(QString::fromLocal8Bit(std::strerror(m_systemError)));
+    case FileError::WriteFailed:
+        return QStringLiteral("ошибка записи: %1").arg(QString::fromLocal8Bit(std::strerror(m_systemError)));
+    case FileError::NoCodec: return QStringLiteral("нет кодировки windows-1251");
+    }
+    return QString();
+}
+
+const char *fileErrorName(FileError error)
+{
+    switch (error) {
+    case FileError::NoError: return "NoError";
+    case FileError::Missing: return "Missing";
+    case FileError::NotAFile: return "NotAFile";
+    case FileError::InvalidName: return "InvalidName";
+    case FileError::FolderMissing: return "FolderMissing";
+    case FileError::ReadOnlyFile: return "ReadOnlyFile";
+    case FileError::PermissionDenied: return "PermissionDenied";
+    case FileError::ReadOnlyDisk: return "ReadOnlyDisk";
+    case FileError::DiskFull: return "DiskFull";
+    case FileError::TooLarge: return "TooLarge";
+    case FileError::LockBusy: return "LockBusy";
+    case FileError::ChangedDuringWrite: return "ChangedDuringWrite";
+    case FileError::KeptUnread: return "KeptUnread";
+    case FileError::ReadFailed: return "ReadFailed";
+    case FileError::WriteFailed: return "WriteFailed";
+    case FileError::NoCodec: return "NoCodec";
+    }
+    return "?";
+}

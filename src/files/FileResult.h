@@ -1,0 +1,55 @@
+#pragma once
+// Why a file operation did not do its work, kept with the file it concerned,
+// in the manner of QFileDevice::error() and errorString().
+
+#include <QString>
+
+enum class FileError {
+    NoError,
+    Missing,             // nothing of that name in the folder
+    NotAFile,            // a directory, FIFO, socket, device or symlink under the name
+    InvalidName,         // the path names a folder, not a file
+    FolderMissing,       // the folder is not there
+    ReadOnlyFile,        // a file with no write permission bit at all; never written, even by root
+    PermissionDenied,    // the system refused access
+    ReadOnlyDisk,        // the file system is mounted read-only
+    DiskFull,            // no space or quota left
+    TooLarge,            // larger than a file the store reads whole
+    LockBusy,            // another copy of the program held the folder lock through every try
+    ChangedDuringWrite,  // the entry under the name was swapped while the store worked on it
+    KeptUnread,          // a file that could not be read at start-up is never written over
+    ReadFailed,          // another read error
+    WriteFailed,         // another write error
+    NoCodec,             // this Qt cannot convert Windows-1251
+};
+
+class FileResult
+{
+public:
+    FileResult() = default;
+    static FileResult failure(FileError error, const QString &path, int systemError = 0);
+    // The error that errno `systemError` stands for, or `otherwise` when it
+    // stands for none of the specific ones.
+    static FileResult fromErrno(int systemError, FileError otherwise, const QString &path);
+
+    bool isOk() const { return m_error == FileError::NoError; }
+    explicit operator bool() const { return isOk(); }
+    FileError error() const { return m_error; }
+    // The errno behind the failure, 0 when there was none.
+    int systemError() const { return m_systemError; }
+    QString path() const { return m_path; }
+
+    // A short reason for the player, in the program's language.
+    QString errorString() const;
+    // True when the same call may succeed later without anything changing on
+    // disk: the other copy of the program may let the lock go.
+    bool isRetryable() const { return m_error == FileError::LockBusy; }
+
+private:
+    FileError m_error = FileError::NoError;
+    int m_systemError = 0;
+    QString m_path;
+};
+
+// The enumerator's name, for logs and test messages.
+const char *fileErrorName(FileError error);

@@ -1,0 +1,107 @@
+#include "files/LookupFolded.h"
+
+#include "files/TemporaryNames.h"
+#include "files/TextHelpers.h"
+#include "files/UniqueFd.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+
+QString folderOf(const QString &path)
+{
+    const QString dir = dirOf(path);
+    return dir.isEmpty() ? QStringLiteral("/") : dir;
+}
+
+QString joinPath(const QString &folder, const QString &name)
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+FolderEntry scanFolder(int folderFd, const QString &fileName)
+{
+    FolderEntry result;
+    result.name = fileName;
+    const QString wanted = foldCase(fileName);
+    if (wanted.isEmpty())
+        return result;
+    // closedir closes the descriptor it reads, so it gets a copy; the copy
+    // shares the position, which nothing else uses.
+    UniqueFd listFd(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
+    DIR *dir = listFd.isValid() ? ::fdopendir(listFd.get()) : nullptr;
+    if (!dir) {
+        result.kind = EntryKind::Other;
+        return result;
+    }
+    listFd.release();
+    ::rewinddir(dir);
+
+    QString chosen;
+    bool chosenExact = false;
+    bool sawOther = false;
+    while (const dirent *item = ::readdir(dir)) {
+        const QString name = QFile::decodeName(item->d_name);
+        if (isTemporaryNameFor(name, wanted)) {
+            result.temporaries.append(QByteArray(item->d_name));
+            continue;
+        }
+        if (foldCase(name) != wanted)
+            continue;
+        struct stat info
+        { };
+        // Symlinks are never followed: outside input must not steer a write.
+        if (::fstatat(folderFd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISREG(info.st_mode)) {
+            sawOther = true;
+            continue;
+        }
+        const bool exact = name == fileName;
+        if (chosen.isEmpty() || (exact && !chosenExact)) {
+            chosen = name;
+            chosenExact = exact;
+            result.info = info;
+        }
+    }
+    ::closedir(dir);
+
+    if (!chosen.isEmpty()) {
+        result.kind = EntryKind::File;
+        result.name = chosen;
+    } else if (sawOther) {
+        result.kind = EntryKind::Other;
+    }
+    return result;
+}
+
+FoldedEntry LookupFolded(const QString &path)
+{
+    FoldedEntry entry;
+    const QString folder = folderOf(path);
+    UniqueFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.isValid()) {
+        // A folder that is not there holds nothing; one we may not look into
+        // may hold the file, so it must not be created over.
+        if (errno != ENOENT && errno != ENOTDIR)
+            entry.Kind = EntryKind::Other;
+        return entry;
+    }
+    const FolderEntry found = scanFolder(fd.get(), fileNameOf(path));
+    entry.Kind = found.kind;
+    if (found.kind == EntryKind::File)
+        entry.ActualPath = joinPath(folder, found.name);
+    return entry;
+}
+
+bool FileExistsFolded(const QString &path)
+{
+    // An existence test leaves the process in the tested file's folder, as it
+    // always has; the program itself uses full paths only.
+    if (!QDir::setCurrent(folderOf(path)))
+        return false;
+    return LookupFolded(path).Kind == EntryKind::File;
+}

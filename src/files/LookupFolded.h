@@ -1,0 +1,48 @@
+#pragma once
+// Finding a file by its case-folded name: the folder is scanned and every
+// entry whose FoldCase equals the FoldCase of the name is looked at without
+// following it. Only regular files count; when several match, the exact
+// spelling wins. Symlinks never count, so outside input cannot steer a write.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <sys/stat.h>
+
+// What a case-folded scan of a file's folder finds under the file's name.
+enum class EntryKind {
+    Missing,  // nothing of that name, in any case
+    File,     // a regular file; ActualPath is the entry to use
+    Other,    // only something that is not a usable file (directory, FIFO,
+              // socket, device, symlink), or a folder that cannot be looked
+              // into: never read, created over or replaced
+};
+
+struct FoldedEntry
+{
+    EntryKind Kind = EntryKind::Missing;
+    QString ActualPath;  // set for File
+};
+
+FoldedEntry LookupFolded(const QString &path);
+
+// True when a regular file whose folded name equals the folded name part of
+// the path exists in the path's folder. Leaves the process in that folder.
+bool FileExistsFolded(const QString &path);
+
+// The folder a path's file lives in; a path with no folder part lives in the
+// root folder, as the old drive root.
+QString folderOf(const QString &path);
+QString joinPath(const QString &folder, const QString &name);
+
+// One scan of an open folder for a file name.
+struct FolderEntry
+{
+    EntryKind kind = EntryKind::Missing;
+    QString name;                   // the entry found (File), else the name asked for
+    struct stat info = {};          // of the entry found (File)
+    QList<QByteArray> temporaries;  // entries named like the store's temporary files for this name
+};
+
+FolderEntry scanFolder(int folderFd, const QString &fileName);
