@@ -1,26 +1,89 @@
 // A separate process for the store's tests: the file operations run here so
 // that a test can run two at once, or kill one part way.
 //
-//   files_store_helper append PATH COUNT PREFIX   appends "PREFIX i", i = 0..COUNT-1
-//   files_store_helper save PATH COUNT TAG        saves COUNT lines "TAG i ..." once
+//   files_store_helper append PATH COUNT PREFIX   appends "PREFIX i", i = 0..COUNT-1; prints the
+//                                                 reason of the first failed append and ends with 1
+//   files_store_helper save PATH COUNT TAG        saves COUNT lines "TAG i ..." once; prints the
+//                                                 reason when that failed and ends with 1
 //   files_store_helper load PATH                  prints "loaded" or "failed", then the lines
+//   files_store_helper hold FOLDER                takes the folder lock, prints "held", keeps it
+//                                                 until its input ends
 // A leading "--as-nobody" drops root first, so that permission bits count.
+// A leading "--report-peak" prints "peak KB" (the most memory the process held)
+// as the last line.
+// A leading "--kill-at-rename" makes the process kill itself the moment the
+// store renames a finished temporary file over the file, as a crash there would.
 
 #include "files/LineList.h"
 #include "files/TextFileStore.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 #include <cstdio>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+namespace {
+
+bool killAtRename = false;
+
+template<typename Function>
+Function *next(const char *name)
+{
+    return reinterpret_cast<Function *>(::dlsym(RTLD_NEXT, name));
+}
+
+void killIfAsked()
+{
+    if (killAtRename)
+        ::raise(SIGKILL);
+}
+
+}  // namespace
+
+// Stand in for the C library's renames: this program's own definitions come
+// first for every caller in the process, Qt included.
+extern "C" int rename(const char *from, const char *to) noexcept
+{
+    killIfAsked();
+    return next<int(const char *, const char *)>("rename")(from, to);
+}
+
+extern "C" int renameat(int fromDir, const char *from, int toDir, const char *to) noexcept
+{
+    killIfAsked();
+    return next<int(int, const char *, int, const char *)>("renameat")(fromDir, from, toDir, to);
+}
+
+extern "C" int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned int flags) noexcept
+{
+    killIfAsked();
+    return next<int(int, const char *, int, const char *, unsigned int)>("renameat2")(fromDir, from, toDir, to, flags);
+}
 
 namespace {
 
 int Usage()
 {
-    std::fputs("usage: files_store_helper [--as-nobody] append|save|load PATH [COUNT TAG]\n", stderr);
+    std::fputs("usage: files_store_helper [--as-nobody] [--kill-at-rename] [--report-peak] append|save|load|hold "
+               "PATH [COUNT TAG]\n",
+               stderr);
     return 2;
+}
+
+int run(QStringList args);
+
+void reportPeak()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak %ld\n", usage.ru_maxrss);
 }
 
 }  // namespace
@@ -37,6 +100,25 @@ int main(int argc, char **argv)
             return 3;
         }
     }
+    if (!args.isEmpty() && args.first() == QLatin1String("--kill-at-rename")) {
+        args.removeFirst();
+        killAtRename = true;
+    }
+    bool peak = false;
+    if (!args.isEmpty() && args.first() == QLatin1String("--report-peak")) {
+        args.removeFirst();
+        peak = true;
+    }
+    const int status = run(args);
+    if (peak)
+        reportPeak();
+    return status;
+}
+
+namespace {
+
+int run(QStringList args)
+{
     if (args.size() < 2)
         return Usage();
     const QString mode = args[0];
@@ -44,10 +126,20 @@ int main(int argc, char **argv)
 
     if (mode == QLatin1String("load")) {
         LineList list;
-        QTextStream out(stdout);
-        out << (LoadLines(list, path) ? "loaded" : "failed") << '\n';
+        const bool loaded = bool(LoadLines(list, path));
+        std::fputs(loaded ? "loaded\n" : "failed\n", stdout);
         for (const QString &line : list.lines())
-            out << line << '\n';
+            std::printf("%s\n", line.toUtf8().constData());
+        return 0;
+    }
+    if (mode == QLatin1String("hold")) {
+        const int folder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0 || ::flock(folder, LOCK_EX) != 0)
+            return 1;
+        std::puts("held");
+        std::fflush(stdout);
+        char byte;
+        while (::read(STDIN_FILENO, &byte, 1) > 0) { }
         return 0;
     }
     if (args.size() < 4)
@@ -55,15 +147,24 @@ int main(int argc, char **argv)
     const int count = args[2].toInt();
     const QString tag = args[3];
     if (mode == QLatin1String("append")) {
-        for (int i = 0; i < count; ++i)
-            AppendLine(path, tag + u' ' + QString::number(i));
+        for (int i = 0; i < count; ++i) {
+            if (const FileResult result = AppendLine(path, tag + u' ' + QString::number(i)); !result) {
+                std::printf("failed %s\n", fileErrorName(result.error()));
+                return 1;
+            }
+        }
         return 0;
     }
     if (mode == QLatin1String("save")) {
         LineList list;
         for (int i = 0; i < count; ++i)
             list.append(QStringLiteral("%1 %2 Строка для проверки записи целиком").arg(tag).arg(i));
-        return SaveLines(list, path) ? 0 : 1;
+        const FileResult result = SaveLines(list, path);
+        if (!result)
+            std::printf("failed %s\n", fileErrorName(result.error()));
+        return result ? 0 : 1;
     }
     return Usage();
 }
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "files/TextFileStore.h"
 
 #include "platform/RandomSource.h"
+#include "platform/TextCodec.h"
 
 #include "TempDir.h"
 #include "TmpfsMount.h"
@@ -16,7 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <functional>
+#include <signal.h>
 #include <sys/stat.h>
 
 namespace {
@@ -46,6 +51,15 @@ LineList Numbered(const QString &tag, int count)
     for (int i = 0; i < count; ++i)
         list.append(QStringLiteral("%1 %2").arg(tag).arg(i));
     return list;
+}
+
+// The bytes of the file that "files_store_helper save PATH COUNT TAG" writes.
+QByteArray SavedByHelper(const QString &tag, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("%1 %2 Строка для проверки записи целиком\r\n").arg(tag).arg(i);
+    return encodeCp1251(text);
 }
 
 }  // namespace
@@ -148,10 +162,11 @@ TEST(StoreProcesses, ReadOnlyDiskFailsPromptly)
         GTEST_SKIP() << "cannot remount the tmpfs read-only";
 
     const std::pair<const char *, std::function<void()>> steps[] = {
-        {"save", [&] { EXPECT_FALSE(SaveLines(Numbered("new", 3), path)); }},
-        {"append", [&] { AppendLine(path, "new"); }},
-        {"save a new file", [&] { EXPECT_FALSE(SaveLines(Numbered("new", 3), folder + "/other.ini")); }},
-        {"create", [&] { CreateFileIfMissing(folder + "/other.ini"); }},
+        {"save", [&] { EXPECT_EQ(SaveLines(Numbered("new", 3), path).error(), FileError::ReadOnlyDisk); }},
+        {"append", [&] { EXPECT_EQ(AppendLine(path, "new").error(), FileError::ReadOnlyDisk); }},
+        {"save a new file",
+         [&] { EXPECT_EQ(SaveLines(Numbered("new", 3), folder + "/other.ini").error(), FileError::ReadOnlyDisk); }},
+        {"create", [&] { EXPECT_EQ(CreateFileIfMissing(folder + "/other.ini").error(), FileError::ReadOnlyDisk); }},
     };
     for (const auto &[what, step] : steps) {
         QElapsedTimer clock;
@@ -190,12 +205,178 @@ TEST(StoreProcesses, FullDiskKeepsTheOldFile)
 
     // Both a write too large for any buffer and one small enough to sit in
     // a buffer until the commit must fail and leave the old bytes.
-    EXPECT_FALSE(SaveLines(Numbered("new", 2000), path));
+    EXPECT_EQ(SaveLines(Numbered("new", 2000), path).error(), FileError::DiskFull);
     EXPECT_EQ(TempDir::ReadBytes(path), oldBytes);
-    EXPECT_FALSE(SaveLines(Numbered("new", 1), path));
+    EXPECT_EQ(SaveLines(Numbered("new", 1), path).error(), FileError::DiskFull);
     EXPECT_EQ(TempDir::ReadBytes(path), oldBytes);
-    AppendLine(path, "one more line that does not fit");
+    // An appended line takes no new file, only room after the old bytes: one
+    // longer than a memory page cannot fit, and what part of it got in is cut
+    // off again.
+    EXPECT_EQ(AppendLine(path, QString(5000, u'x')).error(), FileError::DiskFull);
     EXPECT_EQ(TempDir::ReadBytes(path), oldBytes);
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               QStringList({"filler", "log.txt"}));
+}
+
+TEST(StoreProcesses, KillBetweenLinkAndRenameLeavesNothingForLong)
+{
+    TempDir dir;
+    const QString path = dir.File("big.txt");
+    ASSERT_TRUE(SaveLines(Numbered("old", 1000), path));
+    const QByteArray oldBytes = TempDir::ReadBytes(path);
+
+    std::unique_ptr<QProcess> writer(StartHelper({"--kill-at-rename", "save", path, "1000", "new"}));
+    ASSERT_TRUE(writer->waitForFinished(30000));
+    ASSERT_EQ(writer->exitStatus(), QProcess::CrashExit) << "the helper was not killed at its rename";
+    EXPECT_EQ(TempDir::ReadBytes(path), oldBytes);
+    const QStringList left = dir.Entries();
+    std::printf("left after the kill: %s\n", qPrintable(left.join(u' ')));
+    ASSERT_EQ(left.size(), 2) << "the kill left no temporary file, so it did not hit between link and rename";
+
+    // A fresh leftover may belong to a writer still at work and stays; once
+    // it is older than a minute, the next start removes it.
+    CreateFileIfMissing(path);
+    EXPECT_EQ(dir.Entries(), left);
+    for (const QString &name : left) {
+        if (name == "big.txt")
+            continue;
+        const timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.File(name)).constData(), times, 0), 0);
+    }
+    CreateFileIfMissing(path);
+    EXPECT_EQ(dir.Entries(), QStringList({"big.txt"}));
+    EXPECT_EQ(TempDir::ReadBytes(path), oldBytes);
+}
+
+TEST(StoreProcesses, StoppedLockHolderMakesTheStoreReportBusy)
+{
+    TempDir dir;
+    const QString path = dir.File(QStringLiteral("История.txt"));
+    TempDir::WriteBytes(path, "old\r\n");
+    std::unique_ptr<QProcess> holder(StartHelper({"hold", dir.Path()}));
+    ASSERT_TRUE(holder->waitForReadyRead(10000));
+    ASSERT_EQ(holder->readAll(), "held\n");
+    ASSERT_EQ(::kill(pid_t(holder->processId()), SIGSTOP), 0);
+
+    QElapsedTimer clock;
+    clock.start();
+    const FileResult busy = AppendLine(path, "line");
+    const qint64 waited = clock.elapsed();
+    EXPECT_EQ(busy.error(), FileError::LockBusy);
+    EXPECT_TRUE(busy.isRetryable());
+    EXPECT_GT(waited, 700);
+    EXPECT_EQ(TempDir::ReadBytes(path), "old\r\n");
+
+    // Once the holder goes on and lets go, the same line gets in.
+    ASSERT_EQ(::kill(pid_t(holder->processId()), SIGCONT), 0);
+    holder->closeWriteChannel();
+    ASSERT_TRUE(holder->waitForFinished(10000));
+    EXPECT_TRUE(AppendLine(path, "line"));
+    EXPECT_EQ(TempDir::ReadBytes(path), "old\r\nline\r\n");
+}
+
+TEST(StoreProcesses, KillDuringAppendsLeavesEveryEarlierLine)
+{
+    TempDir dir;
+    const QString path = dir.File("log.txt");
+    const QByteArray old = "old 1\r\nold 2\r\n";
+    RandomSource random(77);
+    for (int round = 0; round < 10; ++round) {
+        TempDir::WriteBytes(path, old);
+        std::unique_ptr<QProcess> writer(StartHelper({"append", path, "100000", "K"}));
+        QThread::msleep(static_cast<unsigned long>(50 + random.bounded(300)));
+        writer->kill();
+        ASSERT_TRUE(writer->waitForFinished(10000));
+
+        const QByteArray bytes = TempDir::ReadBytes(path);
+        ASSERT_TRUE(bytes.startsWith(old)) << "round " << round;
+        // Whole lines "K 0", "K 1", ... in order; at most the last one cut.
+        const QList<QByteArray> lines = bytes.mid(old.size()).split('\n');
+        for (int i = 0; i + 1 < lines.size(); ++i)
+            ASSERT_EQ(lines[i], "K " + QByteArray::number(i) + '\r') << "round " << round;
+        EXPECT_TRUE(("K " + QByteArray::number(lines.size() - 1) + '\r').startsWith(lines.last())) << "round " << round;
+
+        // The next line starts on a line of its own.
+        ASSERT_TRUE(AppendLine(path, "next"));
+        EXPECT_TRUE(TempDir::ReadBytes(path).endsWith(lines.last().isEmpty() ? "\nnext\r\n" : "\r\nnext\r\n"));
+        EXPECT_EQ(dir.Entries(), QStringList({"log.txt"}));
+    }
+}
+
+TEST(StoreProcesses, HugeSparseFilesNeedLittleMemory)
+{
+    TempDir dir;
+    constexpr qint64 kTerabyte = qint64(1) << 40;
+    const QString log = dir.File(QStringLiteral("История.txt"));
+    const QString ini = dir.File(QStringLiteral("Программа.ini"));
+    for (const QString &path : {log, ini}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(kTerabyte)) << "this file system holds no 1 TB sparse file";
+    }
+    const auto peakOf = [](const QString &output) {
+        const QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
+        return lines.isEmpty() ? -1 : lines.last().section(u' ', 1).toLongLong();
+    };
+    const QString appended = RunHelper({"--report-peak", "append", log, "3", "line"});
+    const QString loaded = RunHelper({"--report-peak", "load", ini});
+    EXPECT_TRUE(loaded.startsWith("failed\n")) << loaded.toStdString();
+    std::printf("peak memory: append to a 1 TB log %lld KB, load of a 1 TB settings file %lld KB\n", peakOf(appended),
+                peakOf(loaded));
+    // A sanitizer build keeps much more memory for its own bookkeeping.
+    const int factor = std::max(1, qEnvironmentVariableIntValue("MIGUNOK_TEST_TIME_FACTOR"));
+    EXPECT_LT(peakOf(appended), 80 * 1024 * factor);
+    EXPECT_LT(peakOf(loaded), 80 * 1024 * factor);
+    EXPECT_EQ(QFileInfo(log).size(), kTerabyte + 2 + 3 * 8);
+    EXPECT_EQ(QFileInfo(ini).size(), kTerabyte);
+}
+
+TEST(StoreProcesses, WritableFilesInAFolderThePlayerMayNotWrite)
+{
+    // Root owns the folder, or it is a sticky shared one; the files are
+    // writable by everyone. The settings are written in place, the log is
+    // appended to, and no other entry appears.
+    struct Case
+    {
+        const char *what;
+        mode_t folderMode;
+        uid_t fileOwner;
+    };
+    constexpr uid_t kNobody = 65534;
+    const Case cases[] = {
+        {"root's 0755 folder", 0755, 0},
+        {"sticky 1777 folder, root's files", 01777, 0},
+        {"sticky 1777 folder, the player's own files", 01777, kNobody},
+    };
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to set up the folder and switch to an unprivileged user";
+    for (const Case &c : cases) {
+        TempDir dir;
+        const QString folder = dir.File("shared");
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.Path()).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+        const QString ini = folder + QStringLiteral("/Программа.ini");
+        const QString log = folder + QStringLiteral("/История.txt");
+        for (const QString &path : {ini, log}) {
+            TempDir::WriteBytes(path, "old line that is longer than the new ones\r\n");
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), c.fileOwner, c.fileOwner), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+        }
+
+        EXPECT_EQ(RunHelper({"--as-nobody", "save", ini, "2", "new"}), "") << c.what;
+        EXPECT_EQ(RunHelper({"--as-nobody", "append", log, "2", "new"}), "") << c.what;
+        EXPECT_EQ(TempDir::ReadBytes(ini), SavedByHelper("new", 2)) << c.what;
+        EXPECT_EQ(TempDir::ReadBytes(log), "old line that is longer than the new ones\r\nnew 0\r\nnew 1\r\n") << c.what;
+        for (const QString &path : {ini, log}) {
+            struct stat info
+            { };
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+            EXPECT_EQ(info.st_uid, c.fileOwner) << c.what;
+            EXPECT_EQ(info.st_mode & 07777, 0666u) << c.what;
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                  QStringList({QStringLiteral("История.txt"), QStringLiteral("Программа.ini")}))
+            << c.what;
+    }
 }
