@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <functional>
 #include <sys/stat.h>
@@ -49,6 +50,13 @@ void Link(const QString &target, const QString &path)
 void Fifo(const QString &path)
 {
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+}
+
+void Sparse(const QString &path, qint64 size)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(size)) << "this file system holds no sparse file of " << size << " bytes";
 }
 
 enum class After { Kept, Written };
@@ -188,7 +196,7 @@ std::vector<FaultRow> Rows()
          .logName = QStringLiteral("история.txt"),
          .logBefore = {QStringLiteral("Старый :> 01.01.2020 10:00:00")},
          .entries = {kIni, QStringLiteral("история.txt")}});
-    // The store cuts what it reads at a NUL, so an append keeps only the text before it.
+    // The log is only added to: every old byte stays, those after a NUL too.
     add({.name = "history log is binary junk with NUL bytes",
          .setup = [&](const Folders &f) { Write(logAt(f), QByteArray("first\r\nsecond\0junk\xff\r\nmore", 25)); },
          .logBefore = {"first", "second"}});
@@ -198,22 +206,59 @@ std::vector<FaultRow> Rows()
     add({.name = "history log with LF and lone CR line ends",
          .setup = [&](const Folders &f) { Write(logAt(f), Cp(u"один\nдва\rтри")); },
          .logBefore = {QStringLiteral("один"), QStringLiteral("два"), QStringLiteral("три")}});
+
+    // 1 TB sparse files: never read whole. The settings file is too large to
+    // read, so the run uses the defaults and leaves it alone; the log gets
+    // its lines at its end.
+    add({.name = "settings file is a 1 TB sparse file",
+         .setup = [&](const Folders &f) { Sparse(iniAt(f), qint64(1) << 40); },
+         .ini = After::Kept});
+    add({.name = "history log is a 1 TB sparse file",
+         .setup = [&](const Folders &f) { Sparse(logAt(f), qint64(1) << 40); }});
     return rows;
 }
 
-void CheckLog(const FaultRow &row, const QString &path, int lanes)
+// The log's first `size` bytes: whole, or for a huge file its two ends.
+QByteArray Prefix(const QString &path, qint64 size)
 {
-    const QByteArray bytes = TempDir::ReadBytes(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    constexpr qint64 kEnd = 64 << 10;
+    if (size <= 2 * kEnd)
+        return file.read(size);
+    const QByteArray head = file.read(kEnd);
+    file.seek(size - kEnd);
+    return head + file.read(kEnd);
+}
+
+// The log holds its old bytes unchanged, then (when they did not end with
+// CR LF) CR LF, then the player, victory and defeat lines, each with CR LF.
+void CheckLog(const FaultRow &row, const QString &path, qint64 oldSize, const QByteArray &oldPrefix, int lanes)
+{
+    EXPECT_EQ(Prefix(path, oldSize), oldPrefix) << "the log's old bytes changed";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_LE(file.size() - oldSize, 4096) << "the log grew by more than three lines";
+    ASSERT_TRUE(file.seek(oldSize));
+    QByteArray added = file.readAll();
+    if (oldSize > 0 && !oldPrefix.endsWith("\r\n")) {
+        ASSERT_TRUE(added.startsWith("\r\n")) << "the new lines do not start on a line of their own";
+        added.remove(0, 2);
+    }
     LineList lines;
-    lines.setText(decodeCp1251(bytes));
-    // Every line ends with CR LF, and nothing but the lines is there.
-    EXPECT_EQ(bytes, encodeCp1251(lines.text()));
+    lines.setText(decodeCp1251(added));
+    EXPECT_EQ(added, encodeCp1251(lines.text())) << "a new line does not end with CR LF";
     const QStringList expectedTail
         = {QStringLiteral("   Победа!"), QStringLiteral("   Поражение! %1 полоса сверху.").arg(lanes)};
-    ASSERT_EQ(lines.count(), row.logBefore.size() + 3) << decodeCp1251(bytes).toStdString();
-    EXPECT_EQ(lines.lines().mid(0, row.logBefore.size()), row.logBefore);
-    EXPECT_TRUE(faults::IsPlayerLine(lines.at(row.logBefore.size()), QStringLiteral("Тест")));
-    EXPECT_EQ(lines.lines().mid(row.logBefore.size() + 1), expectedTail);
+    ASSERT_EQ(lines.count(), 3) << decodeCp1251(added).toStdString();
+    EXPECT_TRUE(faults::IsPlayerLine(lines.at(0), QStringLiteral("Тест")));
+    EXPECT_EQ(lines.lines().mid(1), expectedTail);
+    if (oldSize <= 2 * (64 << 10)) {
+        LineList kept;
+        kept.setText(decodeCp1251(oldPrefix));
+        EXPECT_EQ(kept.lines(), row.logBefore);
+    }
 }
 
 // The entries of a folder with their descriptions.
@@ -235,6 +280,11 @@ void RunRow(const FaultRow &row)
     row.setup(f);
     const QByteArray iniBefore = Describe(f.app + u'/' + row.iniName);
     const QByteArray logBefore = Describe(f.app + u'/' + row.logName);
+    // Only a log that is a regular file is looked into: opening a FIFO waits.
+    const QFileInfo logInfo(f.app + u'/' + row.logName);
+    const bool logIsFile = logInfo.isFile() && !logInfo.isSymLink();
+    const qint64 logSize = logIsFile ? logInfo.size() : 0;
+    const QByteArray logPrefix = logIsFile ? Prefix(logInfo.filePath(), logSize) : QByteArray();
     const auto outsideBefore = Snapshot(f.outside);
 
     RandomSource random(11);
@@ -258,7 +308,7 @@ void RunRow(const FaultRow &row)
     if (row.log == After::Kept)
         EXPECT_EQ(Describe(f.app + u'/' + row.logName), logBefore);
     else
-        CheckLog(row, f.app + u'/' + row.logName, std::clamp(row.lanes, 1, 256));
+        CheckLog(row, f.app + u'/' + row.logName, logSize, logPrefix, std::clamp(row.lanes, 1, 256));
     EXPECT_EQ(Snapshot(f.outside), outsideBefore) << "something outside the folder changed";
     QStringList expected = row.entries;
     expected.sort();

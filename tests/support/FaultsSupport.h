@@ -41,7 +41,14 @@ inline QByteArray Describe(const QString &path)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return kind + "unreadable";
-        return kind + file.readAll();
+        // A huge (sparse) file by its size and its two ends.
+        constexpr qint64 kWhole = 64 << 20;
+        constexpr qint64 kEnd = 64 << 10;
+        if (file.size() <= kWhole)
+            return kind + file.readAll();
+        const QByteArray head = file.read(kEnd);
+        file.seek(file.size() - kEnd);
+        return kind + "size " + QByteArray::number(file.size()) + ", begins " + head + ", ends " + file.read(kEnd);
     }
     return kind;
 }
