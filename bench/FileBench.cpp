@@ -42,8 +42,21 @@ bool WriteFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// A log of the given size that takes little disk: real lines at both ends and
+// a hole between. An append reads none of it, so only its size and its last
+// line end count.
+bool WriteSparseLog(const QString &path, qint64 bytes)
+{
+    const QByteArray end = HistoryOfSize(64 << 10);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(end) == end.size() && file.resize(bytes - end.size())
+        && file.seek(bytes - end.size()) && file.write(end) == end.size();
+}
+
 QString SizeText(qint64 bytes)
 {
+    if (bytes >= 1 << 30)
+        return QStringLiteral("%1 GB").arg(bytes >> 30);
     if (bytes >= 1 << 20)
         return QStringLiteral("%1 MB").arg(bytes >> 20);
     return QStringLiteral("%1 KB").arg(bytes >> 10);
@@ -72,22 +85,23 @@ void RunFiles(const Options &options, Report &report)
     const QString log = dir.filePath(QStringLiteral("История.txt"));
     const QString line = QStringLiteral("   Поражение! 3 полоса сверху.");
 
-    for (const qint64 size : {qint64(10) << 10, qint64(1) << 20, qint64(10) << 20}) {
-        if (!WriteFile(log, HistoryOfSize(size))) {
+    for (const qint64 size : {qint64(10) << 10, qint64(1) << 20, qint64(100) << 20, qint64(1) << 30}) {
+        if (!(size <= (1 << 20) ? WriteFile(log, HistoryOfSize(size)) : WriteSparseLog(log, size))) {
             report.Fail(part, QStringLiteral("AppendLine"), QStringLiteral("could not write a test log"));
             return;
         }
         const qint64 before = QFileInfo(log).size();
-        const int reps = options.Quick ? 2 : (size > (1 << 20) ? 10 : 30);
+        const int reps = options.Quick ? 2 : 30;
         const Summary s = Time(reps, true, [&] { AppendLine(log, line); });
         if (QFileInfo(log).size() != before + reps * (line.size() + 2)) {
             report.Fail(part, QStringLiteral("AppendLine"), QStringLiteral("the log did not grow by the lines"));
             return;
         }
-        const QString measure = QStringLiteral("AppendLine, %1 log").arg(SizeText(size));
+        const QString measure = QStringLiteral("AppendLine, %1 log%2")
+                                    .arg(SizeText(size), size > (1 << 20) ? QStringLiteral(" (sparse)") : QString());
         const QString figure = QStringLiteral("median %1, p99 %2 ms").arg(Ms(s.Median, 2), Ms(s.P99, 2));
-        if (size == 1 << 20)
-            report.AddGoal(part, measure, figure, s.Median, 20.0, QStringLiteral("≤ 20 ms"));
+        if (size >= 1 << 20)
+            report.AddGoal(part, measure, figure, s.Median, 5.0, QStringLiteral("≤ 5 ms"));
         else
             report.Add(part, measure, figure);
     }
@@ -140,6 +154,22 @@ void RunFiles(const Options &options, Report &report)
     }
     const Summary w = startUps(writableDir.path(), true);
     const Summary r = startUps(readOnlyDir.path(), false);
+
+    // Both files 1 TB sparse files: neither is read whole, the log not at all.
+    QTemporaryDir hugeDir;
+    bool sparse = true;
+    for (const QString &name : {QStringLiteral("Программа.ini"), QStringLiteral("История.txt")}) {
+        QFile file(hugeDir.filePath(name));
+        sparse = file.open(QIODevice::WriteOnly) && file.resize(qint64(1) << 40) && sparse;
+    }
+    if (sparse) {
+        const Summary huge = startUps(hugeDir.path(), false);
+        report.AddGoal(part, QStringLiteral("game window created, both files 1 TB sparse"),
+                       QStringLiteral("median %1, p99 %2 ms").arg(Ms(huge.Median, 2), Ms(huge.P99, 2)), huge.Median,
+                       w.Median + 100.0, QStringLiteral("≤ writable + 100 ms"));
+    } else {
+        report.Skip(part, QStringLiteral("1 TB start-up: this file system holds no 1 TB sparse file"));
+    }
     if (!QDir(readOnlyDir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden)) {
         report.Fail(part, QStringLiteral("read-only start-up"),
                     QStringLiteral("a file appeared in the read-only folder"));
