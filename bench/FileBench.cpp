@@ -87,17 +87,17 @@ void RunFiles(const Options &options, Report &report)
 
     for (const qint64 size : {qint64(10) << 10, qint64(1) << 20, qint64(100) << 20, qint64(1) << 30}) {
         if (!(size <= (1 << 20) ? WriteFile(log, HistoryOfSize(size)) : WriteSparseLog(log, size))) {
-            report.Fail(part, QStringLiteral("AppendLine"), QStringLiteral("could not write a test log"));
+            report.Fail(part, QStringLiteral("appendLine"), QStringLiteral("could not write a test log"));
             return;
         }
         const qint64 before = QFileInfo(log).size();
         const int reps = options.Quick ? 2 : 30;
-        const Summary s = Time(reps, true, [&] { AppendLine(log, line); });
+        const Summary s = Time(reps, true, [&] { appendLine(log, line); });
         if (QFileInfo(log).size() != before + reps * (line.size() + 2)) {
-            report.Fail(part, QStringLiteral("AppendLine"), QStringLiteral("the log did not grow by the lines"));
+            report.Fail(part, QStringLiteral("appendLine"), QStringLiteral("the log did not grow by the lines"));
             return;
         }
-        const QString measure = QStringLiteral("AppendLine, %1 log%2")
+        const QString measure = QStringLiteral("appendLine, %1 log%2")
                                     .arg(SizeText(size), size > (1 << 20) ? QStringLiteral(" (sparse)") : QString());
         const QString figure = QStringLiteral("median %1, p99 %2 ms").arg(Ms(s.Median, 2), Ms(s.P99, 2));
         if (size >= 1 << 20)
@@ -110,23 +110,23 @@ void RunFiles(const Options &options, Report &report)
     // and a history line) or the start-up (load, save, create) makes them.
     WriteFile(log, HistoryOfSize(1 << 20));
     QThread::msleep(kSpacingMs);
-    const Summary b2b = Time(options.Quick ? 2 : 30, false, [&] { AppendLine(log, line); });
-    report.Add(part, QStringLiteral("AppendLine, 1 MB log, back to back"),
+    const Summary b2b = Time(options.Quick ? 2 : 30, false, [&] { appendLine(log, line); });
+    report.Add(part, QStringLiteral("appendLine, 1 MB log, back to back"),
                QStringLiteral("median %1, p99 %2 ms").arg(Ms(b2b.Median, 2), Ms(b2b.P99, 2)));
 
     LineList settings;
     settings.setText(settingsFileText("4", "200"));
     const QString ini = dir.filePath(QStringLiteral("Программа.ini"));
     bool saved = true;
-    const Summary save = Time(options.Quick ? 2 : 50, true, [&] { saved = SaveLines(settings, ini) && saved; });
-    const Summary saveB2b = Time(options.Quick ? 2 : 50, false, [&] { saved = SaveLines(settings, ini) && saved; });
+    const Summary save = Time(options.Quick ? 2 : 50, true, [&] { saved = saveLines(settings, ini) && saved; });
+    const Summary saveB2b = Time(options.Quick ? 2 : 50, false, [&] { saved = saveLines(settings, ini) && saved; });
     if (!saved) {
-        report.Fail(part, QStringLiteral("SaveLines"), QStringLiteral("the settings were not saved"));
+        report.Fail(part, QStringLiteral("saveLines"), QStringLiteral("the settings were not saved"));
         return;
     }
-    report.Add(part, QStringLiteral("SaveLines, five settings lines"),
+    report.Add(part, QStringLiteral("saveLines, five settings lines"),
                QStringLiteral("median %1, p99 %2 ms").arg(Ms(save.Median, 2), Ms(save.P99, 2)));
-    report.Add(part, QStringLiteral("SaveLines, five settings lines, back to back"),
+    report.Add(part, QStringLiteral("saveLines, five settings lines, back to back"),
                QStringLiteral("median %1, p99 %2 ms").arg(Ms(saveB2b.Median, 2), Ms(saveB2b.P99, 2)));
     QDir::setCurrent(QStringLiteral("/"));
 

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size));
     }
     LineList before;
-    FUZZ_CHECK(LoadLines(before, path));
+    FUZZ_CHECK(loadLines(before, path));
 
     SettingsFile settings;
     rebuildSettingsFile(settings, folder, QStringLiteral("Мигунок"));

@@ -117,7 +117,7 @@ void GameWindow::loadFiles(const QString &appDir)
 {
     setWindowTitle(applicationTitle());
     rebuildSettingsFile(m_settings, appDir, applicationTitle());
-    m_history.EnsureHistoryLog(appDir);
+    m_history.ensureHistoryLog(appDir);
     setStatusText(*m_statusText, QStringLiteral("Нет имени игрока!"));
     setStatusText(*m_keysText, QString());
     const SettingsValues values = readSettings(m_settings.lines);
@@ -187,13 +187,13 @@ QString GameWindow::askPlayerName()
 void GameWindow::logVictory()
 {
     m_field->repaint();
-    m_history.LogVictory();
+    m_history.logVictory();
 }
 
 void GameWindow::logDefeat(int number)
 {
     m_field->repaint();
-    m_history.LogDefeat(number);
+    m_history.logDefeat(number);
 }
 
 void GameWindow::keyPressEvent(QKeyEvent *event)

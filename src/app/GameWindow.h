@@ -55,7 +55,7 @@ private:
     TickTimer &gameTimer() override;
     bool isWindowVisible() const override { return isVisible(); }
     QString askPlayerName() override;
-    void logPlayer(const QString &name) override { m_history.LogPlayer(name); }
+    void logPlayer(const QString &name) override { m_history.logPlayer(name); }
     void logVictory() override;
     void logDefeat(int number) override;
 

@@ -3,55 +3,55 @@
 #include "files/TextFileStore.h"
 #include "files/TextHelpers.h"
 
-FileResult HistoryLog::EnsureHistoryLog(const QString &appDir)
+FileResult HistoryLog::ensureHistoryLog(const QString &appDir)
 {
     // Joined with "/": the folder comes from the system, which knows no "\".
-    HistoryPath = appDir + QStringLiteral("/История.txt");
+    m_path = appDir + QStringLiteral("/История.txt");
     // The existence test leaves the process in the folder, as it always has.
     // The creation runs either way: it takes the folder lock, under which the
     // leftovers of killed writers go, and it only ever makes a file where
     // nothing of that name is, so it cannot empty a log the test missed.
-    FileExistsFolded(HistoryPath);
-    return CreateFileIfMissing(HistoryPath);
+    fileExistsFolded(m_path);
+    return createFileIfMissing(m_path);
 }
 
-FileResult HistoryLog::LogPlayer(const QString &name)
+FileResult HistoryLog::logPlayer(const QString &name)
 {
-    return AppendLine(HistoryPath, PlayerLine(name, nowText()));
+    return appendLine(m_path, playerLine(name, nowText()));
 }
 
-FileResult HistoryLog::LogSettings(int count, int interval)
+FileResult HistoryLog::logSettings(int count, int interval)
 {
-    return AppendLine(HistoryPath, SettingsLine(count, interval));
+    return appendLine(m_path, settingsLine(count, interval));
 }
 
-FileResult HistoryLog::LogVictory()
+FileResult HistoryLog::logVictory()
 {
-    return AppendLine(HistoryPath, VictoryLine());
+    return appendLine(m_path, victoryLine());
 }
 
-FileResult HistoryLog::LogDefeat(int number)
+FileResult HistoryLog::logDefeat(int number)
 {
-    return AppendLine(HistoryPath, DefeatLine(number));
+    return appendLine(m_path, defeatLine(number));
 }
 
-QString PlayerLine(const QString &name, const QString &nowText)
+QString playerLine(const QString &name, const QString &nowText)
 {
     // Concatenated, not arg(): a name holding "%1" must come out as typed.
     return name + QStringLiteral(" :> ") + nowText;
 }
 
-QString SettingsLine(int count, int interval)
+QString settingsLine(int count, int interval)
 {
     return QStringLiteral("   Параметры: count = %1; interval = %2").arg(count).arg(interval);
 }
 
-QString VictoryLine()
+QString victoryLine()
 {
     return QStringLiteral("   Победа!");
 }
 
-QString DefeatLine(int number)
+QString defeatLine(int number)
 {
     return QStringLiteral("   Поражение! %1 полоса сверху.").arg(number);
 }

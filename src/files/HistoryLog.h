@@ -10,21 +10,25 @@
 class HistoryLog
 {
 public:
-    // Sets HistoryPath to appDir + "/История.txt" and creates the log empty
+    // Sets the path to appDir + "/История.txt" and creates the log empty
     // when it is missing. An existing log is never emptied. Also clears away
     // temporary files that killed writers left beside it.
-    FileResult EnsureHistoryLog(const QString &appDir);
+    FileResult ensureHistoryLog(const QString &appDir);
 
-    FileResult LogPlayer(const QString &name);
-    FileResult LogSettings(int count, int interval);
-    FileResult LogVictory();
-    FileResult LogDefeat(int number);
+    FileResult logPlayer(const QString &name);
+    FileResult logSettings(int count, int interval);
+    FileResult logVictory();
+    FileResult logDefeat(int number);
 
-    QString HistoryPath;
+    // The log's path, once ensureHistoryLog set it.
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
 };
 
 // The line texts, without the line end.
-QString PlayerLine(const QString &name, const QString &nowText);
-QString SettingsLine(int count, int interval);
-QString VictoryLine();
-QString DefeatLine(int number);
+QString playerLine(const QString &name, const QString &nowText);
+QString settingsLine(int count, int interval);
+QString victoryLine();
+QString defeatLine(int number);

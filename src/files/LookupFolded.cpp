@@ -78,7 +78,7 @@ FolderEntry scanFolder(int folderFd, const QString &fileName)
     return result;
 }
 
-FoldedEntry LookupFolded(const QString &path)
+FoldedEntry lookupFolded(const QString &path)
 {
     FoldedEntry entry;
     const QString folder = folderOf(path);
@@ -87,21 +87,21 @@ FoldedEntry LookupFolded(const QString &path)
         // A folder that is not there holds nothing; one we may not look into
         // may hold the file, so it must not be created over.
         if (errno != ENOENT && errno != ENOTDIR)
-            entry.Kind = EntryKind::Other;
+            entry.kind = EntryKind::Other;
         return entry;
     }
     const FolderEntry found = scanFolder(fd.get(), fileNameOf(path));
-    entry.Kind = found.kind;
+    entry.kind = found.kind;
     if (found.kind == EntryKind::File)
-        entry.ActualPath = joinPath(folder, found.name);
+        entry.actualPath = joinPath(folder, found.name);
     return entry;
 }
 
-bool FileExistsFolded(const QString &path)
+bool fileExistsFolded(const QString &path)
 {
     // An existence test leaves the process in the tested file's folder, as it
     // always has; the program itself uses full paths only.
     if (!QDir::setCurrent(folderOf(path)))
         return false;
-    return LookupFolded(path).Kind == EntryKind::File;
+    return lookupFolded(path).kind == EntryKind::File;
 }

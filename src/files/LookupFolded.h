@@ -13,7 +13,7 @@
 // What a case-folded scan of a file's folder finds under the file's name.
 enum class EntryKind {
     Missing,  // nothing of that name, in any case
-    File,     // a regular file; ActualPath is the entry to use
+    File,     // a regular file; actualPath is the entry to use
     Other,    // only something that is not a usable file (directory, FIFO,
               // socket, device, symlink), or a folder that cannot be looked
               // into: never read, created over or replaced
@@ -21,15 +21,15 @@ enum class EntryKind {
 
 struct FoldedEntry
 {
-    EntryKind Kind = EntryKind::Missing;
-    QString ActualPath;  // set for File
+    EntryKind kind = EntryKind::Missing;
+    QString actualPath;  // set for File
 };
 
-FoldedEntry LookupFolded(const QString &path);
+FoldedEntry lookupFolded(const QString &path);
 
 // True when a regular file whose folded name equals the folded name part of
 // the path exists in the path's folder. Leaves the process in that folder.
-bool FileExistsFolded(const QString &path);
+bool fileExistsFolded(const QString &path);
 
 // The folder a path's file lives in; a path with no folder part lives in the
 // root folder, as the old drive root.

@@ -40,7 +40,7 @@ FileResult noCodec(const QString &path)
 
 }  // namespace
 
-FileResult LoadLines(LineList &list, const QString &path)
+FileResult loadLines(LineList &list, const QString &path)
 {
     if (!cp1251Available())
         return logged("load", noCodec(path));
@@ -61,7 +61,7 @@ FileResult LoadLines(LineList &list, const QString &path)
     return {};
 }
 
-FileResult SaveLines(const LineList &list, const QString &path)
+FileResult saveLines(const LineList &list, const QString &path)
 {
     if (!cp1251Available())
         return logged("save", noCodec(path));
@@ -71,7 +71,7 @@ FileResult SaveLines(const LineList &list, const QString &path)
     return logged("save", replaceContent(entry, encodeCp1251(list.text())));
 }
 
-FileResult AppendLine(const QString &path, const QString &line)
+FileResult appendLine(const QString &path, const QString &line)
 {
     if (!cp1251Available())
         return logged("append", noCodec(path));
@@ -82,7 +82,7 @@ FileResult AppendLine(const QString &path, const QString &line)
     return logged("append", appendContent(entry, encodeCp1251(line) + "\r\n"));
 }
 
-FileResult CreateFileIfMissing(const QString &path)
+FileResult createFileIfMissing(const QString &path)
 {
     LockedEntry entry;
     if (const FileResult opened = openForWrite(path, entry); !opened)

@@ -13,22 +13,22 @@
 
 #include <QString>
 
-// The largest file LoadLines reads; a larger one is TooLarge, so it is never
+// The largest file loadLines reads; a larger one is TooLarge, so it is never
 // rewritten from a part of it either.
 inline constexpr qint64 kMaxLoadBytes = qint64(64) << 20;
 
 // Replaces the list's lines with the file's. Fails when no regular file is
 // there (the list is then cleared) or it could not be read whole (the list is
 // left as it was).
-FileResult LoadLines(LineList &list, const QString &path);
+FileResult loadLines(LineList &list, const QString &path);
 
 // Replaces the file with the list's text: the old content or the new, never
 // a mix (written in place only where the folder takes no new file).
-FileResult SaveLines(const LineList &list, const QString &path);
+FileResult saveLines(const LineList &list, const QString &path);
 
 // Adds one line at the end of the file, creating the file when nothing of
 // that name is there; no byte already in the file is rewritten.
-FileResult AppendLine(const QString &path, const QString &line);
+FileResult appendLine(const QString &path, const QString &line);
 
 // Creates an empty file when nothing of that name exists; never empties one.
-FileResult CreateFileIfMissing(const QString &path);
+FileResult createFileIfMissing(const QString &path);

@@ -143,7 +143,7 @@ bool SettingsDialog::apply()
     m_baseInterval = delay;
     emit settingsApplied(lanes, delay);
     storeSettings(m_settings, lanes, delay);
-    m_history.LogSettings(lanes, delay);
+    m_history.logSettings(lanes, delay);
     return true;
 }
 

@@ -31,10 +31,10 @@ void rebuildSettingsFile(SettingsFile &settings, const QString &appDir, const QS
     // Joined with "/": the folder comes from the system, which knows no "\".
     settings.path = appDir + QStringLiteral("/Программа.ini");
     settings.lines = LineList();
-    const FileResult loaded = LoadLines(settings.lines, settings.path);
+    const FileResult loaded = loadLines(settings.lines, settings.path);
     // A file that is there but could not be read keeps its values: writing
     // the defaults over it would lose them.
-    if (!loaded && LookupFolded(settings.path).Kind != EntryKind::Missing) {
+    if (!loaded && lookupFolded(settings.path).kind != EntryKind::Missing) {
         settings.writable = false;
         settings.unreadReason = loaded;
     }
@@ -48,7 +48,7 @@ void rebuildSettingsFile(SettingsFile &settings, const QString &appDir, const QS
     settings.lines.setText(rebuilt.text());
 
     if (settings.writable)
-        SaveLines(settings.lines, settings.path);
+        saveLines(settings.lines, settings.path);
 }
 
 SettingsValues readSettings(const LineList &lines)
@@ -69,5 +69,5 @@ FileResult storeSettings(SettingsFile &settings, qint32 laneCount, qint32 baseIn
     writeKey(settings.lines, kIntervalKey, QString::number(baseInterval));
     if (!settings.writable)
         return FileResult::failure(FileError::KeptUnread, settings.path, settings.unreadReason.systemError());
-    return SaveLines(settings.lines, settings.path);
+    return saveLines(settings.lines, settings.path);
 }

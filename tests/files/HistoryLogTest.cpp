@@ -15,14 +15,14 @@
 TEST(HistoryLines, Formats)
 {
     const std::pair<QString, QString> cases[] = {
-        {PlayerLine(QStringLiteral("Игрок"), "05.03.2012 09:07:03"), QStringLiteral("Игрок :> 05.03.2012 09:07:03")},
-        {PlayerLine(QStringLiteral("100% %1 %s"), "t"), QStringLiteral("100% %1 %s :> t")},
-        {SettingsLine(4, 200), QStringLiteral("   Параметры: count = 4; interval = 200")},
-        {SettingsLine(12, 0), QStringLiteral("   Параметры: count = 12; interval = 0")},
-        {SettingsLine(-3, -2147483647 - 1), QStringLiteral("   Параметры: count = -3; interval = -2147483648")},
-        {VictoryLine(), QStringLiteral("   Победа!")},
-        {DefeatLine(4), QStringLiteral("   Поражение! 4 полоса сверху.")},
-        {DefeatLine(1), QStringLiteral("   Поражение! 1 полоса сверху.")},
+        {playerLine(QStringLiteral("Игрок"), "05.03.2012 09:07:03"), QStringLiteral("Игрок :> 05.03.2012 09:07:03")},
+        {playerLine(QStringLiteral("100% %1 %s"), "t"), QStringLiteral("100% %1 %s :> t")},
+        {settingsLine(4, 200), QStringLiteral("   Параметры: count = 4; interval = 200")},
+        {settingsLine(12, 0), QStringLiteral("   Параметры: count = 12; interval = 0")},
+        {settingsLine(-3, -2147483647 - 1), QStringLiteral("   Параметры: count = -3; interval = -2147483648")},
+        {victoryLine(), QStringLiteral("   Победа!")},
+        {defeatLine(4), QStringLiteral("   Поражение! 4 полоса сверху.")},
+        {defeatLine(1), QStringLiteral("   Поражение! 1 полоса сверху.")},
     };
     for (const auto &[line, expected] : cases)
         EXPECT_EQ(line, expected);
@@ -32,17 +32,17 @@ TEST(HistoryLog, FreshFolderGetsAnEmptyLogThenTheLines)
 {
     TempDir dir;
     HistoryLog log;
-    log.EnsureHistoryLog(dir.Path());
-    EXPECT_EQ(log.HistoryPath, dir.File(QStringLiteral("История.txt")));
-    ASSERT_TRUE(QFileInfo::exists(log.HistoryPath));
-    EXPECT_EQ(TempDir::ReadBytes(log.HistoryPath), "");
+    log.ensureHistoryLog(dir.Path());
+    EXPECT_EQ(log.path(), dir.File(QStringLiteral("История.txt")));
+    ASSERT_TRUE(QFileInfo::exists(log.path()));
+    EXPECT_EQ(TempDir::ReadBytes(log.path()), "");
 
-    log.LogPlayer(QStringLiteral("Вася"));
-    log.LogSettings(7, 0);
-    log.LogVictory();
-    log.LogDefeat(3);
+    log.logPlayer(QStringLiteral("Вася"));
+    log.logSettings(7, 0);
+    log.logVictory();
+    log.logDefeat(3);
 
-    const QString text = decodeCp1251(TempDir::ReadBytes(log.HistoryPath));
+    const QString text = decodeCp1251(TempDir::ReadBytes(log.path()));
     const QRegularExpression form(QStringLiteral("^Вася :> \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\r\n"
                                                  "   Параметры: count = 7; interval = 0\r\n"
                                                  "   Победа!\r\n"
@@ -57,9 +57,9 @@ TEST(HistoryLog, ExistingLogIsKept)
     const QString existing = dir.File(QStringLiteral("история.TXT"));
     TempDir::WriteBytes(existing, "old line");
     HistoryLog log;
-    log.EnsureHistoryLog(dir.Path());
+    log.ensureHistoryLog(dir.Path());
     EXPECT_EQ(TempDir::ReadBytes(existing), "old line");
-    log.LogVictory();
+    log.logVictory();
     EXPECT_EQ(TempDir::ReadBytes(existing), "old line\r\n   \xCF\xEE\xE1\xE5\xE4\xE0!\r\n");
     EXPECT_EQ(dir.Entries(), QStringList({QStringLiteral("история.TXT")}));
 }
@@ -70,8 +70,8 @@ TEST(HistoryLog, SymlinkUnderTheNameIsLeftAlone)
     TempDir::WriteBytes(dir.File("elsewhere.txt"), "secret\r\n");
     ASSERT_EQ(::symlink("elsewhere.txt", QFile::encodeName(dir.File(QStringLiteral("История.txt"))).constData()), 0);
     HistoryLog log;
-    log.EnsureHistoryLog(dir.Path());
-    log.LogDefeat(1);
+    log.ensureHistoryLog(dir.Path());
+    log.logDefeat(1);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("elsewhere.txt")), "secret\r\n");
-    EXPECT_TRUE(QFileInfo(log.HistoryPath).isSymLink());
+    EXPECT_TRUE(QFileInfo(log.path()).isSymLink());
 }

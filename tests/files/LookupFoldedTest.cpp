@@ -119,12 +119,12 @@ TEST(LookupFolded, EntryKinds)
         TempDir dir;
         c.make(dir);
         const QString path = dir.File(c.asked);
-        const FoldedEntry entry = LookupFolded(path);
-        EXPECT_EQ(entry.Kind, c.kind) << c.what;
+        const FoldedEntry entry = lookupFolded(path);
+        EXPECT_EQ(entry.kind, c.kind) << c.what;
         if (c.kind == EntryKind::File) {
-            EXPECT_EQ(entry.ActualPath, dir.File(c.actual)) << c.what;
+            EXPECT_EQ(entry.actualPath, dir.File(c.actual)) << c.what;
         }
-        EXPECT_EQ(FileExistsFolded(path), c.kind == EntryKind::File) << c.what;
+        EXPECT_EQ(fileExistsFolded(path), c.kind == EntryKind::File) << c.what;
     }
 }
 
@@ -133,10 +133,10 @@ TEST(FileExistsFolded, LeavesTheProcessInTheFolder)
     const QString before = QDir::currentPath();
     TempDir dir;
     QDir().mkdir(dir.File("sub"));
-    EXPECT_FALSE(FileExistsFolded(dir.File("sub/none.txt")));
+    EXPECT_FALSE(fileExistsFolded(dir.File("sub/none.txt")));
     EXPECT_EQ(QDir::currentPath(), QDir(dir.File("sub")).canonicalPath());
 
-    EXPECT_FALSE(FileExistsFolded(dir.File("missing-folder/none.txt")));
+    EXPECT_FALSE(fileExistsFolded(dir.File("missing-folder/none.txt")));
     EXPECT_EQ(QDir::currentPath(), QDir(dir.File("sub")).canonicalPath());
     QDir::setCurrent(before);
 }
@@ -144,8 +144,8 @@ TEST(FileExistsFolded, LeavesTheProcessInTheFolder)
 TEST(FileExistsFolded, NoFolderPartMeansTheRoot)
 {
     const QString before = QDir::currentPath();
-    EXPECT_EQ(LookupFolded("tmp").Kind, EntryKind::Other);  // "/tmp" is a folder
-    EXPECT_FALSE(FileExistsFolded("tmp"));
+    EXPECT_EQ(lookupFolded("tmp").kind, EntryKind::Other);  // "/tmp" is a folder
+    EXPECT_FALSE(fileExistsFolded("tmp"));
     EXPECT_EQ(QDir::currentPath(), "/");
     QDir::setCurrent(before);
 }

@@ -126,7 +126,7 @@ int run(QStringList args)
 
     if (mode == QLatin1String("load")) {
         LineList list;
-        const bool loaded = bool(LoadLines(list, path));
+        const bool loaded = bool(loadLines(list, path));
         std::fputs(loaded ? "loaded\n" : "failed\n", stdout);
         for (const QString &line : list.lines())
             std::printf("%s\n", line.toUtf8().constData());
@@ -148,7 +148,7 @@ int run(QStringList args)
     const QString tag = args[3];
     if (mode == QLatin1String("append")) {
         for (int i = 0; i < count; ++i) {
-            if (const FileResult result = AppendLine(path, tag + u' ' + QString::number(i)); !result) {
+            if (const FileResult result = appendLine(path, tag + u' ' + QString::number(i)); !result) {
                 std::printf("failed %s\n", fileErrorName(result.error()));
                 return 1;
             }
@@ -159,7 +159,7 @@ int run(QStringList args)
         LineList list;
         for (int i = 0; i < count; ++i)
             list.append(QStringLiteral("%1 %2 Строка для проверки записи целиком").arg(tag).arg(i));
-        const FileResult result = SaveLines(list, path);
+        const FileResult result = saveLines(list, path);
         if (!result)
             std::printf("failed %s\n", fileErrorName(result.error()));
         return result ? 0 : 1;

@@ -75,7 +75,7 @@ TEST(SaveLines, RootKeepsAnotherUsersOwnerGroupAndMode)
         ASSERT_EQ(::chmod(Encoded(path).constData(), c.mode), 0);
         const ino_t before = Lstat(path).st_ino;
 
-        EXPECT_TRUE(SaveLines(Lines({"new"}), path)) << c.what;
+        EXPECT_TRUE(saveLines(Lines({"new"}), path)) << c.what;
         EXPECT_EQ(TempDir::ReadBytes(path), "new\r\n") << c.what;
         const struct stat after = Lstat(path);
         EXPECT_NE(after.st_ino, before) << c.what << ": not replaced by a new file";
@@ -97,8 +97,8 @@ TEST(SaveLines, RewriteLeavesOtherHardLinksWithTheOldContent)
     TempDir::WriteBytes(log, "old\r\n");
     ASSERT_EQ(::link(Encoded(ini).constData(), Encoded(dir.File("ini-link")).constData()), 0);
     ASSERT_EQ(::link(Encoded(log).constData(), Encoded(dir.File("log-link")).constData()), 0);
-    EXPECT_TRUE(SaveLines(Lines({"new"}), ini));
-    EXPECT_TRUE(AppendLine(log, "new"));
+    EXPECT_TRUE(saveLines(Lines({"new"}), ini));
+    EXPECT_TRUE(appendLine(log, "new"));
     EXPECT_EQ(TempDir::ReadBytes(ini), "new\r\n");
     EXPECT_EQ(TempDir::ReadBytes(dir.File("ini-link")), "old\r\n");
     EXPECT_EQ(TempDir::ReadBytes(dir.File("log-link")), "old\r\nnew\r\n");
@@ -140,7 +140,7 @@ TEST(StaleTemporaries, OnlyTheStoresOwnOldRegularFilesGo)
         Age(path, c.age);
 
         HistoryLog log;
-        EXPECT_TRUE(log.EnsureHistoryLog(dir.Path())) << c.what;
+        EXPECT_TRUE(log.ensureHistoryLog(dir.Path())) << c.what;
         EXPECT_EQ(!QFileInfo(path).exists() && !QFileInfo(path).isSymLink(), c.removed) << c.what;
         EXPECT_EQ(TempDir::ReadBytes(dir.File(name)), "old\r\n") << c.what;
     }
@@ -167,11 +167,11 @@ TEST(FilesLogging, QuietUntilEnabledThenSaysWhichFileAndWhy)
 
     captured.clear();
     const QtMessageHandler previous = qInstallMessageHandler(Capture);
-    AppendLine(path, "x");
+    appendLine(path, "x");
     const QStringList byDefault = captured;
     QLoggingCategory::setFilterRules(QStringLiteral("migunok.files.info=true"));
-    AppendLine(path, "x");
-    EXPECT_TRUE(AppendLine(dir.File("fine.txt"), "x"));
+    appendLine(path, "x");
+    EXPECT_TRUE(appendLine(dir.File("fine.txt"), "x"));
     QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(previous);
 

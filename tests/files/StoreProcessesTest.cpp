@@ -77,7 +77,7 @@ TEST(StoreProcesses, TwoAppendersLoseNoLine)
     EXPECT_EQ(b->exitCode(), 0);
 
     LineList list;
-    ASSERT_TRUE(LoadLines(list, path));
+    ASSERT_TRUE(loadLines(list, path));
     ASSERT_EQ(list.count(), 2 * kLines);
     // Every line once, and each writer's lines in the order written.
     int nextA = 0;
@@ -100,7 +100,7 @@ TEST(StoreProcesses, KilledWriterLeavesOldOrNewContent)
     TempDir dir;
     const QString path = dir.File("big.txt");
     constexpr int kLines = 60000;
-    ASSERT_TRUE(SaveLines(Numbered("old", kLines), path));
+    ASSERT_TRUE(saveLines(Numbered("old", kLines), path));
     const QByteArray oldBytes = TempDir::ReadBytes(path);
 
     const QStringList args = {"save", path, QString::number(kLines), "new"};
@@ -156,17 +156,17 @@ TEST(StoreProcesses, ReadOnlyDiskFailsPromptly)
     if (!mount.Mounted())
         GTEST_SKIP() << "cannot mount a tmpfs here (needs root with CAP_SYS_ADMIN)";
     const QString path = folder + QStringLiteral("/Программа.ini");
-    ASSERT_TRUE(SaveLines(Numbered("old", 3), path));
+    ASSERT_TRUE(saveLines(Numbered("old", 3), path));
     const QByteArray oldBytes = TempDir::ReadBytes(path);
     if (!mount.RemountReadOnly())
         GTEST_SKIP() << "cannot remount the tmpfs read-only";
 
     const std::pair<const char *, std::function<void()>> steps[] = {
-        {"save", [&] { EXPECT_EQ(SaveLines(Numbered("new", 3), path).error(), FileError::ReadOnlyDisk); }},
-        {"append", [&] { EXPECT_EQ(AppendLine(path, "new").error(), FileError::ReadOnlyDisk); }},
+        {"save", [&] { EXPECT_EQ(saveLines(Numbered("new", 3), path).error(), FileError::ReadOnlyDisk); }},
+        {"append", [&] { EXPECT_EQ(appendLine(path, "new").error(), FileError::ReadOnlyDisk); }},
         {"save a new file",
-         [&] { EXPECT_EQ(SaveLines(Numbered("new", 3), folder + "/other.ini").error(), FileError::ReadOnlyDisk); }},
-        {"create", [&] { EXPECT_EQ(CreateFileIfMissing(folder + "/other.ini").error(), FileError::ReadOnlyDisk); }},
+         [&] { EXPECT_EQ(saveLines(Numbered("new", 3), folder + "/other.ini").error(), FileError::ReadOnlyDisk); }},
+        {"create", [&] { EXPECT_EQ(createFileIfMissing(folder + "/other.ini").error(), FileError::ReadOnlyDisk); }},
     };
     for (const auto &[what, step] : steps) {
         QElapsedTimer clock;
@@ -177,7 +177,7 @@ TEST(StoreProcesses, ReadOnlyDiskFailsPromptly)
 
     EXPECT_EQ(TempDir::ReadBytes(path), oldBytes);
     LineList list;
-    EXPECT_TRUE(LoadLines(list, path));
+    EXPECT_TRUE(loadLines(list, path));
     EXPECT_EQ(list, Numbered("old", 3));
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({QStringLiteral("Программа.ini")}));
@@ -192,7 +192,7 @@ TEST(StoreProcesses, FullDiskKeepsTheOldFile)
     if (!mount.Mounted())
         GTEST_SKIP() << "cannot mount a tmpfs here (needs root with CAP_SYS_ADMIN)";
     const QString path = folder + "/log.txt";
-    ASSERT_TRUE(SaveLines(Numbered("old", 100), path));
+    ASSERT_TRUE(saveLines(Numbered("old", 100), path));
     const QByteArray oldBytes = TempDir::ReadBytes(path);
 
     // Fill what is left of the disk.
@@ -205,14 +205,14 @@ TEST(StoreProcesses, FullDiskKeepsTheOldFile)
 
     // Both a write too large for any buffer and one small enough to sit in
     // a buffer until the commit must fail and leave the old bytes.
-    EXPECT_EQ(SaveLines(Numbered("new", 2000), path).error(), FileError::DiskFull);
+    EXPECT_EQ(saveLines(Numbered("new", 2000), path).error(), FileError::DiskFull);
     EXPECT_EQ(TempDir::ReadBytes(path), oldBytes);
-    EXPECT_EQ(SaveLines(Numbered("new", 1), path).error(), FileError::DiskFull);
+    EXPECT_EQ(saveLines(Numbered("new", 1), path).error(), FileError::DiskFull);
     EXPECT_EQ(TempDir::ReadBytes(path), oldBytes);
     // An appended line takes no new file, only room after the old bytes: one
     // longer than a memory page cannot fit, and what part of it got in is cut
     // off again.
-    EXPECT_EQ(AppendLine(path, QString(5000, u'x')).error(), FileError::DiskFull);
+    EXPECT_EQ(appendLine(path, QString(5000, u'x')).error(), FileError::DiskFull);
     EXPECT_EQ(TempDir::ReadBytes(path), oldBytes);
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               QStringList({"filler", "log.txt"}));
@@ -222,7 +222,7 @@ TEST(StoreProcesses, KillBetweenLinkAndRenameLeavesNothingForLong)
 {
     TempDir dir;
     const QString path = dir.File("big.txt");
-    ASSERT_TRUE(SaveLines(Numbered("old", 1000), path));
+    ASSERT_TRUE(saveLines(Numbered("old", 1000), path));
     const QByteArray oldBytes = TempDir::ReadBytes(path);
 
     std::unique_ptr<QProcess> writer(StartHelper({"--kill-at-rename", "save", path, "1000", "new"}));
@@ -235,7 +235,7 @@ TEST(StoreProcesses, KillBetweenLinkAndRenameLeavesNothingForLong)
 
     // A fresh leftover may belong to a writer still at work and stays; once
     // it is older than a minute, the next start removes it.
-    CreateFileIfMissing(path);
+    createFileIfMissing(path);
     EXPECT_EQ(dir.Entries(), left);
     for (const QString &name : left) {
         if (name == "big.txt")
@@ -243,7 +243,7 @@ TEST(StoreProcesses, KillBetweenLinkAndRenameLeavesNothingForLong)
         const timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.File(name)).constData(), times, 0), 0);
     }
-    CreateFileIfMissing(path);
+    createFileIfMissing(path);
     EXPECT_EQ(dir.Entries(), QStringList({"big.txt"}));
     EXPECT_EQ(TempDir::ReadBytes(path), oldBytes);
 }
@@ -260,7 +260,7 @@ TEST(StoreProcesses, StoppedLockHolderMakesTheStoreReportBusy)
 
     QElapsedTimer clock;
     clock.start();
-    const FileResult busy = AppendLine(path, "line");
+    const FileResult busy = appendLine(path, "line");
     const qint64 waited = clock.elapsed();
     EXPECT_EQ(busy.error(), FileError::LockBusy);
     EXPECT_TRUE(busy.isRetryable());
@@ -271,7 +271,7 @@ TEST(StoreProcesses, StoppedLockHolderMakesTheStoreReportBusy)
     ASSERT_EQ(::kill(pid_t(holder->processId()), SIGCONT), 0);
     holder->closeWriteChannel();
     ASSERT_TRUE(holder->waitForFinished(10000));
-    EXPECT_TRUE(AppendLine(path, "line"));
+    EXPECT_TRUE(appendLine(path, "line"));
     EXPECT_EQ(TempDir::ReadBytes(path), "old\r\nline\r\n");
 }
 
@@ -297,7 +297,7 @@ TEST(StoreProcesses, KillDuringAppendsLeavesEveryEarlierLine)
         EXPECT_TRUE(("K " + QByteArray::number(lines.size() - 1) + '\r').startsWith(lines.last())) << "round " << round;
 
         // The next line starts on a line of its own.
-        ASSERT_TRUE(AppendLine(path, "next"));
+        ASSERT_TRUE(appendLine(path, "next"));
         EXPECT_TRUE(TempDir::ReadBytes(path).endsWith(lines.last().isEmpty() ? "\nnext\r\n" : "\r\nnext\r\n"));
         EXPECT_EQ(dir.Entries(), QStringList({"log.txt"}));
     }

@@ -107,7 +107,7 @@ void RaceRound(Intruder intruder, qint64 logBytes, int calls, RaceFigures &figur
         LineList list;
         list.append("saved");
         for (int i = 0; i < calls; ++i) {
-            const FileResult result = i % 2 ? SaveLines(list, log) : AppendLine(log, "appended");
+            const FileResult result = i % 2 ? saveLines(list, log) : appendLine(log, "appended");
             ++figures.tries;
             figures.written += result.isOk();
         }

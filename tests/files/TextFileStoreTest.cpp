@@ -87,7 +87,7 @@ TEST(LoadLines, BytesToLines)
         TempDir dir;
         TempDir::WriteBytes(dir.File("f.txt"), c.bytes);
         LineList list = Lines({"stale"});
-        EXPECT_TRUE(LoadLines(list, dir.File("f.txt"))) << c.what;
+        EXPECT_TRUE(loadLines(list, dir.File("f.txt"))) << c.what;
         EXPECT_EQ(list.lines(), c.lines) << c.what;
     }
 }
@@ -101,7 +101,7 @@ TEST(LoadLines, NulCutsOnlyItsOwnPiece)
     TempDir dir;
     TempDir::WriteBytes(dir.File("f.txt"), first + "cd\r\ne");
     LineList list;
-    ASSERT_TRUE(LoadLines(list, dir.File("f.txt")));
+    ASSERT_TRUE(loadLines(list, dir.File("f.txt")));
     EXPECT_EQ(list.lines(), QStringList({"abcd", "e"}));
 }
 
@@ -109,22 +109,22 @@ TEST(LoadLines, MissingOrNotAFile)
 {
     TempDir dir;
     LineList list = Lines({"stale"});
-    EXPECT_EQ(LoadLines(list, dir.File("none.txt")).error(), FileError::Missing);
+    EXPECT_EQ(loadLines(list, dir.File("none.txt")).error(), FileError::Missing);
     EXPECT_EQ(list.count(), 0);
 
     QDir().mkdir(dir.File("folder.txt"));
     list = Lines({"stale"});
-    EXPECT_EQ(LoadLines(list, dir.File("folder.txt")).error(), FileError::NotAFile);
+    EXPECT_EQ(loadLines(list, dir.File("folder.txt")).error(), FileError::NotAFile);
     EXPECT_EQ(list.count(), 0);
 
     // A FIFO must not hang the reader.
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.File("pipe.txt")).constData(), 0644), 0);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(LoadLines(list, dir.File("pipe.txt")));
+    EXPECT_FALSE(loadLines(list, dir.File("pipe.txt")));
     EXPECT_LT(clock.elapsed(), 100);
 
-    EXPECT_FALSE(LoadLines(list, dir.File("no-folder/none.txt")));
+    EXPECT_FALSE(loadLines(list, dir.File("no-folder/none.txt")));
 }
 
 TEST(SaveLines, WritesCrLfAfterEveryLine)
@@ -147,7 +147,7 @@ TEST(SaveLines, WritesCrLfAfterEveryLine)
     for (const Case &c : cases) {
         TempDir dir;
         TempDir::WriteBytes(dir.File("f.txt"), "old content that is longer\r\n");
-        EXPECT_TRUE(SaveLines(Lines(c.lines), dir.File("f.txt"))) << c.what;
+        EXPECT_TRUE(saveLines(Lines(c.lines), dir.File("f.txt"))) << c.what;
         EXPECT_EQ(TempDir::ReadBytes(dir.File("f.txt")), c.bytes) << c.what;
         EXPECT_EQ(dir.Entries(), QStringList({"f.txt"})) << c.what;
     }
@@ -159,10 +159,10 @@ TEST(SaveLines, LargeListRoundTrips)
     for (int i = 0; i < 20000; ++i)
         list.append(QStringLiteral("строка %1").arg(i));
     TempDir dir;
-    ASSERT_TRUE(SaveLines(list, dir.File("big.txt")));
+    ASSERT_TRUE(saveLines(list, dir.File("big.txt")));
     EXPECT_GT(TempDir::ReadBytes(dir.File("big.txt")).size(), 3 * 61440);
     LineList back;
-    ASSERT_TRUE(LoadLines(back, dir.File("big.txt")));
+    ASSERT_TRUE(loadLines(back, dir.File("big.txt")));
     EXPECT_EQ(back, list);
 }
 
@@ -172,7 +172,7 @@ TEST(SaveLines, KeepsPermissionBitsAndSpelling)
     const QString lower = dir.File(QStringLiteral("программа.ini"));
     TempDir::WriteBytes(lower, "old\r\n");
     ASSERT_EQ(::chmod(QFile::encodeName(lower).constData(), 0640), 0);
-    EXPECT_TRUE(SaveLines(Lines({"new"}), dir.File(QStringLiteral("Программа.ini"))));
+    EXPECT_TRUE(saveLines(Lines({"new"}), dir.File(QStringLiteral("Программа.ini"))));
     EXPECT_EQ(dir.Entries(), QStringList({QStringLiteral("программа.ini")}));
     EXPECT_EQ(TempDir::ReadBytes(lower), "new\r\n");
     EXPECT_EQ(ModeOf(lower), 0640u);
@@ -185,21 +185,21 @@ TEST(SaveLines, NeverReplacesWhatIsNotAWritableFile)
 
     TempDir::WriteBytes(dir.File("ro.txt"), "read-only\r\n");
     ::chmod(QFile::encodeName(dir.File("ro.txt")).constData(), 0444);
-    EXPECT_EQ(SaveLines(Lines({"new"}), dir.File("ro.txt")).error(), FileError::ReadOnlyFile);
+    EXPECT_EQ(saveLines(Lines({"new"}), dir.File("ro.txt")).error(), FileError::ReadOnlyFile);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("ro.txt")), "read-only\r\n");
-    EXPECT_EQ(AppendLine(dir.File("ro.txt"), "new").error(), FileError::ReadOnlyFile);
+    EXPECT_EQ(appendLine(dir.File("ro.txt"), "new").error(), FileError::ReadOnlyFile);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("ro.txt")), "read-only\r\n");
 
     ::symlink("target.txt", QFile::encodeName(dir.File("link.txt")).constData());
-    EXPECT_EQ(SaveLines(Lines({"new"}), dir.File("link.txt")).error(), FileError::NotAFile);
-    EXPECT_EQ(AppendLine(dir.File("link.txt"), "new").error(), FileError::NotAFile);
-    EXPECT_EQ(CreateFileIfMissing(dir.File("LINK.txt")).error(), FileError::NotAFile);
+    EXPECT_EQ(saveLines(Lines({"new"}), dir.File("link.txt")).error(), FileError::NotAFile);
+    EXPECT_EQ(appendLine(dir.File("link.txt"), "new").error(), FileError::NotAFile);
+    EXPECT_EQ(createFileIfMissing(dir.File("LINK.txt")).error(), FileError::NotAFile);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("target.txt")), "target\r\n");
     EXPECT_EQ(QFileInfo(dir.File("link.txt")).isSymLink(), true);
 
     QDir().mkdir(dir.File("folder.txt"));
-    EXPECT_EQ(SaveLines(Lines({"new"}), dir.File("folder.txt")).error(), FileError::NotAFile);
-    EXPECT_EQ(AppendLine(dir.File("Folder.txt"), "new").error(), FileError::NotAFile);
+    EXPECT_EQ(saveLines(Lines({"new"}), dir.File("folder.txt")).error(), FileError::NotAFile);
+    EXPECT_EQ(appendLine(dir.File("Folder.txt"), "new").error(), FileError::NotAFile);
 
     EXPECT_EQ(dir.Entries(), QStringList({"folder.txt", "link.txt", "ro.txt", "target.txt"}));
 }
@@ -209,8 +209,8 @@ TEST(SaveLines, MissingFolderFailsAtOnce)
     TempDir dir;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(SaveLines(Lines({"a"}), dir.File("none/f.txt")).error(), FileError::FolderMissing);
-    EXPECT_EQ(AppendLine(dir.File("none/f.txt"), "a").error(), FileError::FolderMissing);
+    EXPECT_EQ(saveLines(Lines({"a"}), dir.File("none/f.txt")).error(), FileError::FolderMissing);
+    EXPECT_EQ(appendLine(dir.File("none/f.txt"), "a").error(), FileError::FolderMissing);
     EXPECT_LT(clock.elapsed(), 100);
     EXPECT_TRUE(dir.Entries().isEmpty());
 }
@@ -241,10 +241,10 @@ TEST(AppendLine, KeepsEveryOldByteAndStartsOnANewLine)
     for (const Case &c : cases) {
         TempDir dir;
         TempDir::WriteBytes(dir.File("log.txt"), c.before);
-        EXPECT_TRUE(AppendLine(dir.File("log.txt"), "c")) << c.what;
+        EXPECT_TRUE(appendLine(dir.File("log.txt"), "c")) << c.what;
         EXPECT_EQ(TempDir::ReadBytes(dir.File("log.txt")), c.after) << c.what;
         // A second line only adds its own bytes.
-        EXPECT_TRUE(AppendLine(dir.File("log.txt"), QStringLiteral("д")));
+        EXPECT_TRUE(appendLine(dir.File("log.txt"), QStringLiteral("д")));
         EXPECT_EQ(TempDir::ReadBytes(dir.File("log.txt")), c.after + "\xE4\r\n") << c.what;
     }
 }
@@ -261,7 +261,7 @@ TEST(AppendLine, HugeSparseLogGetsTheLineAtItsEnd)
     }
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(AppendLine(log, "c"));
+    EXPECT_TRUE(appendLine(log, "c"));
     EXPECT_LT(clock.elapsed(), 1000);
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -298,7 +298,7 @@ TEST(LoadLines, FileLargerThanTheLimitIsNotRead)
         LineList list = Lines({"stale"});
         QElapsedTimer clock;
         clock.start();
-        const FileResult result = LoadLines(list, path);
+        const FileResult result = loadLines(list, path);
         EXPECT_LT(clock.elapsed(), 2000) << c.what;
         EXPECT_EQ(result.error(), c.error) << c.what;
         EXPECT_EQ(list.lines(), c.error == FileError::NoError ? QStringList({"x", "y"}) : QStringList({"stale"}))
@@ -309,11 +309,11 @@ TEST(LoadLines, FileLargerThanTheLimitIsNotRead)
 TEST(AppendLine, MissingFileGetsJustTheLine)
 {
     TempDir dir;
-    AppendLine(dir.File(QStringLiteral("История.txt")), QStringLiteral("   Победа!"));
+    appendLine(dir.File(QStringLiteral("История.txt")), QStringLiteral("   Победа!"));
     EXPECT_EQ(TempDir::ReadBytes(dir.File(QStringLiteral("История.txt"))), "   \xCF\xEE\xE1\xE5\xE4\xE0!\r\n");
 
     // Another spelling of the same name adds to that file.
-    AppendLine(dir.File(QStringLiteral("ИСТОРИЯ.TXT")), "x");
+    appendLine(dir.File(QStringLiteral("ИСТОРИЯ.TXT")), "x");
     EXPECT_EQ(dir.Entries(), QStringList({QStringLiteral("История.txt")}));
     EXPECT_EQ(TempDir::ReadBytes(dir.File(QStringLiteral("История.txt"))), "   \xCF\xEE\xE1\xE5\xE4\xE0!\r\nx\r\n");
 }
@@ -321,14 +321,14 @@ TEST(AppendLine, MissingFileGetsJustTheLine)
 TEST(CreateFileIfMissing, NeverEmptiesAFile)
 {
     TempDir dir;
-    CreateFileIfMissing(dir.File("new.txt"));
+    createFileIfMissing(dir.File("new.txt"));
     EXPECT_TRUE(QFileInfo::exists(dir.File("new.txt")));
     EXPECT_EQ(TempDir::ReadBytes(dir.File("new.txt")), "");
 
     TempDir::WriteBytes(dir.File("Old.txt"), "keep\r\n");
     ::chmod(QFile::encodeName(dir.File("Old.txt")).constData(), 0000);
-    CreateFileIfMissing(dir.File("OLD.TXT"));
-    CreateFileIfMissing(dir.File("Old.txt"));
+    createFileIfMissing(dir.File("OLD.TXT"));
+    createFileIfMissing(dir.File("Old.txt"));
     EXPECT_EQ(TempDir::ReadBytes(dir.File("Old.txt")), "keep\r\n");
     EXPECT_EQ(dir.Entries(), QStringList({"Old.txt", "new.txt"}));
 }
@@ -341,7 +341,7 @@ TEST(FolderLockRetries, HeldLockFailsAfterTheTries)
     LineList list = Lines({"stale"});
     QElapsedTimer clock;
     clock.start();
-    const FileResult result = LoadLines(list, dir.File("f.txt"));
+    const FileResult result = loadLines(list, dir.File("f.txt"));
     const qint64 waited = clock.elapsed();
     EXPECT_EQ(result.error(), FileError::LockBusy);
     EXPECT_TRUE(result.isRetryable());
@@ -359,9 +359,9 @@ TEST(FolderLockRetries, ReadersShareButWritersWait)
     LineList list;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(LoadLines(list, dir.File("f.txt")));
+    EXPECT_TRUE(loadLines(list, dir.File("f.txt")));
     EXPECT_LT(clock.elapsed(), 100);
-    EXPECT_EQ(SaveLines(Lines({"b"}), dir.File("f.txt")).error(), FileError::LockBusy);
+    EXPECT_EQ(saveLines(Lines({"b"}), dir.File("f.txt")).error(), FileError::LockBusy);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("f.txt")), "a\r\n");
 }
 
@@ -376,7 +376,7 @@ TEST(FolderLockRetries, LockReleasedPartWaySucceeds)
     });
     QElapsedTimer clock;
     clock.start();
-    AppendLine(dir.File("f.txt"), "b");
+    appendLine(dir.File("f.txt"), "b");
     const qint64 waited = clock.elapsed();
     release.join();
     EXPECT_GE(waited, 250);

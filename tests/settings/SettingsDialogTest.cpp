@@ -40,7 +40,7 @@ protected:
     SettingsDialogTest()
     {
         rebuildSettingsFile(settings, dir.Path(), QStringLiteral("Мигунок"));
-        history.EnsureHistoryLog(dir.Path());
+        history.ensureHistoryLog(dir.Path());
         QObject::connect(&form, &SettingsDialog::settingsApplied, [this](qint32 lanes, qint32 delay) {
             laneCount = lanes;
             baseInterval = delay;
@@ -62,7 +62,7 @@ protected:
     }
 
     QByteArray SettingsBytes() const { return TempDir::ReadBytes(settings.path); }
-    QByteArray HistoryBytes() const { return TempDir::ReadBytes(history.HistoryPath); }
+    QByteArray HistoryBytes() const { return TempDir::ReadBytes(history.path()); }
 
     // Clicks a button that is expected to bring up the error box, and gives
     // back the box's text.
