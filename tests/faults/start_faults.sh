@@ -101,11 +101,17 @@ if e2e_can_mount; then
   e2e_mount "$dir" $(( exe_kb + 256 ))
   copy_exe
   hand_files
+  # The log is only ever appended to, and a line that fits in the memory page
+  # the log already holds needs no free space: so the log fills its page.
+  pad=$((4096 - $(stat -c %s "$dir/$LOG") - 2))
+  { head -c "$pad" /dev/zero | tr '\0' x; printf '\r\n'; } >>"$dir/$LOG"
+  log_sum=$(md5sum <"$dir/$LOG")
   dd if=/dev/zero of="$dir/filler" bs=4k >/dev/null 2>&1 || true
   play_won
   # Nothing could be written: both files keep their old bytes, and no
   # half-written temporary file is left behind.
-  expect_hand_files
+  e2e_expect_bytes "$dir/$INI" "$hand_ini"
+  [ "$(md5sum <"$dir/$LOG")" = "$log_sum" ] || e2e_fail "the log changed: $(e2e_text "$dir/$LOG" | tail -c 200)"
   e2e_only_files "$dir" migunok "$INI" "$LOG" filler
   done_case
 else
