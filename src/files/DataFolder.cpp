@@ -66,7 +66,7 @@ DataFolderFacts currentDataFolderFacts(const QString &executableFolder, const QS
     DataFolderFacts facts;
     facts.executableFolder = executableFolder;
     facts.executableFolderWritable = writableByMe(executableFolder);
-    facts.settingsFileBeside = LookupFolded(executableFolder + u'/' + settingsFileName).Kind == EntryKind::File;
+    facts.settingsFileBeside = lookupFolded(executableFolder + u'/' + settingsFileName).kind == EntryKind::File;
     // The executable's folder comes resolved (/proc/self/exe): resolve the
     // installed one too, so a symlink on the way does not hide the match.
     const QString resolved = QFileInfo(installedFolder).canonicalFilePath();
