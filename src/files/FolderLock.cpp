@@ -30,6 +30,8 @@ using Clock = std::chrono::steady_clock;
 constexpr Clock::rep kNeverReleased = -1;
 std::atomic<Clock::rep> lastRelease {kNeverReleased};
 
+thread_local bool singleTry = false;
+
 void StepBackAfterOwnRelease()
 {
     const Clock::rep stamp = lastRelease.load();
@@ -66,9 +68,11 @@ FileResult FolderLock::acquire(const QString &folder, Mode mode)
     // Never block inside flock: a held lock is waited out in short random
     // pauses, a bounded number of times, like a clash over a shared file.
     const int operation = (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
-    StepBackAfterOwnRelease();
+    if (!singleTry)
+        StepBackAfterOwnRelease();
+    const int tries = singleTry ? 1 : kTries;
     int failed = 0;
-    while (failed < kTries) {
+    while (failed < tries) {
         if (::flock(fd.get(), operation) == 0) {
             m_folder = std::move(fd);
             return {};
@@ -77,8 +81,19 @@ FileResult FolderLock::acquire(const QString &folder, Mode mode)
             continue;
         if (errno != EWOULDBLOCK)
             return FileResult::fromErrno(errno, FileError::ReadFailed, folder);
-        ++failed;
+        if (++failed == tries)
+            break;
         QThread::msleep(static_cast<unsigned long>(sharedRandom().bounded(kPauseSpanMs)));
     }
     return FileResult::failure(FileError::LockBusy, folder, EWOULDBLOCK);
+}
+
+SingleLockTry::SingleLockTry() : m_previous(singleTry)
+{
+    singleTry = true;
+}
+
+SingleLockTry::~SingleLockTry()
+{
+    singleTry = m_previous;
 }

@@ -32,3 +32,18 @@ public:
 private:
     UniqueFd m_folder;
 };
+
+// While one is alive, every acquire on the same thread tries once and does
+// not pause: for a caller that waits out a held lock on its own terms, such
+// as a timer that must not stall the window it runs in.
+class SingleLockTry
+{
+public:
+    SingleLockTry();
+    SingleLockTry(const SingleLockTry &) = delete;
+    SingleLockTry &operator=(const SingleLockTry &) = delete;
+    ~SingleLockTry();
+
+private:
+    bool m_previous;
+};
