@@ -2,6 +2,7 @@
 
 #include "dialogs/HelpWindow.h"
 #include "dialogs/InputDialog.h"
+#include "files/TextHelpers.h"
 #include "platform/FieldCanvas.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenCenter.h"
@@ -118,6 +119,9 @@ void GameWindow::loadFiles(const QString &appDir)
     setWindowTitle(applicationTitle());
     rebuildSettingsFile(m_settings, appDir, applicationTitle());
     m_history.ensureHistoryLog(appDir);
+    connect(&m_writes, &PendingWrites::failed, this, [](const QString &path, const FileResult &result, int dropped) {
+        showErrorBox(writeFailureText(path, result, dropped));
+    });
     setStatusText(*m_statusText, QStringLiteral("Нет имени игрока!"));
     setStatusText(*m_keysText, QString());
     const SettingsValues values = readSettings(m_settings.lines);
@@ -144,6 +148,7 @@ void GameWindow::showSettings()
     m_game.returnToWelcome();
     if (!m_settingsDialog) {
         m_ownSettingsDialog = std::make_unique<SettingsDialog>(m_settings, m_history, this);
+        m_ownSettingsDialog->setPendingWrites(&m_writes);
         connect(m_ownSettingsDialog.get(), &SettingsDialog::settingsApplied, this,
                 [this](qint32 laneCount, qint32 baseInterval) { m_game.applySettings(laneCount, baseInterval); });
         m_settingsDialog = m_ownSettingsDialog.get();
@@ -184,16 +189,26 @@ QString GameWindow::askPlayerName()
 // The game draws the outcome's lane just before it logs the outcome. The
 // write waits for the disk, so the lane is put on the screen first rather
 // than after the write, when the event loop would next show it.
+// Each line is made now, with the time of the event, even when it has to
+// wait for the lock.
+void GameWindow::logPlayer(const QString &name)
+{
+    m_writes.submitLine(m_history.path(), playerLine(name, nowText()));
+}
+
+// The game draws the outcome's lane just before it logs the outcome. The
+// write waits for the disk, so the lane is put on the screen first rather
+// than after the write, when the event loop would next show it.
 void GameWindow::logVictory()
 {
     m_field->repaint();
-    m_history.logVictory();
+    m_writes.submitLine(m_history.path(), victoryLine());
 }
 
 void GameWindow::logDefeat(int number)
 {
     m_field->repaint();
-    m_history.logDefeat(number);
+    m_writes.submitLine(m_history.path(), defeatLine(number));
 }
 
 void GameWindow::keyPressEvent(QKeyEvent *event)

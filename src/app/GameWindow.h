@@ -4,6 +4,7 @@
 // connects the game to the field painter, the name prompt and the log.
 
 #include "files/HistoryLog.h"
+#include "files/PendingWrites.h"
 #include "game/FieldPainter.h"
 #include "game/Game.h"
 #include "game/GamePorts.h"
@@ -55,12 +56,14 @@ private:
     TickTimer &gameTimer() override;
     bool isWindowVisible() const override { return isVisible(); }
     QString askPlayerName() override;
-    void logPlayer(const QString &name) override { m_history.logPlayer(name); }
+    void logPlayer(const QString &name) override;
     void logVictory() override;
     void logDefeat(int number) override;
 
     SettingsFile m_settings;
     HistoryLog m_history;
+    // After the files it writes to, so that it goes first.
+    PendingWrites m_writes;
 
     QMenuBar *m_menuBar;
     QWidget *m_client;

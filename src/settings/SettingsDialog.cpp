@@ -26,6 +26,9 @@ constexpr qint32 kMaxInterval = 500;
 SettingsDialog::SettingsDialog(SettingsFile &settings, HistoryLog &history, QWidget *parent)
     : QDialog(parent), m_settings(settings), m_history(history)
 {
+    connect(&m_ownWrites, &PendingWrites::failed, this, [](const QString &path, const FileResult &result, int dropped) {
+        showErrorBox(writeFailureText(path, result, dropped));
+    });
     setWindowTitle(QStringLiteral("Параметры игры (настройки игры)"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -142,8 +145,14 @@ bool SettingsDialog::apply()
     m_laneCount = lanes;
     m_baseInterval = delay;
     emit settingsApplied(lanes, delay);
-    storeSettings(m_settings, lanes, delay);
-    m_history.logSettings(lanes, delay);
+    // The values are in effect for the run whatever becomes of the file.
+    const FileResult saved = m_writes->submit(
+        m_settings.path, [&settings = m_settings, lanes, delay] { return storeSettings(settings, lanes, delay); },
+        PendingWrites::Report::Failure);
+    m_writes->submitLine(m_history.path(), settingsLine(lanes, delay));
+    // A save kept waiting for the lock is told about by the queue, if at all.
+    if (!saved && !saved.isRetryable())
+        showErrorBox(writeFailureText(m_settings.path, saved));
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The settings dialog: the lane count, the starting delay and the random-delay box.
 
+#include "files/PendingWrites.h"
+
 #include <QDialog>
 #include <QtGlobal>
 
@@ -19,6 +21,10 @@ public:
 
     // The values the fields show whenever the dialog is opened.
     void setValues(qint32 laneCount, qint32 baseInterval);
+    // The queue the saves and history lines wait in when another copy holds
+    // the folder; the dialog's own one otherwise. Whoever owns a queue tells
+    // the player about what it gives up.
+    void setPendingWrites(PendingWrites *writes) { m_writes = writes; }
 
 signals:
     // The values were applied: saved to the settings file and logged.
@@ -48,6 +54,8 @@ private:
 
     SettingsFile &m_settings;
     HistoryLog &m_history;
+    PendingWrites m_ownWrites;
+    PendingWrites *m_writes = &m_ownWrites;
     qint32 m_laneCount = 4;
     qint32 m_baseInterval = 200;
 };

@@ -9,7 +9,10 @@
 #include "SettingsFileText.h"
 #include "TempDir.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -186,6 +189,30 @@ TEST_F(SettingsDialogTest, OkAppliesAndCloses)
     EXPECT_EQ(laneCount, 10);
     EXPECT_EQ(baseInterval, 90);
     EXPECT_EQ(HistoryBytes(), Cp1251Lines({SettingsLineText(10, 90)}));
+}
+
+TEST_F(SettingsDialogTest, FailedSaveShowsOneErrorBoxNamingTheFileAndTheValuesStillApply)
+{
+    // A file with no write bit is never written, whoever runs the game.
+    ASSERT_TRUE(QFile::setPermissions(settings.path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QByteArray settingsBefore = SettingsBytes();
+    const QString expected = QStringLiteral("Не удалось записать файл \"%1\": файл только для чтения.")
+                                 .arg(QDir::toNativeSeparators(settings.path));
+    int lanes = 5;
+    for (QPushButton *button : {applyButton, okButton}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        Open();
+        Fill(QString::number(lanes), QStringLiteral("100"), false);
+        EXPECT_EQ(ClickExpectingError(button), expected);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(form.isVisible(), button == applyButton);
+        EXPECT_EQ(laneCount, lanes);
+        EXPECT_EQ(baseInterval, 100);
+        EXPECT_EQ(SettingsBytes(), settingsBefore);
+        ++lanes;
+    }
+    EXPECT_EQ(HistoryBytes(), Cp1251Lines({SettingsLineText(5, 100), SettingsLineText(6, 100)}));
 }
 
 TEST_F(SettingsDialogTest, DigitsBeyondSixtyFourBitsChangeNothingAndKeepTheWindowOpen)
