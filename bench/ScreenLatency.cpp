@@ -16,9 +16,9 @@
 
 #include "ScreenLatency.h"
 
+#include "SettingsFileText.h"
+#include "TmpfsMount.h"
 #include "XServer.h"
-#include "support/SettingsFileText.h"
-#include "support/TmpfsMount.h"
 
 #include <QFile>
 #include <QFileInfo>
