@@ -57,7 +57,11 @@ FileResult loadLines(LineList &list, const QString &path)
     QByteArray bytes;
     if (const FileResult read = readContent(entry, kMaxLoadBytes, bytes); !read)
         return logged("load", read);
-    list.setText(decodeCp1251(bytes));
+    QString text = decodeCp1251(bytes);
+    // Gone before the lines are cut: a large file is then in memory twice,
+    // not three times.
+    bytes = QByteArray();
+    list.setText(text);
     return {};
 }
 
