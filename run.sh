@@ -5,4 +5,27 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh" play
 BUILD_TARGET=migunok build_one build
+# Without a desktop to show it on, Qt ends in an abort whose advice
+# (reinstalling) does not help; say what does. Only local sockets are checked:
+# a display over the network (ssh -X) is left for Qt to reach.
+desktop_reachable() {
+  if [ -n "${QT_QPA_PLATFORM:-}" ]; then return 0; fi
+  if [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    case $WAYLAND_DISPLAY in
+      /*) [ -S "$WAYLAND_DISPLAY" ] && return 0 ;;
+      *) [ -S "${XDG_RUNTIME_DIR:-/nonexistent}/$WAYLAND_DISPLAY" ] && return 0 ;;
+    esac
+  fi
+  case ${DISPLAY:-} in
+    "") return 1 ;;
+    :*) local number=${DISPLAY#:}; [ -S "/tmp/.X11-unix/X${number%%.*}" ] ;;
+    *) return 0 ;;
+  esac
+}
+if ! desktop_reachable; then
+  echo "run.sh: the game is built ($root/build/src/app/migunok), but no desktop is reachable to show it on" >&2
+  echo "(DISPLAY='${DISPLAY:-}', WAYLAND_DISPLAY='${WAYLAND_DISPLAY:-}')." >&2
+  echo "Run ./run.sh from a terminal in your desktop session, or over SSH with X forwarding (ssh -X)." >&2
+  exit 1
+fi
 exec "$root/build/src/app/migunok"

@@ -18,7 +18,8 @@ case $setup_for in
   play) ;;
   package) packages+=(dpkg-dev) ;;
   test)
-    packages+=(dpkg-dev libgtest-dev xvfb xdotool x11-utils clang libclang-rt-14-dev clang-format
+    # file: CPack's Debian generator asks it about every file it packs.
+    packages+=(dpkg-dev file ccache libgtest-dev xvfb xdotool x11-utils clang libclang-rt-14-dev clang-format
                desktop-file-utils appstream librsvg2-bin
                openbox xcompmgr weston imagemagick x11-apps libx11-dev libxdamage-dev libxtst-dev)
     ;;
@@ -38,13 +39,25 @@ done
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "scripts/setup.sh: these Debian packages are missing, and installing them needs root;" >&2
+      echo "there is no sudo here. As root, run:" >&2
+      echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+      echo "then run this command again." >&2
+      exit 1
+    fi
+    sudo="sudo"
+  fi
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# Paths below the clone are hashed relative to it, so another clone or
+# worktree reuses what this one compiled.
+export CCACHE_BASEDIR=$root
 # Without the test tools the tests and benchmarks are not configured at all.
 if [ "$setup_for" = test ]; then
   set_options=(-DMIGUNOK_TESTS=ON -DMIGUNOK_BENCH=ON)

@@ -13,6 +13,12 @@ E2E_LOG='История.txt'
 # sanitizer build, which runs everything several times slower.
 E2E_TIME_FACTOR=${MIGUNOK_TEST_TIME_FACTOR:-1}
 
+# The tools that type and read window texts need a UTF-8 locale to handle the
+# Russian names, whatever locale the test runs under (CI may have none). Only
+# the tools get it: the program keeps the locale each test gives it.
+xdotool() { LC_ALL=C.UTF-8 command xdotool "$@"; }
+xprop() { LC_ALL=C.UTF-8 command xprop "$@"; }
+
 E2E_PIDS=()    # processes killed at exit if they still run
 E2E_MOUNTS=()  # tmpfs mounts undone at exit
 
