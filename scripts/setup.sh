@@ -55,9 +55,10 @@ if ((${#missing[@]})); then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-# Paths below the clone are hashed relative to it, so another clone or
-# worktree reuses what this one compiled.
-export CCACHE_BASEDIR=$root
+# Paths below the clone are hashed relative to it, and the build folder's own
+# path is left out of the hash (it only names the folder in the debug
+# information), so another clone or worktree reuses what this one compiled.
+export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
 # Without the test tools the tests and benchmarks are not configured at all.
 if [ "$setup_for" = test ]; then
   set_options=(-DMIGUNOK_TESTS=ON -DMIGUNOK_BENCH=ON)
