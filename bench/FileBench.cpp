@@ -4,11 +4,12 @@
 
 #include "Report.h"
 
-#include "app/GameWindow.h"
+#include "files/HistoryLog.h"
 #include "files/LineList.h"
 #include "files/TextFileStore.h"
 #include "platform/RandomSource.h"
 #include "platform/TextCodec.h"
+#include "settings/SettingsFile.h"
 
 #include "SettingsFileText.h"
 #include "TmpfsMount.h"
@@ -137,7 +138,9 @@ void RunFiles(const Options &options, Report &report)
     RandomSource random(7);
     auto startUps = [&](const QString &folder, bool wipe) {
         return Time(reps, true, [&] {
-            GameWindow window(folder, random);
+            SettingsFile settings;
+            rebuildSettingsFile(settings, folder, QStringLiteral("Мигунок"));
+            HistoryLog().ensureHistoryLog(folder);
             QDir::setCurrent(QStringLiteral("/"));
             if (wipe) {
                 QFile::remove(folder + QStringLiteral("/Программа.ini"));

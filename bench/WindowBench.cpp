@@ -9,6 +9,7 @@
 #include "platform/RandomSource.h"
 
 #include "NamedChild.h"
+#include "StartedFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,11 +32,13 @@ struct ShownWindow
 {
     QTemporaryDir dir;
     RandomSource random {7};
+    std::unique_ptr<StartedFiles> files;
     std::unique_ptr<GameWindow> window;
 
     ShownWindow()
     {
-        window = std::make_unique<GameWindow>(dir.path(), random);
+        files = std::make_unique<StartedFiles>(dir.path());
+        window = std::make_unique<GameWindow>(files->files, files->start.values, random);
         window->game().setPlayerName(QStringLiteral("Bench"));
         window->show();
         QApplication::processEvents();

@@ -23,7 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(loadLines(before, path));
 
     SettingsFile settings;
-    rebuildSettingsFile(settings, folder, QStringLiteral("Мигунок"));
+    FUZZ_CHECK(rebuildSettingsFile(settings, folder, QStringLiteral("Мигунок")));
+    // A file over the settings file's caps is played with the defaults and
+    // left as it was.
+    if (size > size_t(kSettingsMaxBytes) || !settings.writable) {
+        FUZZ_CHECK(settings.unreadReason.error() == FileError::TooLarge);
+        FUZZ_CHECK(readSettings(settings.lines).laneCount == kDefaultLaneCount);
+        QFile kept(path);
+        FUZZ_CHECK(kept.open(QIODevice::ReadOnly));
+        FUZZ_CHECK(kept.readAll() == QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+        return 0;
+    }
     FUZZ_CHECK(settings.writable);
 
     const LineList &lines = settings.lines;

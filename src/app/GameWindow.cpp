@@ -2,6 +2,7 @@
 
 #include "dialogs/HelpWindow.h"
 #include "dialogs/InputDialog.h"
+#include "files/HistoryLog.h"
 #include "files/TextHelpers.h"
 #include "platform/FieldCanvas.h"
 #include "platform/MessageBox.h"
@@ -42,8 +43,9 @@ QLabel *statusLabel(QWidget *parent, const QString &name, const QColor &color, i
 
 }  // namespace
 
-GameWindow::GameWindow(const QString &appDir, RandomSource &random, QWidget *parent)
+GameWindow::GameWindow(GameFiles &files, const SettingsValues &values, RandomSource &random, QWidget *parent)
     : QDialog(parent),
+      m_files(files),
       m_menuBar(new QMenuBar(this)),
       m_client(new QWidget(this)),
       m_field(new FieldCanvas(m_client)),
@@ -75,7 +77,12 @@ GameWindow::GameWindow(const QString &appDir, RandomSource &random, QWidget *par
     connect(m_field, &FieldCanvas::pressed, this, [this] { m_game.press(); });
 
     buildMenu();
-    loadFiles(appDir);
+    setWindowTitle(applicationTitle());
+    connect(&m_files.worker(), &FileWorker::failed, this, &GameWindow::showWriteFailure);
+    setStatusText(*m_statusText, QStringLiteral("Нет имени игрока!"));
+    setStatusText(*m_keysText, QString());
+    m_game.applySettings(values.laneCount, values.baseInterval);
+    setFieldSize(600, 500);
     // Centred by the program itself: the dialog's own placement guesses a frame.
     centreWhenShown(this);
 }
@@ -114,19 +121,21 @@ void GameWindow::buildMenu()
     connect(m_helpAction, &QAction::triggered, this, &GameWindow::showHelp);
 }
 
-void GameWindow::loadFiles(const QString &appDir)
+void GameWindow::showWriteFailure(const FileResult &result, const QList<GivenUp> &givenUp)
 {
-    setWindowTitle(applicationTitle());
-    rebuildSettingsFile(m_settings, appDir, applicationTitle());
-    m_history.ensureHistoryLog(appDir);
-    connect(&m_writes, &PendingWrites::failed, this, [](const QString &path, const FileResult &result, int dropped) {
-        showErrorBox(writeFailureText(path, result, dropped));
-    });
-    setStatusText(*m_statusText, QStringLiteral("Нет имени игрока!"));
-    setStatusText(*m_keysText, QString());
-    const SettingsValues values = readSettings(m_settings.lines);
-    m_game.applySettings(values.laneCount, values.baseInterval);
-    setFieldSize(600, 500);
+    // Once the window has closed, the program is ending: what is given up
+    // then is told on standard error, never in a box over the fade.
+    if (!isVisible())
+        return;
+    showErrorBox(writeFailureText(result, givenUp), this);
+}
+
+// The values are in effect for the run whatever becomes of the file.
+void GameWindow::applySettings(qint32 laneCount, qint32 baseInterval)
+{
+    m_game.applySettings(laneCount, baseInterval);
+    m_files.saveSettings(laneCount, baseInterval);
+    m_files.logLine(settingsLine(laneCount, baseInterval));
 }
 
 void GameWindow::setDialogs(QDialog *settingsDialog, QDialog *helpWindow)
@@ -147,14 +156,19 @@ void GameWindow::showSettings()
 {
     m_game.returnToWelcome();
     if (!m_settingsDialog) {
-        m_ownSettingsDialog = std::make_unique<SettingsDialog>(m_settings, m_history, this);
-        m_ownSettingsDialog->setPendingWrites(&m_writes);
-        connect(m_ownSettingsDialog.get(), &SettingsDialog::settingsApplied, this,
-                [this](qint32 laneCount, qint32 baseInterval) { m_game.applySettings(laneCount, baseInterval); });
+        m_ownSettingsDialog = std::make_unique<SettingsDialog>(this);
+        connect(m_ownSettingsDialog.get(), &SettingsDialog::settingsApplied, this, &GameWindow::applySettings);
         m_settingsDialog = m_ownSettingsDialog.get();
     }
-    if (m_settingsDialog == m_ownSettingsDialog.get())
-        m_ownSettingsDialog->setValues(m_game.laneCount(), m_game.baseInterval());
+    if (SettingsDialog *dialog = m_ownSettingsDialog.get(); dialog && m_settingsDialog == dialog) {
+        // The game's values at once; the file's, which another copy of the
+        // program may have changed, as soon as the file thread has read them.
+        dialog->setValues(m_game.laneCount(), m_game.baseInterval());
+        m_files.readSettings(dialog, [dialog](std::optional<SettingsValues> values) {
+            if (values)
+                dialog->showFileValues(values->laneCount, values->baseInterval);
+        });
+    }
     execDialog(m_settingsDialog);
     m_field->wipe();
 }
@@ -186,29 +200,21 @@ QString GameWindow::askPlayerName()
     return ::askPlayerName(this);
 }
 
-// The game draws the outcome's lane just before it logs the outcome. The
-// write waits for the disk, so the lane is put on the screen first rather
-// than after the write, when the event loop would next show it.
-// Each line is made now, with the time of the event, even when it has to
-// wait for the lock.
+// Each line is made now, with the time of the event, and written on the
+// file thread, however long the disk or the lock takes.
 void GameWindow::logPlayer(const QString &name)
 {
-    m_writes.submitLine(m_history.path(), playerLine(name, nowText()));
+    m_files.logLine(playerLine(name, nowText()));
 }
 
-// The game draws the outcome's lane just before it logs the outcome. The
-// write waits for the disk, so the lane is put on the screen first rather
-// than after the write, when the event loop would next show it.
 void GameWindow::logVictory()
 {
-    m_field->repaint();
-    m_writes.submitLine(m_history.path(), victoryLine());
+    m_files.logLine(victoryLine());
 }
 
 void GameWindow::logDefeat(int number)
 {
-    m_field->repaint();
-    m_writes.submitLine(m_history.path(), defeatLine(number));
+    m_files.logLine(defeatLine(number));
 }
 
 void GameWindow::keyPressEvent(QKeyEvent *event)

@@ -1,14 +1,13 @@
 #pragma once
 // The game window: the playing field, the two status texts, the game timer and
-// the menu. It owns the game, the settings file and the history log, and
-// connects the game to the field painter, the name prompt and the log.
+// the menu. It owns the game and the writing of the game's files (through
+// the file worker, never waiting for them), and connects the game to the
+// field painter, the name prompt and the log.
 
-#include "files/HistoryLog.h"
-#include "files/PendingWrites.h"
 #include "game/FieldPainter.h"
 #include "game/Game.h"
 #include "game/GamePorts.h"
-#include "settings/SettingsFile.h"
+#include "settings/GameFiles.h"
 
 #include <QDialog>
 #include <QString>
@@ -28,8 +27,9 @@ class GameWindow : public QDialog, private GamePorts
 {
     Q_OBJECT
 public:
-    // Loads the settings file and the history log from appDir.
-    explicit GameWindow(const QString &appDir, RandomSource &random, QWidget *parent = nullptr);
+    // The files have been started (GameFiles::start); `values` are the
+    // settings the game starts with.
+    GameWindow(GameFiles &files, const SettingsValues &values, RandomSource &random, QWidget *parent = nullptr);
     ~GameWindow() override;
 
     // Other dialogs to open instead of the window's own settings dialog and
@@ -48,8 +48,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void loadFiles(const QString &appDir);
     void buildMenu();
+    void applySettings(qint32 laneCount, qint32 baseInterval);
+    void showWriteFailure(const FileResult &result, const QList<GivenUp> &givenUp);
     void execDialog(QDialog *dialog);
 
     // What the game reaches through this window.
@@ -60,10 +61,7 @@ private:
     void logVictory() override;
     void logDefeat(int number) override;
 
-    SettingsFile m_settings;
-    HistoryLog m_history;
-    // After the files it writes to, so that it goes first.
-    PendingWrites m_writes;
+    GameFiles &m_files;
 
     QMenuBar *m_menuBar;
     QWidget *m_client;

@@ -2,7 +2,6 @@
 
 #include "platform/Timer.h"
 
-#include <QDialog>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QLabel>
@@ -44,6 +43,7 @@ SplashWindow::SplashWindow(FadeMethod fadeMethod, QWidget *parent) : QWidget(par
     m_picture->setObjectName(QStringLiteral("picture"));
     m_picture->setGeometry(0, 0, 400, 300);
     drawPicture();
+    m_picture->installEventFilter(this);
 
     m_closingNotice = new QLabel(QStringLiteral("Программа закрывается..."), m_content);
     m_closingNotice->setObjectName(QStringLiteral("closingNotice"));
@@ -58,18 +58,12 @@ SplashWindow::SplashWindow(FadeMethod fadeMethod, QWidget *parent) : QWidget(par
     m_closingNotice->adjustSize();
     m_closingNotice->setVisible(false);
 
-    m_pictureTimer = new Timer(this, 1000, false);
-    m_pictureTimer->setObjectName(QStringLiteral("pictureTimer"));
+    m_fadeTimer = new Timer(this, kFadeStepMs, false);
+    m_fadeTimer->setObjectName(QStringLiteral("fadeTimer"));
     m_noticeBlinkTimer = new Timer(this, 500, false);
     m_noticeBlinkTimer->setObjectName(QStringLiteral("noticeBlinkTimer"));
-    connect(m_pictureTimer, &Timer::timeout, this, &SplashWindow::advance);
+    connect(m_fadeTimer, &Timer::timeout, this, &SplashWindow::fadeStep);
     connect(m_noticeBlinkTimer, &Timer::timeout, this, &SplashWindow::blinkNotice);
-    m_pictureTimer->setInterval(3000);
-}
-
-void SplashWindow::start()
-{
-    m_pictureTimer->setEnabled(true);
 }
 
 void SplashWindow::showCentred()
@@ -79,24 +73,34 @@ void SplashWindow::showCentred()
     show();
 }
 
-void SplashWindow::advance()
+void SplashWindow::startFade()
 {
-    if (!m_gameShown && m_gameWindow && !m_gameWindow->isVisible()) {
-        m_pictureTimer->setEnabled(false);
-        setVisible(false);
-        m_gameWindow->exec();  // the whole game is played in here
-        setVisible(true);
-        m_pictureTimer->setEnabled(true);
-        m_pictureTimer->setInterval(5);
-        m_noticeBlinkTimer->setEnabled(true);
-        m_gameShown = true;
-    }
+    setOpacityLevel(255);
+    m_closingNotice->setVisible(false);
+    setVisible(true);
+    m_fadeTimer->setEnabled(true);
+    m_noticeBlinkTimer->setEnabled(true);
+    // The first step right away, as the game window closes.
+    fadeStep();
+}
+
+void SplashWindow::fadeStep()
+{
+    if (m_opacityLevel == 0)
+        return;
     setOpacityLevel(static_cast<quint8>(m_opacityLevel - 1));
     if (m_opacityLevel == 0) {
-        m_pictureTimer->setEnabled(false);
+        m_fadeTimer->setEnabled(false);
         m_noticeBlinkTimer->setEnabled(false);
-        emit finished();
+        emit faded();
     }
+}
+
+void SplashWindow::holdAfterFade()
+{
+    m_fadeTimer->setEnabled(false);
+    setOpacityLevel(255);
+    m_noticeBlinkTimer->setEnabled(true);
 }
 
 void SplashWindow::blinkNotice()
@@ -126,6 +130,16 @@ bool SplashWindow::event(QEvent *event)
     if (event->type() == QEvent::ScreenChangeInternal)
         drawPicture();
     return QWidget::event(event);
+}
+
+bool SplashWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_picture && event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        // After this paint has gone to the screen.
+        QMetaObject::invokeMethod(this, &SplashWindow::pictureShown, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QPixmap splashPicture(qreal devicePixelRatio)

@@ -1,11 +1,11 @@
 #pragma once
-// The window the program starts and ends with: a picture for about three
-// seconds, then the game window; when that closes, the picture again, fading
-// out step by step while a notice blinks, and then the end of the program.
+// The window the program starts and ends with: a picture, and at the end the
+// same picture fading out step by step while a notice blinks. When it is
+// shown and for how long is the application controller's business
+// (AppController).
 
 #include <QWidget>
 
-class QDialog;
 class QGraphicsOpacityEffect;
 class QLabel;
 class Timer;
@@ -28,30 +28,37 @@ public:
     explicit SplashWindow(QWidget *parent = nullptr);
     explicit SplashWindow(FadeMethod fadeMethod, QWidget *parent = nullptr);
 
-    void setGameWindow(QDialog *gameWindow) { m_gameWindow = gameWindow; }
-
-    // Starts the picture's timer: the game window comes up when it first runs out.
-    void start();
     // Shows the window in the middle of the primary screen.
     void showCentred();
 
-    // One run of the picture's timer: the first plays the whole game in the
-    // game window, every one fades the picture by one step.
-    void advance();
+    // Shows the picture opaque again and starts the fade: one step every
+    // 5 ms, and the notice blinking every 500 ms, first shown after 500 ms.
+    void startFade();
+    // One fade step.
+    void fadeStep();
+    // Back to the opaque picture with the notice still blinking: the
+    // program is still closing after the fade.
+    void holdAfterFade();
     // One run of the notice's timer: shows or hides the closing notice.
     void blinkNotice();
 
     // 255 is opaque, 0 is gone.
     quint8 opacityLevel() const { return m_opacityLevel; }
-    bool hasShownGame() const { return m_gameShown; }
     FadeMethod fadeMethod() const { return m_fadeMethod; }
 
+    // How long the fade takes: 255 steps of 5 ms.
+    static constexpr int kFadeStepMs = 5;
+    static constexpr int kFadeMs = 255 * kFadeStepMs;
+
 signals:
-    // The last fade step has been taken; the program should end now.
-    void finished();
+    // The window has been painted for the first time: the picture is up.
+    void pictureShown();
+    // The last fade step has been taken.
+    void faded();
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setOpacityLevel(quint8 level);
@@ -62,11 +69,10 @@ private:
     QGraphicsOpacityEffect *m_paintedOpacity = nullptr;
     QLabel *m_picture;
     QLabel *m_closingNotice;
-    Timer *m_pictureTimer;
+    Timer *m_fadeTimer;
     Timer *m_noticeBlinkTimer;
-    QDialog *m_gameWindow = nullptr;
     quint8 m_opacityLevel = 255;
-    bool m_gameShown = false;
+    bool m_painted = false;
 };
 
 // The 400 x 300 picture, drawn by the program itself at the given device

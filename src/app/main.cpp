@@ -1,6 +1,6 @@
-#include "app/GameWindow.h"
-#include "app/SplashWindow.h"
+#include "app/AppController.h"
 #include "files/DataFolder.h"
+#include "files/FileThreadCheck.h"
 #include "files/TextHelpers.h"
 #include "platform/MessageBox.h"
 #include "platform/RandomSource.h"
@@ -34,16 +34,21 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const QString dataFolder = prepareDataFolder(
-        currentDataFolderFacts(appDir(), QStringLiteral("Программа.ini"), QStringLiteral(MIGUNOK_INSTALLED_FOLDER),
-                               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+#ifdef MIGUNOK_CHECK_FILE_THREAD
+    setFileThreadCheck(true);
+#endif
+    // The run ends when the controller says so, not when a window closes:
+    // between the game window and the fade no window is up for a moment.
+    app.setQuitOnLastWindowClosed(false);
 
-    SplashWindow splash;
-    GameWindow gameWindow(dataFolder, sharedRandom());
-    splash.setGameWindow(&gameWindow);
-    splash.start();
-
-    QObject::connect(&splash, &SplashWindow::finished, &app, &QApplication::quit);
-    splash.showCentred();
+    // Looked at and made on the file thread, once the picture is up.
+    const auto chooseFolder = [] {
+        return prepareDataFolder(
+            currentDataFolderFacts(appDir(), QStringLiteral("Программа.ini"), QStringLiteral(MIGUNOK_INSTALLED_FOLDER),
+                                   QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    };
+    AppController controller(chooseFolder, sharedRandom());
+    QObject::connect(&controller, &AppController::finished, &app, &QCoreApplication::exit);
+    controller.start();
     return app.exec();
 }

@@ -50,15 +50,11 @@ FileResult appendContent(const LockedEntry &entry, QByteArrayView line)
 
     // Read and write: a file this user may not read is not written either,
     // and the last two bytes say whether the last line is complete.
-    UniqueFd fd(::openat(entry.folderFd(), entry.name().constData(), O_RDWR | O_APPEND | kCommon));
-    if (!fd.isValid())
-        return entry.fromErrno(errno, FileError::WriteFailed);
+    UniqueFd fd;
     struct stat info
     { };
-    if (::fstat(fd.get(), &info) != 0)
-        return entry.fromErrno(errno, FileError::WriteFailed);
-    if (!entry.isFoundFile(info))
-        return entry.failure(FileError::ChangedDuringWrite);
+    if (const FileResult opened = entry.openFound(O_RDWR | O_APPEND, fd, info); !opened)
+        return opened;
 
     char tail[2] = {};
     const off_t size = info.st_size;

@@ -1,5 +1,6 @@
 #include "files/DataFolder.h"
 
+#include "files/FileThreadCheck.h"
 #include "files/TextFileStore.h"
 
 #include <QDir>
@@ -63,6 +64,7 @@ DataFolderChoice chooseDataFolder(const DataFolderFacts &facts)
 DataFolderFacts currentDataFolderFacts(const QString &executableFolder, const QString &settingsFileName,
                                        const QString &installedFolder, const QString &userDataFolder)
 {
+    checkNotOnGuiThread("Looking at the data folder");
     DataFolderFacts facts;
     facts.executableFolder = executableFolder;
     facts.executableFolderWritable = writableByMe(executableFolder);
@@ -78,6 +80,7 @@ DataFolderFacts currentDataFolderFacts(const QString &executableFolder, const QS
 
 QString prepareDataFolder(const DataFolderFacts &facts)
 {
+    checkNotOnGuiThread("Making the data folder");
     const DataFolderChoice choice = chooseDataFolder(facts);
     if (choice.createFirst)
         makeFolders(choice.folder);

@@ -5,34 +5,31 @@
 
 FileResult HistoryLog::ensureHistoryLog(const QString &appDir)
 {
-    // Joined with "/": the folder comes from the system, which knows no "\".
-    m_path = appDir + QStringLiteral("/История.txt");
-    // The existence test leaves the process in the folder, as it always has.
-    // The creation runs either way: it takes the folder lock, under which the
-    // leftovers of killed writers go, and it only ever makes a file where
-    // nothing of that name is, so it cannot empty a log the test missed.
-    fileExistsFolded(m_path);
-    return createFileIfMissing(m_path);
+    m_place = {appDir, QStringLiteral("История.txt")};
+    // No separate existence test: the creation takes the folder lock, under
+    // which the leftovers of killed writers go, and it only ever makes a file
+    // where nothing of that name is, so it cannot empty an existing log.
+    return createFileIfMissing(m_place);
 }
 
 FileResult HistoryLog::logPlayer(const QString &name)
 {
-    return appendLine(m_path, playerLine(name, nowText()));
+    return appendLine(m_place, playerLine(name, nowText()));
 }
 
 FileResult HistoryLog::logSettings(int count, int interval)
 {
-    return appendLine(m_path, settingsLine(count, interval));
+    return appendLine(m_place, settingsLine(count, interval));
 }
 
 FileResult HistoryLog::logVictory()
 {
-    return appendLine(m_path, victoryLine());
+    return appendLine(m_place, victoryLine());
 }
 
 FileResult HistoryLog::logDefeat(int number)
 {
-    return appendLine(m_path, defeatLine(number));
+    return appendLine(m_place, defeatLine(number));
 }
 
 QString playerLine(const QString &name, const QString &nowText)

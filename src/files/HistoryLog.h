@@ -3,6 +3,7 @@
 // log is only ever appended to; each call says whether its line got in, and
 // a LockBusy result may be tried again later with the same line.
 
+#include "files/FilePlace.h"
 #include "files/FileResult.h"
 
 #include <QString>
@@ -10,7 +11,7 @@
 class HistoryLog
 {
 public:
-    // Sets the path to appDir + "/История.txt" and creates the log empty
+    // Sets the place to "История.txt" in appDir and creates the log empty
     // when it is missing. An existing log is never emptied. Also clears away
     // temporary files that killed writers left beside it.
     FileResult ensureHistoryLog(const QString &appDir);
@@ -20,11 +21,11 @@ public:
     FileResult logVictory();
     FileResult logDefeat(int number);
 
-    // The log's path, once ensureHistoryLog set it.
-    QString path() const { return m_path; }
+    // The log's place, once ensureHistoryLog set it.
+    const FilePlace &place() const { return m_place; }
 
 private:
-    QString m_path;
+    FilePlace m_place;
 };
 
 // The line texts, without the line end.

@@ -4,9 +4,11 @@
 // files that killed writers left. Everything after works through the locked
 // folder's descriptor and the entry's name in it, never through the path.
 
+#include "files/FilePlace.h"
 #include "files/FileResult.h"
 #include "files/FolderLock.h"
 #include "files/LookupFolded.h"
+#include "files/UniqueFd.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,7 +16,7 @@
 class LockedEntry
 {
 public:
-    FileResult open(const QString &path, FolderLock::Mode mode);
+    FileResult open(const FilePlace &place, FolderLock::Mode mode);
 
     int folderFd() const { return m_lock.folderFd(); }
     EntryKind kind() const { return m_entry.kind; }
@@ -28,6 +30,11 @@ public:
 
     // True when `info` describes the very file that was found.
     bool isFoundFile(const struct stat &info) const;
+    // Opens the file found with `flags` (O_NOFOLLOW, O_NONBLOCK and O_CLOEXEC
+    // added), never following a symlink or hanging on a FIFO swapped in since
+    // the scan, and checks that what opened is that very file. `info` gets
+    // what the open file is now.
+    FileResult openFound(int flags, UniqueFd &fd, struct stat &info) const;
     // Looks at the name again without following it: NoError when it still
     // holds the file found (or, when nothing was found, still nothing).
     FileResult recheck() const;

@@ -1,26 +1,15 @@
 #include "files/LookupFolded.h"
 
+#include "files/FileThreadCheck.h"
 #include "files/TemporaryNames.h"
 #include "files/TextHelpers.h"
 #include "files/UniqueFd.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
-
-QString folderOf(const QString &path)
-{
-    const QString dir = dirOf(path);
-    return dir.isEmpty() ? QStringLiteral("/") : dir;
-}
-
-QString joinPath(const QString &folder, const QString &name)
-{
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
-}
 
 FolderEntry scanFolder(int folderFd, const QString &fileName)
 {
@@ -78,11 +67,11 @@ FolderEntry scanFolder(int folderFd, const QString &fileName)
     return result;
 }
 
-FoldedEntry lookupFolded(const QString &path)
+FoldedEntry lookupFolded(const FilePlace &place)
 {
+    checkNotOnGuiThread("A folder scan");
     FoldedEntry entry;
-    const QString folder = folderOf(path);
-    UniqueFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd fd(::open(QFile::encodeName(place.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.isValid()) {
         // A folder that is not there holds nothing; one we may not look into
         // may hold the file, so it must not be created over.
@@ -90,18 +79,19 @@ FoldedEntry lookupFolded(const QString &path)
             entry.kind = EntryKind::Other;
         return entry;
     }
-    const FolderEntry found = scanFolder(fd.get(), fileNameOf(path));
+    const FolderEntry found = scanFolder(fd.get(), place.name);
     entry.kind = found.kind;
     if (found.kind == EntryKind::File)
-        entry.actualPath = joinPath(folder, found.name);
+        entry.actualPath = FilePlace {place.folder, found.name}.path();
     return entry;
+}
+
+FoldedEntry lookupFolded(const QString &path)
+{
+    return lookupFolded(FilePlace::of(path));
 }
 
 bool fileExistsFolded(const QString &path)
 {
-    // An existence test leaves the process in the tested file's folder, as it
-    // always has; the program itself uses full paths only.
-    if (!QDir::setCurrent(folderOf(path)))
-        return false;
     return lookupFolded(path).kind == EntryKind::File;
 }

@@ -4,6 +4,8 @@
 // following it. Only regular files count; when several match, the exact
 // spelling wins. Symlinks never count, so outside input cannot steer a write.
 
+#include "files/FilePlace.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -25,16 +27,13 @@ struct FoldedEntry
     QString actualPath;  // set for File
 };
 
+FoldedEntry lookupFolded(const FilePlace &place);
 FoldedEntry lookupFolded(const QString &path);
 
 // True when a regular file whose folded name equals the folded name part of
-// the path exists in the path's folder. Leaves the process in that folder.
+// the path exists in the path's folder. The process's current folder is
+// never changed: every file is reached through its own folder.
 bool fileExistsFolded(const QString &path);
-
-// The folder a path's file lives in; a path with no folder part lives in the
-// root folder, as the old drive root.
-QString folderOf(const QString &path);
-QString joinPath(const QString &folder, const QString &name);
 
 // One scan of an open folder for a file name.
 struct FolderEntry

@@ -11,17 +11,11 @@
 
 FileResult readContent(const LockedEntry &entry, qint64 limit, QByteArray &collected)
 {
-    // O_NONBLOCK and O_NOFOLLOW: a FIFO or a symlink swapped in after the scan
-    // must neither hang the program nor be followed.
-    UniqueFd fd(::openat(entry.folderFd(), entry.name().constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.isValid())
-        return entry.fromErrno(errno, FileError::ReadFailed);
+    UniqueFd fd;
     struct stat info
     { };
-    if (::fstat(fd.get(), &info) != 0)
-        return entry.fromErrno(errno, FileError::ReadFailed);
-    if (!entry.isFoundFile(info))
-        return entry.failure(FileError::ChangedDuringWrite);
+    if (const FileResult opened = entry.openFound(O_RDONLY, fd, info); !opened)
+        return opened;
     if (info.st_size > limit)
         return entry.failure(FileError::TooLarge);
 

@@ -121,15 +121,11 @@ FileResult writeInPlace(const LockedEntry &entry, QByteArrayView bytes)
 {
     if (entry.kind() != EntryKind::File)
         return entry.failure(FileError::PermissionDenied, EACCES);
-    UniqueFd fd(::openat(entry.folderFd(), entry.name().constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.isValid())
-        return entry.fromErrno(errno, FileError::WriteFailed);
+    UniqueFd fd;
     struct stat info
     { };
-    if (::fstat(fd.get(), &info) != 0)
-        return entry.fromErrno(errno, FileError::WriteFailed);
-    if (!entry.isFoundFile(info))
-        return entry.failure(FileError::ChangedDuringWrite);
+    if (const FileResult opened = entry.openFound(O_WRONLY, fd, info); !opened)
+        return opened;
     if (const int error = writeAll(fd.get(), bytes, 0))
         return entry.fromErrno(error, FileError::WriteFailed);
     if (::ftruncate(fd.get(), off_t(bytes.size())) != 0 || ::fdatasync(fd.get()) != 0)

@@ -8,17 +8,15 @@
 #include "files/UniqueFd.h"
 #include "platform/TextCodec.h"
 
-#include <QDir>
-
 #include <cerrno>
 #include <fcntl.h>
 
 namespace {
 
 // Locks the folder for a write and finds the entry the write goes to.
-FileResult openForWrite(const QString &path, LockedEntry &entry)
+FileResult openForWrite(const FilePlace &place, LockedEntry &entry)
 {
-    if (const FileResult locked = entry.open(path, FolderLock::Mode::Exclusive); !locked)
+    if (const FileResult locked = entry.open(place, FolderLock::Mode::Exclusive); !locked)
         return locked;
     if (entry.kind() == EntryKind::Other)
         return entry.failure(FileError::NotAFile);
@@ -27,27 +25,43 @@ FileResult openForWrite(const QString &path, LockedEntry &entry)
     return {};
 }
 
+// The lines the bytes cut into, as LineList cuts them: CR LF, a lone CR and
+// a lone LF each end one line, and text after the last line end is a line.
+qsizetype lineCountOf(const QByteArray &bytes)
+{
+    qsizetype lines = 0;
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+        ++lines;
+        if (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n')
+            ++i;
+    }
+    if (size > 0 && bytes[size - 1] != '\r' && bytes[size - 1] != '\n')
+        ++lines;
+    return lines;
+}
+
 FileResult logged(const char *operation, const FileResult &result)
 {
     logFileResult(operation, result);
     return result;
 }
 
-FileResult noCodec(const QString &path)
+FileResult noCodec(const FilePlace &place)
 {
-    return FileResult::failure(FileError::NoCodec, path);
+    return FileResult::failure(FileError::NoCodec, place.path());
 }
 
 }  // namespace
 
-FileResult loadLines(LineList &list, const QString &path)
+FileResult loadLines(LineList &list, const FilePlace &place, qint64 maxBytes, int maxLines)
 {
     if (!cp1251Available())
-        return logged("load", noCodec(path));
-    // Reading tests existence first, which leaves the process in the folder.
-    QDir::setCurrent(folderOf(path));
+        return logged("load", noCodec(place));
     LockedEntry entry;
-    if (const FileResult locked = entry.open(path, FolderLock::Mode::Shared); !locked)
+    if (const FileResult locked = entry.open(place, FolderLock::Mode::Shared); !locked)
         return logged("load", locked);
     if (entry.kind() != EntryKind::File) {
         list.clear();
@@ -55,8 +69,12 @@ FileResult loadLines(LineList &list, const QString &path)
                       entry.failure(entry.kind() == EntryKind::Other ? FileError::NotAFile : FileError::Missing));
     }
     QByteArray bytes;
-    if (const FileResult read = readContent(entry, kMaxLoadBytes, bytes); !read)
+    if (const FileResult read = readContent(entry, maxBytes, bytes); !read)
         return logged("load", read);
+    // Counted on the bytes, before any line is made: a flood of line ends
+    // would otherwise cost far more memory as lines than as bytes.
+    if (maxLines >= 0 && lineCountOf(bytes) > maxLines)
+        return logged("load", entry.failure(FileError::TooLarge));
     QString text = decodeCp1251(bytes);
     // Gone before the lines are cut: a large file is then in memory twice,
     // not three times.
@@ -65,31 +83,50 @@ FileResult loadLines(LineList &list, const QString &path)
     return {};
 }
 
-FileResult saveLines(const LineList &list, const QString &path)
+FileResult loadLines(LineList &list, const QString &path)
+{
+    return loadLines(list, FilePlace::of(path));
+}
+
+FileResult saveLines(const LineList &list, const FilePlace &place)
 {
     if (!cp1251Available())
-        return logged("save", noCodec(path));
+        return logged("save", noCodec(place));
     LockedEntry entry;
-    if (const FileResult opened = openForWrite(path, entry); !opened)
+    if (const FileResult opened = openForWrite(place, entry); !opened)
         return logged("save", opened);
     return logged("save", replaceContent(entry, encodeCp1251(list.text())));
 }
 
-FileResult appendLine(const QString &path, const QString &line)
+FileResult saveLines(const LineList &list, const QString &path)
+{
+    return saveLines(list, FilePlace::of(path));
+}
+
+FileResult appendLine(const FilePlace &place, const QString &line)
 {
     if (!cp1251Available())
-        return logged("append", noCodec(path));
-    QDir::setCurrent(folderOf(path));
+        return logged("append", noCodec(place));
     LockedEntry entry;
-    if (const FileResult opened = openForWrite(path, entry); !opened)
+    if (const FileResult opened = openForWrite(place, entry); !opened)
         return logged("append", opened);
     return logged("append", appendContent(entry, encodeCp1251(line) + "\r\n"));
 }
 
+FileResult appendLine(const QString &path, const QString &line)
+{
+    return appendLine(FilePlace::of(path), line);
+}
+
 FileResult createFileIfMissing(const QString &path)
 {
+    return createFileIfMissing(FilePlace::of(path));
+}
+
+FileResult createFileIfMissing(const FilePlace &place)
+{
     LockedEntry entry;
-    if (const FileResult opened = openForWrite(path, entry); !opened)
+    if (const FileResult opened = openForWrite(place, entry); !opened)
         return logged("create", opened);
     if (entry.kind() != EntryKind::Missing)
         return {};

@@ -7,14 +7,15 @@ QString applicationTitle()
     return QStringLiteral("Мигунок");
 }
 
-void showMessageBox(const QString &caption, const QString &message)
+void showMessageBox(const QString &caption, const QString &message, QWidget *parent)
 {
-    QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? applicationTitle() : caption, message, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? applicationTitle() : caption, message, QMessageBox::Ok,
+                    parent);
     box.exec();
 }
 
-void showErrorBox(const QString &message)
+void showErrorBox(const QString &message, QWidget *parent)
 {
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), message, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), message, QMessageBox::Ok, parent);
     box.exec();
 }

@@ -1,11 +1,9 @@
 #include "settings/SettingsDialog.h"
 
-#include "files/HistoryLog.h"
 #include "files/TextHelpers.h"
 #include "platform/DialogKeys.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenCenter.h"
-#include "settings/SettingsFile.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -23,12 +21,8 @@ constexpr qint32 kMaxInterval = 500;
 
 }  // namespace
 
-SettingsDialog::SettingsDialog(SettingsFile &settings, HistoryLog &history, QWidget *parent)
-    : QDialog(parent), m_settings(settings), m_history(history)
+SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent)
 {
-    connect(&m_ownWrites, &PendingWrites::failed, this, [](const QString &path, const FileResult &result, int dropped) {
-        showErrorBox(writeFailureText(path, result, dropped));
-    });
     setWindowTitle(QStringLiteral("Параметры игры (настройки игры)"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -77,6 +71,10 @@ SettingsDialog::SettingsDialog(SettingsFile &settings, HistoryLog &history, QWid
     connect(m_okButton, &QPushButton::clicked, this, &SettingsDialog::confirm);
     connect(m_cancelButton, &QPushButton::clicked, this, &SettingsDialog::close);
     connect(m_applyButton, &QPushButton::clicked, this, &SettingsDialog::apply);
+    const auto edited = [this] { m_edited = true; };
+    connect(m_laneCountEdit, &QLineEdit::textEdited, this, edited);
+    connect(m_delayEdit, &QLineEdit::textEdited, this, edited);
+    connect(m_randomDelayBox, &QCheckBox::clicked, this, edited);
 
     centreWhenShown(this);
 }
@@ -109,6 +107,15 @@ void SettingsDialog::fitFont()
     }
 }
 
+void SettingsDialog::showFileValues(qint32 laneCount, qint32 baseInterval)
+{
+    if (!isVisible() || m_edited)
+        return;
+    m_laneCount = laneCount;
+    m_baseInterval = baseInterval;
+    showValues();
+}
+
 void SettingsDialog::showValues()
 {
     m_laneCountEdit->setText(QString::number(m_laneCount));
@@ -124,7 +131,7 @@ bool SettingsDialog::apply()
     const ParsedNumber interval = parseNumber(m_delayEdit->text());
     for (const ParsedNumber &parsed : {count, interval}) {
         if (!parsed.isOk()) {
-            showErrorBox(parsed.errorString());
+            showErrorBox(parsed.errorString(), this);
             return false;
         }
     }
@@ -145,14 +152,6 @@ bool SettingsDialog::apply()
     m_laneCount = lanes;
     m_baseInterval = delay;
     emit settingsApplied(lanes, delay);
-    // The values are in effect for the run whatever becomes of the file.
-    const FileResult saved = m_writes->submit(
-        m_settings.path, [&settings = m_settings, lanes, delay] { return storeSettings(settings, lanes, delay); },
-        PendingWrites::Report::Failure);
-    m_writes->submitLine(m_history.path(), settingsLine(lanes, delay));
-    // A save kept waiting for the lock is told about by the queue, if at all.
-    if (!saved && !saved.isRetryable())
-        showErrorBox(writeFailureText(m_settings.path, saved));
     return true;
 }
 
@@ -165,8 +164,10 @@ void SettingsDialog::confirm()
 void SettingsDialog::showEvent(QShowEvent *event)
 {
     // A window brought back from the task bar is not opened anew.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        m_edited = false;
         showValues();
+    }
     QDialog::showEvent(event);
 }
 

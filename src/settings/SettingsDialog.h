@@ -1,13 +1,11 @@
 #pragma once
-// The settings dialog: the lane count, the starting delay and the random-delay box.
-
-#include "files/PendingWrites.h"
+// The settings dialog: the lane count, the starting delay and the random-delay
+// box. It only says what the player applied; saving and logging belong to
+// the window that owns the files.
 
 #include <QDialog>
 #include <QtGlobal>
 
-class HistoryLog;
-struct SettingsFile;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -17,17 +15,17 @@ class SettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    SettingsDialog(SettingsFile &settings, HistoryLog &history, QWidget *parent = nullptr);
+    explicit SettingsDialog(QWidget *parent = nullptr);
 
     // The values the fields show whenever the dialog is opened.
     void setValues(qint32 laneCount, qint32 baseInterval);
-    // The queue the saves and history lines wait in when another copy holds
-    // the folder; the dialog's own one otherwise. Whoever owns a queue tells
-    // the player about what it gives up.
-    void setPendingWrites(PendingWrites *writes) { m_writes = writes; }
+    // The values read from the settings file after the dialog opened: shown
+    // in place of the opening values, unless the player has already changed
+    // a field in this opening (what was typed is never overwritten).
+    void showFileValues(qint32 laneCount, qint32 baseInterval);
 
 signals:
-    // The values were applied: saved to the settings file and logged.
+    // The player applied these values (Apply or OK), clamped to their ranges.
     void settingsApplied(qint32 laneCount, qint32 baseInterval);
 
 protected:
@@ -52,10 +50,8 @@ private:
     QPushButton *m_cancelButton;
     QPushButton *m_applyButton;
 
-    SettingsFile &m_settings;
-    HistoryLog &m_history;
-    PendingWrites m_ownWrites;
-    PendingWrites *m_writes = &m_ownWrites;
     qint32 m_laneCount = 4;
     qint32 m_baseInterval = 200;
+    // A field was changed by the player since the dialog opened.
+    bool m_edited = false;
 };

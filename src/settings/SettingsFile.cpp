@@ -26,15 +26,16 @@ bool readValue(const LineList &lines, const QString &key, const QString &default
 
 }  // namespace
 
-void rebuildSettingsFile(SettingsFile &settings, const QString &appDir, const QString &title)
+FileResult rebuildSettingsFile(SettingsFile &settings, const QString &appDir, const QString &title)
 {
-    // Joined with "/": the folder comes from the system, which knows no "\".
-    settings.path = appDir + QStringLiteral("/Программа.ini");
+    settings.place = {appDir, QStringLiteral("Программа.ini")};
     settings.lines = LineList();
-    const FileResult loaded = loadLines(settings.lines, settings.path);
+    settings.writable = true;
+    settings.unreadReason = FileResult();
+    const FileResult loaded = loadLines(settings.lines, settings.place, kSettingsMaxBytes, kSettingsMaxLines);
     // A file that is there but could not be read keeps its values: writing
     // the defaults over it would lose them.
-    if (!loaded && lookupFolded(settings.path).kind != EntryKind::Missing) {
+    if (!loaded && (loaded.isRetryable() || lookupFolded(settings.place).kind != EntryKind::Missing)) {
         settings.writable = false;
         settings.unreadReason = loaded;
     }
@@ -47,8 +48,21 @@ void rebuildSettingsFile(SettingsFile &settings, const QString &appDir, const QS
     rebuilt.append(readKeyLine(settings.lines, kIntervalKey, QStringLiteral("200")));
     settings.lines.setText(rebuilt.text());
 
-    if (settings.writable)
-        saveLines(settings.lines, settings.path);
+    if (loaded.isRetryable())
+        return loaded;
+    if (!settings.writable)
+        return {};
+    const FileResult saved = saveLines(settings.lines, settings.place);
+    return saved.isRetryable() ? saved : FileResult();
+}
+
+FileResult readSettingsFile(const FilePlace &place, SettingsValues &values)
+{
+    LineList lines;
+    if (const FileResult loaded = loadLines(lines, place, kSettingsMaxBytes, kSettingsMaxLines); !loaded)
+        return loaded;
+    values = readSettings(lines);
+    return {};
 }
 
 SettingsValues readSettings(const LineList &lines)
@@ -68,6 +82,6 @@ FileResult storeSettings(SettingsFile &settings, qint32 laneCount, qint32 baseIn
     writeKey(settings.lines, kCountKey, QString::number(laneCount));
     writeKey(settings.lines, kIntervalKey, QString::number(baseInterval));
     if (!settings.writable)
-        return FileResult::failure(FileError::KeptUnread, settings.path, settings.unreadReason.systemError());
-    return saveLines(settings.lines, settings.path);
+        return FileResult::failure(FileError::KeptUnread, settings.place.path(), settings.unreadReason.systemError());
+    return saveLines(settings.lines, settings.place);
 }

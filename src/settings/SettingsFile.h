@@ -1,6 +1,7 @@
 #pragma once
 // The settings file "Программа.ini" beside the executable, as kept for a run.
 
+#include "files/FilePlace.h"
 #include "files/FileResult.h"
 #include "files/LineList.h"
 
@@ -10,9 +11,17 @@
 inline constexpr qint32 kDefaultLaneCount = 4;
 inline constexpr qint32 kDefaultBaseInterval = 200;
 
+// The most of a settings file that is read: five short lines as the program
+// writes them take under 100 bytes, so these leave room for hand edits and
+// comments while no file, whatever it holds, costs more than a few
+// kilobytes of memory or any time worth noticing. A larger file counts as
+// unreadable: the run plays with the defaults and never writes over it.
+inline constexpr qint64 kSettingsMaxBytes = 4096;
+inline constexpr int kSettingsMaxLines = 64;
+
 struct SettingsFile
 {
-    QString path;
+    FilePlace place;
     LineList lines;
     // False when a file was there at start-up but could not be read: its
     // content is then never written over during this run.
@@ -22,8 +31,11 @@ struct SettingsFile
 };
 
 // Loads the file, rebuilds it to the five-line layout keeping the value texts
-// of "count=" and "interval=" and writes it back.
-void rebuildSettingsFile(SettingsFile &settings, const QString &appDir, const QString &title);
+// of "count=" and "interval=" and writes it back. LockBusy when the folder
+// lock was held, for the caller to try again later (the settings then say
+// the file could not be read, until a later try reads it); otherwise OK,
+// whatever became of the file.
+FileResult rebuildSettingsFile(SettingsFile &settings, const QString &appDir, const QString &title);
 
 struct SettingsValues
 {
@@ -35,6 +47,10 @@ struct SettingsValues
 // (a count outside 1..256, a negative delay, digits beyond 64 bits) gives the
 // default instead; the file keeps its text.
 SettingsValues readSettings(const LineList &lines);
+
+// The values in the file now, as readSettings gives them; fails when the
+// file is not there or could not be read whole (within the caps above).
+FileResult readSettingsFile(const FilePlace &place, SettingsValues &values);
 
 // Writes the two values into the lines and saves the file (when writable).
 // Says why the file was not written, if it was not: the values in the lines

@@ -1,4 +1,6 @@
 #include "app/GameWindow.h"
+#include "files/LookupFolded.h"
+#include "files/TextFileStore.h"
 #include "platform/FieldCanvas.h"
 #include "platform/RandomSource.h"
 #include "platform/TextCodec.h"
@@ -7,6 +9,7 @@
 #include "DialogDriver.h"
 #include "NamedChild.h"
 #include "SettingsFileText.h"
+#include "StartedFiles.h"
 #include "TempDir.h"
 
 #include <QAction>
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -83,7 +87,8 @@ protected:
 
 TEST_F(GameWindowTest, FirstStartInAnEmptyFolderWritesDefaultsAndAnEmptyLog)
 {
-    GameWindow window(dir.Path(), random);
+    StartedFiles files(dir.Path());
+    GameWindow window(files.files, files.start.values, random);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("Программа.ini")), settingsFileBytes(4, 200));
     EXPECT_TRUE(QFileInfo::exists(dir.File("История.txt")));
     EXPECT_EQ(TempDir::ReadBytes(dir.File("История.txt")), QByteArray());
@@ -101,7 +106,8 @@ TEST_F(GameWindowTest, FirstStartInAnEmptyFolderWritesDefaultsAndAnEmptyLog)
 TEST_F(GameWindowTest, StartKeepsTheFilesValuesAndRewritesTheLayout)
 {
     TempDir::WriteBytes(dir.File("Программа.ini"), encodeCp1251(u"; a comment\ncount=7\nother=1\ninterval= 0 мс\n"));
-    GameWindow window(dir.Path(), random);
+    StartedFiles files(dir.Path());
+    GameWindow window(files.files, files.start.values, random);
     EXPECT_EQ(window.game().laneCount(), 7);
     EXPECT_EQ(window.game().baseInterval(), 0);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("Программа.ini")), settingsFileBytes("7", " 0 мс"));
@@ -109,7 +115,8 @@ TEST_F(GameWindowTest, StartKeepsTheFilesValuesAndRewritesTheLayout)
 
 TEST_F(GameWindowTest, SizeFieldPlacesTheFieldTheTextsAndTheClientArea)
 {
-    GameWindow window(dir.Path(), random);
+    StartedFiles files(dir.Path());
+    GameWindow window(files.files, files.start.values, random);
     struct Case
     {
         int width, height, clientWidth, clientHeight;
@@ -127,7 +134,8 @@ TEST_F(GameWindowTest, SizeFieldPlacesTheFieldTheTextsAndTheClientArea)
 
 TEST_F(GameWindowTest, TheWindowHasAFixedSizeWithNoMaximiseBox)
 {
-    GameWindow window(dir.Path(), random);
+    StartedFiles files(dir.Path());
+    GameWindow window(files.files, files.start.values, random);
     window.show();
     QApplication::processEvents();
     const QSize size = window.size();
@@ -142,7 +150,8 @@ TEST_F(GameWindowTest, TheWindowHasAFixedSizeWithNoMaximiseBox)
 
 TEST_F(GameWindowTest, TheMenuHasItsItemsShortcutsAndSeparatorsInOrder)
 {
-    GameWindow window(dir.Path(), random);
+    StartedFiles files(dir.Path());
+    GameWindow window(files.files, files.start.values, random);
     const QList<QAction *> top = namedChild<QMenuBar>(window, "menuBar")->actions();
     ASSERT_EQ(top.size(), 2);
     EXPECT_EQ(top[0]->text(), QStringLiteral("Игра"));
@@ -161,7 +170,8 @@ TEST_F(GameWindowTest, TheMenuHasItsItemsShortcutsAndSeparatorsInOrder)
 TEST_F(GameWindowTest, ItsSettingsDialogShowsTheGamesValuesAndAppliesThemToTheGame)
 {
     TempDir::WriteBytes(dir.File("Программа.ini"), encodeCp1251(u"count=300\ninterval=0\n"));
-    GameWindow window(dir.Path(), random);
+    StartedFiles files(dir.Path());
+    GameWindow window(files.files, files.start.values, random);
     gameTimerOf(window)->setEnabled(false);
     // The file's count is out of range: the game plays with the default,
     // and the dialog shows what the game plays with.
@@ -191,6 +201,8 @@ TEST_F(GameWindowTest, ItsSettingsDialogShowsTheGamesValuesAndAppliesThemToTheGa
     EXPECT_EQ(window.game().baseInterval(), 0);
 
     EXPECT_EQ(shown, QStringList({"4 0+", "7 50-"}));
+    files.Flush();
+    EXPECT_EQ(TempDir::ReadBytes(dir.File("Программа.ini")), settingsFileBytes(5, 0));
     EXPECT_EQ(TempDir::ReadBytes(dir.File("История.txt")),
               encodeCp1251(u"   Параметры: count = 7; interval = 50\r\n   Параметры: count = 5; interval = 0\r\n"));
 }
@@ -200,7 +212,8 @@ class ShownGameWindowTest : public GameWindowTest
 protected:
     void SetUp() override
     {
-        window = std::make_unique<GameWindow>(dir.Path(), random);
+        files = std::make_unique<StartedFiles>(dir.Path());
+        window = std::make_unique<GameWindow>(files->files, files->start.values, random);
         // The name prompt belongs to the first welcome tick; give the game a
         // name and keep the tick out of the way so keys reach this window.
         window->game().setPlayerName(QStringLiteral("Тест"));
@@ -214,6 +227,7 @@ protected:
     }
     void TearDown() override { window.reset(); }
 
+    std::unique_ptr<StartedFiles> files;
     std::unique_ptr<GameWindow> window;
     AutoClosingDialog settings;
     AutoClosingDialog help;
@@ -259,55 +273,33 @@ TEST_F(ShownGameWindowTest, SettingsAndHelpDropTheGameAndLeaveTheFieldBlank)
         EXPECT_TRUE(FieldIsBlank(*fieldOf(*window)));
     }
     // A dropped game writes no history line.
+    files->Flush();
     EXPECT_EQ(TempDir::ReadBytes(dir.File("История.txt")), QByteArray());
 }
 
-TEST_F(ShownGameWindowTest, TheRedLaneIsOnTheScreenBeforeTheDefeatIsLogged)
+// The press only draws and submits: the line is written on the file thread,
+// and the red lane is on the field whatever the disk does.
+TEST_F(ShownGameWindowTest, ADefeatDrawsTheRedLaneAndLogsItsLineOnTheFileThread)
 {
-    // What the history log held each time the field was painted, and
-    // whether the bottom lane was red in the picture then.
-    struct PaintWatch : QObject
-    {
-        QString logPath;
-        QPoint laneMiddle;
-        FieldCanvas *field = nullptr;
-        QList<QPair<QByteArray, bool>> paints;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint) {
-                const QImage &image = field->image();
-                const qreal r = image.devicePixelRatio();
-                paints.append({TempDir::ReadBytes(logPath),
-                               image.pixelColor((QPointF(laneMiddle) * r).toPoint()) == QColor(255, 0, 0)});
-            }
-            return false;
-        }
-    } watch;
     FieldCanvas *field = fieldOf(*window);
     QTest::keyClick(field, Qt::Key_F2);
     window->game().tick();  // the bottom lane goes dark
     QApplication::processEvents();
     const Lane &bottom = window->game().lanes().last();
-    watch.logPath = dir.File("История.txt");
-    watch.laneMiddle = QPoint(bottom.left + bottom.width / 2, bottom.top + bottom.height / 2);
-    watch.field = field;
-    field->installEventFilter(&watch);
+    const QPoint laneMiddle(bottom.left + bottom.width / 2, bottom.top + bottom.height / 2);
 
-    // No event loop turn between the press and the checks.
     QTest::mousePress(field, Qt::LeftButton, {}, QPoint(300, 300));
-    field->removeEventFilter(&watch);
-
     ASSERT_EQ(window->game().state(), GameState::Defeat);
-    const QByteArray logged = TempDir::ReadBytes(watch.logPath);
-    EXPECT_TRUE(logged.contains(encodeCp1251(u"Поражение! 4 полоса сверху.")));
-    ASSERT_FALSE(watch.paints.isEmpty()) << "the red lane waited for the event loop";
-    EXPECT_TRUE(watch.paints.first().second);
-    EXPECT_EQ(watch.paints.first().first, QByteArray()) << "painted only after the log was written";
+    const QImage &image = field->image();
+    EXPECT_EQ(image.pixelColor((QPointF(laneMiddle) * image.devicePixelRatio()).toPoint()), QColor(255, 0, 0));
+    files->Flush();
+    EXPECT_TRUE(TempDir::ReadBytes(dir.File("История.txt")).contains(encodeCp1251(u"Поражение! 4 полоса сверху.")));
 }
 
 TEST_F(GameWindowTest, ThePromptAndTheDialogsAreWindowsOfTheirOwnOverTheGameWindow)
 {
-    GameWindow window(dir.Path(), random);
+    StartedFiles files(dir.Path());
+    GameWindow window(files.files, files.start.values, random);
     gameTimerOf(window)->setEnabled(false);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -352,7 +344,8 @@ TEST_F(GameWindowTest, ThePromptAndTheDialogsAreWindowsOfTheirOwnOverTheGameWind
 
 TEST_F(GameWindowTest, TheWindowAndItsDialogsAreCentredOnTheScreenEveryTimeTheyAreShown)
 {
-    GameWindow window(dir.Path(), random);
+    StartedFiles files(dir.Path());
+    GameWindow window(files.files, files.start.values, random);
     gameTimerOf(window)->setEnabled(false);
     window.game().setPlayerName(QStringLiteral("Тест"));
     // Smaller than the offscreen screen, which would otherwise push it back in.
@@ -398,6 +391,116 @@ TEST_F(ShownGameWindowTest, EscDoesNotCloseTheWindowButAltF4Does)
     QTest::keyClick(fieldOf(*window), Qt::Key_F4, Qt::AltModifier);
     QApplication::processEvents();
     EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// A store call on the GUI thread of a window program stops it at once, so a
+// disk wait can never come back into the windows unnoticed; the same call
+// on the file thread goes through.
+TEST(FileThreadCheck, AStoreCallOnTheGuiThreadStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempDir dir;
+    EXPECT_DEATH(appendLine(dir.File("История.txt"), QStringLiteral("line")), "ran on the GUI thread");
+    EXPECT_DEATH(lookupFolded(dir.File("История.txt")), "ran on the GUI thread");
+
+    StartedFiles files(dir.Path());
+    files.files.logLine(QStringLiteral("line"));
+    files.Flush();
+    EXPECT_EQ(TempDir::ReadBytes(dir.File("История.txt")), "line\r\n");
+}
+
+// Two copies of the game in one folder: each settings dialog shows what the
+// file holds when it opens, so a save writes back only values its player
+// saw. Copy A sets 7 lanes; copy B, started before that, then sets 300 ms.
+TEST(TwoCopies, ASaveNeverWritesBackAValueItsPlayerDidNotSee)
+{
+    TempDir dir;
+    RandomSource random {7};
+    StartedFiles filesA(dir.Path());
+    StartedFiles filesB(dir.Path());
+    GameWindow copyA(filesA.files, filesA.start.values, random);
+    GameWindow copyB(filesB.files, filesB.start.values, random);
+    for (GameWindow *copy : {&copyA, &copyB})
+        namedChild<Timer>(*copy, "gameTimer")->setEnabled(false);
+
+    // The player waits until the dialog shows `expectedCount`, changes one
+    // field and presses OK.
+    const auto changeAndConfirm = [](const QString &expectedCount, const char *field, const QString &value) {
+        dialog_driver::WhenModalAppears([=](QWidget *dialog) {
+            auto *countEdit = namedChild<QLineEdit>(*dialog, "laneCountEdit");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return countEdit->text() == expectedCount; }, 30000))
+                << "the dialog shows " << countEdit->text().toStdString();
+            auto *edit = namedChild<QLineEdit>(*dialog, field);
+            edit->clear();
+            QTest::keyClicks(edit, value);
+            QTest::mouseClick(namedChild<QPushButton>(*dialog, "okButton"), Qt::LeftButton);
+        });
+    };
+    dialog_driver::ModalDeadline deadline(60000);
+    changeAndConfirm(QStringLiteral("4"), "laneCountEdit", QStringLiteral("7"));
+    copyA.showSettings();
+    filesA.Flush();
+    ASSERT_EQ(TempDir::ReadBytes(dir.File("Программа.ini")), settingsFileBytes(7, 200));
+
+    changeAndConfirm(QStringLiteral("7"), "delayEdit", QStringLiteral("300"));
+    copyB.showSettings();
+    filesB.Flush();
+    EXPECT_EQ(TempDir::ReadBytes(dir.File("Программа.ini")), settingsFileBytes(7, 300));
+    EXPECT_EQ(copyB.game().laneCount(), 7);
+    EXPECT_EQ(copyB.game().baseInterval(), 300);
+}
+
+}  // namespace
+
+namespace {
+
+// The save goes to the file thread; when it fails, one error box over the
+// game window names the file and the reason, and the values apply all the
+// same, the history line included.
+TEST(GameWindowFiles, AFailedSaveShowsOneErrorBoxOverTheGameWindow)
+{
+    TempDir dir;
+    RandomSource random {7};
+    StartedFiles files(dir.Path());
+    const QString path = dir.File("Программа.ini");
+    // A file with no write bit is never written, whoever runs the game.
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QByteArray before = TempDir::ReadBytes(path);
+    GameWindow window(files.files, files.start.values, random);
+    namedChild<Timer>(window, "gameTimer")->setEnabled(false);
+    window.show();
+
+    dialog_driver::ModalDeadline deadline(60000);
+    dialog_driver::WhenModalAppears([](QWidget *dialog) {
+        namedChild<QLineEdit>(*dialog, "laneCountEdit")->setText(QStringLiteral("5"));
+        QTest::mouseClick(namedChild<QPushButton>(*dialog, "okButton"), Qt::LeftButton);
+    });
+    window.showSettings();
+    QStringList boxes;
+    QWidget *boxParent = nullptr;
+    dialog_driver::WhenModalAppears(
+        [&](QWidget *box) {
+            boxes << static_cast<QMessageBox *>(box)->text();
+            boxParent = box->parentWidget();
+            EXPECT_EQ(static_cast<QMessageBox *>(box)->icon(), QMessageBox::Critical);
+            QTest::mouseClick(static_cast<QMessageBox *>(box)->button(QMessageBox::Ok), Qt::LeftButton);
+        },
+        nullptr, QDeadlineTimer(60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, 60000));
+    files.Flush();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes,
+              QStringList({QStringLiteral("Не удалось записать файл \"%1\": файл только для чтения.")
+                               .arg(QDir::toNativeSeparators(path))}));
+    EXPECT_EQ(boxParent, &window);
+    EXPECT_EQ(window.game().laneCount(), 5);
+    EXPECT_EQ(TempDir::ReadBytes(path), before);
+    EXPECT_EQ(TempDir::ReadBytes(dir.File("История.txt")),
+              encodeCp1251(u"   Параметры: count = 5; interval = 200\r\n"));
 }
 
 }  // namespace

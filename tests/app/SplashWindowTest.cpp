@@ -4,68 +4,48 @@
 #include "MixedBlocks.h"
 #include "NamedChild.h"
 
-#include <QDialog>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Plays the part of the game window: records when it was shown and closes
-// itself after a moment, as a player closing the game would.
-class QuickGame : public QDialog
-{
-public:
-    int shown = 0;
-    qint64 shownAt = -1;
-    QElapsedTimer *clock = nullptr;
-    int exec() override
-    {
-        ++shown;
-        if (clock)
-            shownAt = clock->elapsed();
-        QTimer::singleShot(30, this, [this] { done(0); });
-        return QDialog::exec();
-    }
-};
-
-TEST(SplashWindowTest, TheFirstTickPlaysTheGameThenEveryTickFadesOneStep)
+TEST(SplashWindowTest, TheFadeStartsOpaqueTakesOneStepAtOnceAndThenOneEveryTick)
 {
     SplashWindow form;
-    QuickGame game;
-    form.setGameWindow(&game);
-    QSignalSpy finished(&form, &SplashWindow::finished);
-    Timer *pictureTimer = namedChild<Timer>(form, "pictureTimer");
+    QSignalSpy faded(&form, &SplashWindow::faded);
+    Timer *fadeTimer = namedChild<Timer>(form, "fadeTimer");
     Timer *blinkTimer = namedChild<Timer>(form, "noticeBlinkTimer");
-    EXPECT_EQ(pictureTimer->interval(), 3000);
-    EXPECT_FALSE(pictureTimer->isEnabled());
+    EXPECT_FALSE(fadeTimer->isEnabled());
     EXPECT_FALSE(namedChild<QLabel>(form, "closingNotice")->isVisible());
-    form.show();
 
-    form.advance();
-    EXPECT_EQ(game.shown, 1);
+    form.startFade();
     EXPECT_TRUE(form.isVisible());
-    EXPECT_TRUE(form.hasShownGame());
     EXPECT_EQ(form.opacityLevel(), 254);
-    EXPECT_EQ(pictureTimer->interval(), 5);
-    EXPECT_TRUE(pictureTimer->isEnabled());
+    EXPECT_EQ(fadeTimer->interval(), 5);
+    EXPECT_TRUE(fadeTimer->isEnabled());
     EXPECT_TRUE(blinkTimer->isEnabled());
     EXPECT_EQ(blinkTimer->interval(), 500);
-    pictureTimer->setEnabled(false);
+    fadeTimer->setEnabled(false);
     blinkTimer->setEnabled(false);
 
     for (int step = 0; step < 253; ++step)
-        form.advance();
+        form.fadeStep();
     EXPECT_EQ(form.opacityLevel(), 1);
-    EXPECT_EQ(finished.count(), 0);
-    form.advance();
+    EXPECT_EQ(faded.count(), 0);
+    form.fadeStep();
     EXPECT_EQ(form.opacityLevel(), 0);
-    EXPECT_EQ(finished.count(), 1);
-    EXPECT_EQ(game.shown, 1);  // the game is never shown twice
+    EXPECT_EQ(faded.count(), 1);
+    form.fadeStep();
+    EXPECT_EQ(faded.count(), 1);
+
+    // Still closing: the picture comes back with the notice blinking.
+    form.holdAfterFade();
+    EXPECT_EQ(form.opacityLevel(), 255);
+    EXPECT_TRUE(blinkTimer->isEnabled());
+    EXPECT_FALSE(fadeTimer->isEnabled());
 }
 
 TEST(SplashWindowTest, TheNoticeBlinks)
@@ -81,36 +61,15 @@ TEST(SplashWindowTest, TheNoticeBlinks)
     EXPECT_FALSE(notice->isVisible());
 }
 
-TEST(SplashWindowTest, WithRealTimersThePictureStaysThreeSecondsAndTheFadeTakesOverOneSecond)
-{
-    QElapsedTimer clock;
-    SplashWindow form;
-    QuickGame game;
-    game.clock = &clock;
-    form.setGameWindow(&game);
-    QSignalSpy finished(&form, &SplashWindow::finished);
-    clock.start();
-    form.start();
-    form.show();
-
-    ASSERT_TRUE(finished.wait(15000));
-    const qint64 end = clock.elapsed();
-    EXPECT_EQ(game.shown, 1);
-    EXPECT_GE(game.shownAt, 2900);
-    EXPECT_LT(game.shownAt, 6000);
-    // 254 more ticks of 5 ms after the game closed.
-    EXPECT_GE(end - game.shownAt, 30 + 254 * 5 - 50);
-    EXPECT_EQ(form.opacityLevel(), 0);
-}
-
-// Plays the game, then fades to the given level.
+// Fades to the given level.
 void FadeTo(SplashWindow &form, int level)
 {
-    form.advance();
-    namedChild<Timer>(form, "pictureTimer")->setEnabled(false);
+    if (form.opacityLevel() == 255)
+        form.startFade();
+    namedChild<Timer>(form, "fadeTimer")->setEnabled(false);
     namedChild<Timer>(form, "noticeBlinkTimer")->setEnabled(false);
     while (form.opacityLevel() > level)
-        form.advance();
+        form.fadeStep();
 }
 
 // The alpha of what the window shows in the middle of its picture.
@@ -122,8 +81,6 @@ int ShownAlpha(SplashWindow &form)
 TEST(SplashWindowTest, WithoutWindowOpacityThePictureIsPaintedFainterStepByStep)
 {
     SplashWindow form(FadeMethod::PaintedOpacity);
-    QuickGame game;
-    form.setGameWindow(&game);
     form.show();
     // A window whose own pixels may be see-through, over whatever is behind it.
     EXPECT_TRUE(form.testAttribute(Qt::WA_TranslucentBackground));
@@ -143,8 +100,6 @@ TEST(SplashWindowTest, WithoutWindowOpacityThePictureIsPaintedFainterStepByStep)
 TEST(SplashWindowTest, WithWindowOpacityTheWholeWindowFadesAndItsPictureStaysOpaque)
 {
     SplashWindow form(FadeMethod::WindowOpacity);
-    QuickGame game;
-    form.setGameWindow(&game);
     form.show();
     FadeTo(form, 100);
     EXPECT_NEAR(form.windowOpacity(), 100 / 255.0, 0.002);

@@ -5,6 +5,7 @@
 #include "platform/RandomSource.h"
 
 #include "FaultsSupport.h"
+#include "StartedFiles.h"
 #include "TempDir.h"
 
 #include <QClipboard>
@@ -42,7 +43,8 @@ TEST(Names, EveryNameMakesOneWindows1251LineWithCrLf)
         SCOPED_TRACE(c.what);
         TempDir dir;
         RandomSource random(3);
-        GameWindow window(dir.Path(), random);
+        StartedFiles files(dir.Path());
+        GameWindow window(files.files, files.start.values, random);
         faults::EnterName(window, [&](MaskEdit *edit) {
             if (c.paste) {
                 QGuiApplication::clipboard()->setText(c.input);
@@ -51,6 +53,7 @@ TEST(Names, EveryNameMakesOneWindows1251LineWithCrLf)
                 dialog_driver::TypeText(edit, c.input);
             }
         });
+        files.Flush();
         const QByteArray bytes = TempDir::ReadBytes(dir.File(QStringLiteral("История.txt")));
         ASSERT_TRUE(bytes.endsWith("\r\n")) << bytes.toStdString();
         EXPECT_EQ(bytes.count('\r'), 1);

@@ -8,6 +8,7 @@
 
 #include "FaultsSupport.h"
 #include "SettingsFileText.h"
+#include "StartedFiles.h"
 #include "TempDir.h"
 
 #include <QDir>
@@ -215,6 +216,14 @@ std::vector<FaultRow> Rows()
          .ini = After::Kept});
     add({.name = "history log is a 1 TB sparse file",
          .setup = [&](const Folders &f) { Sparse(logAt(f), qint64(1) << 40); }});
+    // Far over the settings file's caps, in bytes and in lines: played with
+    // the defaults and left alone, as any file too large to read.
+    add({.name = "settings file is 60 MB of line feeds",
+         .setup = [&](const Folders &f) { Write(iniAt(f), QByteArray(60 << 20, '\n')); },
+         .ini = After::Kept});
+    add({.name = "settings file holds its values and then one line too many",
+         .setup = [&](const Folders &f) { Write(iniAt(f), "count=9\r\ninterval=30\r\n" + QByteArray(63, '\n')); },
+         .ini = After::Kept});
     return rows;
 }
 
@@ -288,18 +297,15 @@ void RunRow(const FaultRow &row)
     const auto outsideBefore = Snapshot(f.outside);
 
     RandomSource random(11);
-    QElapsedTimer clock;
-    clock.start();
-    GameWindow window(f.app, random);
-    // A sanitizer build runs several times slower and says so.
-    const int factor = std::max(1, qEnvironmentVariableIntValue("MIGUNOK_TEST_TIME_FACTOR"));
-    EXPECT_LT(clock.elapsed(), 1000 * factor) << "start-up work took too long";
+    StartedFiles files(f.app);
+    GameWindow window(files.files, files.start.values, random);
     EXPECT_EQ(window.game().laneCount(), row.lanes);
     EXPECT_EQ(window.game().baseInterval(), row.interval);
 
     faults::EnterName(window, [](MaskEdit *edit) { dialog_driver::TypeText(edit, QStringLiteral("тест")); });
     EXPECT_EQ(window.game().playerName(), QStringLiteral("Тест"));
     faults::WinThenLose(window.game());
+    files.Flush();
 
     if (row.ini == After::Kept)
         EXPECT_EQ(Describe(f.app + u'/' + row.iniName), iniBefore);

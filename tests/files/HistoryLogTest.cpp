@@ -33,16 +33,16 @@ TEST(HistoryLog, FreshFolderGetsAnEmptyLogThenTheLines)
     TempDir dir;
     HistoryLog log;
     log.ensureHistoryLog(dir.Path());
-    EXPECT_EQ(log.path(), dir.File(QStringLiteral("История.txt")));
-    ASSERT_TRUE(QFileInfo::exists(log.path()));
-    EXPECT_EQ(TempDir::ReadBytes(log.path()), "");
+    EXPECT_EQ(log.place().path(), dir.File(QStringLiteral("История.txt")));
+    ASSERT_TRUE(QFileInfo::exists(log.place().path()));
+    EXPECT_EQ(TempDir::ReadBytes(log.place().path()), "");
 
     log.logPlayer(QStringLiteral("Вася"));
     log.logSettings(7, 0);
     log.logVictory();
     log.logDefeat(3);
 
-    const QString text = decodeCp1251(TempDir::ReadBytes(log.path()));
+    const QString text = decodeCp1251(TempDir::ReadBytes(log.place().path()));
     const QRegularExpression form(QStringLiteral("^Вася :> \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\r\n"
                                                  "   Параметры: count = 7; interval = 0\r\n"
                                                  "   Победа!\r\n"
@@ -73,5 +73,5 @@ TEST(HistoryLog, SymlinkUnderTheNameIsLeftAlone)
     log.ensureHistoryLog(dir.Path());
     log.logDefeat(1);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("elsewhere.txt")), "secret\r\n");
-    EXPECT_TRUE(QFileInfo(log.path()).isSymLink());
+    EXPECT_TRUE(QFileInfo(log.place().path()).isSymLink());
 }

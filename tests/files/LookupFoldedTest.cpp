@@ -128,17 +128,18 @@ TEST(LookupFolded, EntryKinds)
     }
 }
 
-TEST(FileExistsFolded, LeavesTheProcessInTheFolder)
+// Every file is reached through its own folder: the process's current
+// folder, which another thread could rely on, is never changed.
+TEST(FileExistsFolded, NeverChangesTheCurrentFolder)
 {
     const QString before = QDir::currentPath();
     TempDir dir;
     QDir().mkdir(dir.File("sub"));
+    TempDir::WriteBytes(dir.File("sub/Some.txt"), "");
+    EXPECT_TRUE(fileExistsFolded(dir.File("sub/some.txt")));
     EXPECT_FALSE(fileExistsFolded(dir.File("sub/none.txt")));
-    EXPECT_EQ(QDir::currentPath(), QDir(dir.File("sub")).canonicalPath());
-
     EXPECT_FALSE(fileExistsFolded(dir.File("missing-folder/none.txt")));
-    EXPECT_EQ(QDir::currentPath(), QDir(dir.File("sub")).canonicalPath());
-    QDir::setCurrent(before);
+    EXPECT_EQ(QDir::currentPath(), before);
 }
 
 TEST(FileExistsFolded, NoFolderPartMeansTheRoot)
@@ -146,6 +147,5 @@ TEST(FileExistsFolded, NoFolderPartMeansTheRoot)
     const QString before = QDir::currentPath();
     EXPECT_EQ(lookupFolded("tmp").kind, EntryKind::Other);  // "/tmp" is a folder
     EXPECT_FALSE(fileExistsFolded("tmp"));
-    EXPECT_EQ(QDir::currentPath(), "/");
-    QDir::setCurrent(before);
+    EXPECT_EQ(QDir::currentPath(), before);
 }

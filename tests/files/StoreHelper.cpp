@@ -1,5 +1,6 @@
 // A separate process for the store's tests: the file operations run here so
-// that a test can run two at once, or kill one part way.
+// that a test can run two at once, or kill one part way. As in the program,
+// each goes through a file worker, which waits out a lock the other holds.
 //
 //   files_store_helper append PATH COUNT PREFIX   appends "PREFIX i", i = 0..COUNT-1; prints the
 //                                                 reason of the first failed append and ends with 1
@@ -14,10 +15,12 @@
 // A leading "--kill-at-rename" makes the process kill itself the moment the
 // store renames a finished temporary file over the file, as a crash there would.
 
+#include "files/FileWorker.h"
 #include "files/LineList.h"
 #include "files/TextFileStore.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QTextStream>
 
@@ -146,9 +149,22 @@ int run(QStringList args)
         return Usage();
     const int count = args[2].toInt();
     const QString tag = args[3];
+    FileWorker worker;
+    // The job on the file thread, waited for here.
+    const auto run = [&worker, &path](FileWorker::Job job) {
+        FileResult result;
+        QEventLoop loop;
+        worker.submit(path, std::move(job), &loop, [&](const FileResult &done) {
+            result = done;
+            loop.quit();
+        });
+        loop.exec();
+        return result;
+    };
     if (mode == QLatin1String("append")) {
         for (int i = 0; i < count; ++i) {
-            if (const FileResult result = appendLine(path, tag + u' ' + QString::number(i)); !result) {
+            const QString line = tag + u' ' + QString::number(i);
+            if (const FileResult result = run([&] { return appendLine(path, line); }); !result) {
                 std::printf("failed %s\n", fileErrorName(result.error()));
                 return 1;
             }
@@ -159,7 +175,7 @@ int run(QStringList args)
         LineList list;
         for (int i = 0; i < count; ++i)
             list.append(QStringLiteral("%1 %2 Строка для проверки записи целиком").arg(tag).arg(i));
-        const FileResult result = saveLines(list, path);
+        const FileResult result = run([&] { return saveLines(list, path); });
         if (!result)
             std::printf("failed %s\n", fileErrorName(result.error()));
         return result ? 0 : 1;

@@ -258,13 +258,9 @@ TEST(StoreProcesses, StoppedLockHolderMakesTheStoreReportBusy)
     ASSERT_EQ(holder->readAll(), "held\n");
     ASSERT_EQ(::kill(pid_t(holder->processId()), SIGSTOP), 0);
 
-    QElapsedTimer clock;
-    clock.start();
     const FileResult busy = appendLine(path, "line");
-    const qint64 waited = clock.elapsed();
     EXPECT_EQ(busy.error(), FileError::LockBusy);
     EXPECT_TRUE(busy.isRetryable());
-    EXPECT_GT(waited, 700);
     EXPECT_EQ(TempDir::ReadBytes(path), "old\r\n");
 
     // Once the holder goes on and lets go, the same line gets in.

@@ -333,52 +333,33 @@ TEST(CreateFileIfMissing, NeverEmptiesAFile)
     EXPECT_EQ(dir.Entries(), QStringList({"Old.txt", "new.txt"}));
 }
 
-TEST(FolderLockRetries, HeldLockFailsAfterTheTries)
+// The store tries the lock once: waiting a held lock out is the file
+// worker's business (FileWorkerTest).
+TEST(FolderLock, HeldLockIsBusyAtOnceAndChangesNothing)
 {
     TempDir dir;
     TempDir::WriteBytes(dir.File("f.txt"), "a\r\n");
     HeldLock writer(dir.Path(), LOCK_EX);
     LineList list = Lines({"stale"});
-    QElapsedTimer clock;
-    clock.start();
     const FileResult result = loadLines(list, dir.File("f.txt"));
-    const qint64 waited = clock.elapsed();
     EXPECT_EQ(result.error(), FileError::LockBusy);
     EXPECT_TRUE(result.isRetryable());
-    // 300 pauses of 0..9 ms: about 1.35 s on average.
-    EXPECT_GT(waited, 700);
-    EXPECT_LT(waited, 4000);
     EXPECT_EQ(list.lines(), QStringList({"stale"}));
+    EXPECT_EQ(appendLine(dir.File("f.txt"), "b").error(), FileError::LockBusy);
+    EXPECT_EQ(TempDir::ReadBytes(dir.File("f.txt")), "a\r\n");
+
+    writer.Release();
+    EXPECT_TRUE(appendLine(dir.File("f.txt"), "b"));
+    EXPECT_EQ(TempDir::ReadBytes(dir.File("f.txt")), "a\r\nb\r\n");
 }
 
-TEST(FolderLockRetries, ReadersShareButWritersWait)
+TEST(FolderLock, ReadersShareButAWriterFindsTheLockBusy)
 {
     TempDir dir;
     TempDir::WriteBytes(dir.File("f.txt"), "a\r\n");
     HeldLock reader(dir.Path(), LOCK_SH);
     LineList list;
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_TRUE(loadLines(list, dir.File("f.txt")));
-    EXPECT_LT(clock.elapsed(), 100);
     EXPECT_EQ(saveLines(Lines({"b"}), dir.File("f.txt")).error(), FileError::LockBusy);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("f.txt")), "a\r\n");
-}
-
-TEST(FolderLockRetries, LockReleasedPartWaySucceeds)
-{
-    TempDir dir;
-    TempDir::WriteBytes(dir.File("f.txt"), "a\r\n");
-    HeldLock writer(dir.Path(), LOCK_EX);
-    std::thread release([&writer] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        writer.Release();
-    });
-    QElapsedTimer clock;
-    clock.start();
-    appendLine(dir.File("f.txt"), "b");
-    const qint64 waited = clock.elapsed();
-    release.join();
-    EXPECT_GE(waited, 250);
-    EXPECT_EQ(TempDir::ReadBytes(dir.File("f.txt")), "a\r\nb\r\n");
 }

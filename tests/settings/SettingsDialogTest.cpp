@@ -1,18 +1,10 @@
 #include "settings/SettingsDialog.h"
 
-#include "files/HistoryLog.h"
-#include "platform/TextCodec.h"
-#include "settings/SettingsFile.h"
-
 #include "DialogDriver.h"
 #include "NamedChild.h"
-#include "SettingsFileText.h"
-#include "TempDir.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -24,29 +16,17 @@ using namespace dialog_driver;
 
 namespace {
 
-QByteArray Cp1251Lines(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += encodeCp1251(line) + "\r\n";
-    return bytes;
-}
-
-QString SettingsLineText(int count, int interval)
-{
-    return QStringLiteral("   Параметры: count = %1; interval = %2").arg(count).arg(interval);
-}
+using Applied = QList<QPair<qint32, qint32>>;
 
 class SettingsDialogTest : public ::testing::Test
 {
 protected:
     SettingsDialogTest()
     {
-        rebuildSettingsFile(settings, dir.Path(), QStringLiteral("Мигунок"));
-        history.ensureHistoryLog(dir.Path());
         QObject::connect(&form, &SettingsDialog::settingsApplied, [this](qint32 lanes, qint32 delay) {
             laneCount = lanes;
             baseInterval = delay;
+            applied.append({lanes, delay});
         });
     }
 
@@ -63,9 +43,6 @@ protected:
         delayEdit->setText(interval);
         randomDelayBox->setChecked(random);
     }
-
-    QByteArray SettingsBytes() const { return TempDir::ReadBytes(settings.path); }
-    QByteArray HistoryBytes() const { return TempDir::ReadBytes(history.path()); }
 
     // Clicks a button that is expected to bring up the error box, and gives
     // back the box's text.
@@ -84,13 +61,12 @@ protected:
         return text;
     }
 
-    TempDir dir;
-    SettingsFile settings;
-    HistoryLog history;
     // The game's values: shown when the dialog opens, set when it applies.
     qint32 laneCount = 4;
     qint32 baseInterval = 200;
-    SettingsDialog form {settings, history};
+    // Every application, in order: what the game window saves and logs.
+    Applied applied;
+    SettingsDialog form;
     QLabel *laneCountLabel = namedChild<QLabel>(form, "laneCountLabel");
     QLabel *delayLabel = namedChild<QLabel>(form, "delayLabel");
     QLineEdit *laneCountEdit = namedChild<QLineEdit>(form, "laneCountEdit");
@@ -110,7 +86,7 @@ struct ApplyCase
     qint32 baseInterval;
 };
 
-TEST_F(SettingsDialogTest, ApplyClampsStoresAndLogsTheValuesButKeepsTheFields)
+TEST_F(SettingsDialogTest, ApplyClampsAndSaysTheValuesButKeepsTheFields)
 {
     const ApplyCase cases[] = {
         {QStringLiteral("20"), QStringLiteral("200"), false, 12, 200},
@@ -127,7 +103,7 @@ TEST_F(SettingsDialogTest, ApplyClampsStoresAndLogsTheValuesButKeepsTheFields)
         {QStringLiteral("4294967301"), QStringLiteral("4294967496"), false, 5, 200},
     };
     Open();
-    QByteArray expectedHistory;
+    Applied expected;
     for (const ApplyCase &c : cases) {
         SCOPED_TRACE((c.count + u'|' + c.interval).toStdString());
         Fill(c.count, c.interval, c.random);
@@ -135,23 +111,21 @@ TEST_F(SettingsDialogTest, ApplyClampsStoresAndLogsTheValuesButKeepsTheFields)
 
         EXPECT_EQ(laneCount, c.laneCount);
         EXPECT_EQ(baseInterval, c.baseInterval);
-        EXPECT_EQ(SettingsBytes(), settingsFileBytes(c.laneCount, c.baseInterval));
-        expectedHistory += Cp1251Lines({SettingsLineText(c.laneCount, c.baseInterval)});
-        EXPECT_EQ(HistoryBytes(), expectedHistory);
+        expected.append({c.laneCount, c.baseInterval});
+        EXPECT_EQ(applied, expected);
         EXPECT_EQ(laneCountEdit->text(), c.count);
         EXPECT_EQ(delayEdit->text(), c.interval);
         EXPECT_TRUE(form.isVisible());
     }
 }
 
-TEST_F(SettingsDialogTest, ApplyingTwiceAddsTwoIdenticalHistoryLines)
+TEST_F(SettingsDialogTest, ApplyingTwiceSaysTheValuesTwice)
 {
     Open();
     Fill(QStringLiteral("8"), QStringLiteral("150"), false);
     QTest::mouseClick(applyButton, Qt::LeftButton);
     QTest::mouseClick(applyButton, Qt::LeftButton);
-    const QByteArray line = encodeCp1251(QStringLiteral("   Параметры: count = 8; interval = 150")) + "\r\n";
-    EXPECT_EQ(HistoryBytes(), line + line);
+    EXPECT_EQ(applied, Applied({{8, 150}, {8, 150}}));
 }
 
 TEST_F(SettingsDialogTest, CancelAfterApplyKeepsTheAppliedValues)
@@ -165,8 +139,7 @@ TEST_F(SettingsDialogTest, CancelAfterApplyKeepsTheAppliedValues)
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(laneCount, 9);
     EXPECT_EQ(baseInterval, 120);
-    EXPECT_EQ(SettingsBytes(), settingsFileBytes(9, 120));
-    EXPECT_EQ(HistoryBytes(), Cp1251Lines({SettingsLineText(9, 120)}));
+    EXPECT_EQ(applied, Applied({{9, 120}}));
 }
 
 TEST_F(SettingsDialogTest, CloseBoxActsAsCancel)
@@ -177,7 +150,7 @@ TEST_F(SettingsDialogTest, CloseBoxActsAsCancel)
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(laneCount, 4);
     EXPECT_EQ(baseInterval, 200);
-    EXPECT_EQ(HistoryBytes(), QByteArray());
+    EXPECT_TRUE(applied.isEmpty());
 }
 
 TEST_F(SettingsDialogTest, OkAppliesAndCloses)
@@ -188,31 +161,7 @@ TEST_F(SettingsDialogTest, OkAppliesAndCloses)
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(laneCount, 10);
     EXPECT_EQ(baseInterval, 90);
-    EXPECT_EQ(HistoryBytes(), Cp1251Lines({SettingsLineText(10, 90)}));
-}
-
-TEST_F(SettingsDialogTest, FailedSaveShowsOneErrorBoxNamingTheFileAndTheValuesStillApply)
-{
-    // A file with no write bit is never written, whoever runs the game.
-    ASSERT_TRUE(QFile::setPermissions(settings.path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    const QByteArray settingsBefore = SettingsBytes();
-    const QString expected = QStringLiteral("Не удалось записать файл \"%1\": файл только для чтения.")
-                                 .arg(QDir::toNativeSeparators(settings.path));
-    int lanes = 5;
-    for (QPushButton *button : {applyButton, okButton}) {
-        SCOPED_TRACE(button->objectName().toStdString());
-        Open();
-        Fill(QString::number(lanes), QStringLiteral("100"), false);
-        EXPECT_EQ(ClickExpectingError(button), expected);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        EXPECT_EQ(form.isVisible(), button == applyButton);
-        EXPECT_EQ(laneCount, lanes);
-        EXPECT_EQ(baseInterval, 100);
-        EXPECT_EQ(SettingsBytes(), settingsBefore);
-        ++lanes;
-    }
-    EXPECT_EQ(HistoryBytes(), Cp1251Lines({SettingsLineText(5, 100), SettingsLineText(6, 100)}));
+    EXPECT_EQ(applied, Applied({{10, 90}}));
 }
 
 TEST_F(SettingsDialogTest, DigitsBeyondSixtyFourBitsChangeNothingAndKeepTheWindowOpen)
@@ -230,7 +179,6 @@ TEST_F(SettingsDialogTest, DigitsBeyondSixtyFourBitsChangeNothingAndKeepTheWindo
          QStringLiteral("'12345678901234567890' is not a valid integer value")},
     };
     Open();
-    const QByteArray settingsBefore = SettingsBytes();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.interval.toStdString());
         for (QPushButton *button : {applyButton, okButton}) {
@@ -239,10 +187,39 @@ TEST_F(SettingsDialogTest, DigitsBeyondSixtyFourBitsChangeNothingAndKeepTheWindo
             EXPECT_TRUE(form.isVisible());
             EXPECT_EQ(laneCount, 4);
             EXPECT_EQ(baseInterval, 200);
-            EXPECT_EQ(SettingsBytes(), settingsBefore);
-            EXPECT_EQ(HistoryBytes(), QByteArray());
+            EXPECT_TRUE(applied.isEmpty());
         }
     }
+}
+
+// The file's values come from the file thread a moment after the dialog
+// opened: they replace the opening values, but never what the player has
+// begun to type, and they are for this opening only.
+TEST_F(SettingsDialogTest, FileValuesReplaceTheOpeningValuesUntilThePlayerTypes)
+{
+    Open();
+    form.showFileValues(7, 0);
+    EXPECT_EQ(laneCountEdit->text(), QStringLiteral("7"));
+    EXPECT_EQ(delayEdit->text(), QStringLiteral("0"));
+    EXPECT_TRUE(randomDelayBox->isChecked());
+
+    QTest::keyClicks(delayEdit, QStringLiteral("5"));
+    form.showFileValues(9, 300);
+    EXPECT_EQ(laneCountEdit->text(), QStringLiteral("7"));
+    EXPECT_EQ(delayEdit->text(), QStringLiteral("05"));
+    QTest::mouseClick(cancelButton, Qt::LeftButton);
+
+    // Late values for a closed dialog change nothing; the next opening
+    // starts from the opening values again.
+    form.showFileValues(11, 11);
+    Open();
+    EXPECT_EQ(laneCountEdit->text(), QStringLiteral("4"));
+    EXPECT_EQ(delayEdit->text(), QStringLiteral("200"));
+    EXPECT_FALSE(randomDelayBox->isChecked());
+    randomDelayBox->click();
+    form.showFileValues(9, 300);
+    EXPECT_EQ(laneCountEdit->text(), QStringLiteral("4"));
+    EXPECT_TRUE(applied.isEmpty());
 }
 
 TEST_F(SettingsDialogTest, EveryOpeningRefillsTheFieldsFromTheValues)
@@ -276,7 +253,7 @@ TEST_F(SettingsDialogTest, EscLeavesItOpenAndEnterPressesOk)
         QTest::keyClick(focus, Qt::Key_Escape);
         EXPECT_TRUE(form.isVisible());
     }
-    EXPECT_EQ(HistoryBytes(), QByteArray());
+    EXPECT_TRUE(applied.isEmpty());
 
     delayEdit->setFocus();
     QTest::keyClick(delayEdit, Qt::Key_Return);
@@ -297,7 +274,7 @@ TEST_F(SettingsDialogTest, EnterOnAFocusedButtonPressesThatButton)
     cancelButton->setFocus();
     QTest::keyClick(cancelButton, Qt::Key_Return);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(HistoryBytes(), Cp1251Lines({SettingsLineText(6, 60)}));
+    EXPECT_EQ(applied, Applied({{6, 60}}));
 }
 
 TEST_F(SettingsDialogTest, LayoutTextsAndTabOrderAreThoseOfTheWindow)

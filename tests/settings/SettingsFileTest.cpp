@@ -64,7 +64,7 @@ TEST(RebuildSettingsFile, KeepsOnlyTheTwoValueTexts)
             TempDir::WriteBytes(dir.File(kName), encodeCp1251(*c.before));
         SettingsFile settings;
         rebuildSettingsFile(settings, dir.Path(), kTitle);
-        EXPECT_EQ(settings.path, dir.File(kName)) << c.what;
+        EXPECT_EQ(settings.place.path(), dir.File(kName)) << c.what;
         EXPECT_TRUE(settings.writable) << c.what;
         EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), settingsFileBytes(c.countText, c.intervalText)) << c.what;
         EXPECT_EQ(settings.lines.text(), settingsFileText(c.countText, c.intervalText)) << c.what;
@@ -133,13 +133,59 @@ TEST(RebuildSettingsFile, FileLockedByAnotherCopyKeepsItsValues)
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
     SettingsFile settings;
-    rebuildSettingsFile(settings, dir.Path(), kTitle);
-    ::close(fd);
-
+    // Busy, for the caller to try again; until a try gets through, the file
+    // counts as unreadable and is not written.
+    EXPECT_EQ(rebuildSettingsFile(settings, dir.Path(), kTitle).error(), FileError::LockBusy);
     EXPECT_FALSE(settings.writable);
     EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), before);
     EXPECT_FALSE(storeSettings(settings, 5, 50));
     EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), before);
+
+    // Let go before the caller gives up: the next try reads the file's values.
+    ::close(fd);
+    EXPECT_TRUE(rebuildSettingsFile(settings, dir.Path(), kTitle));
+    EXPECT_TRUE(settings.writable);
+    const SettingsValues values = readSettings(settings.lines);
+    EXPECT_EQ(values.laneCount, 11);
+    EXPECT_EQ(values.baseInterval, 0);
+    EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), settingsFileBytes(11, 0));
+}
+
+// A settings file is five short lines; one over the caps, whatever it holds,
+// is not read into memory, is played with the defaults and keeps its bytes.
+TEST(RebuildSettingsFile, AFileOverTheCapsKeepsItsBytesAndGivesTheDefaults)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        bool read;
+    };
+    const QByteArray valueLines = "count=9\r\ninterval=30\r\n";
+    const Case cases[] = {
+        {"a flood of 60 MB of line feeds", QByteArray(60 << 20, '\n'), false},
+        {"one line over the byte cap", valueLines + QByteArray(int(kSettingsMaxBytes) - valueLines.size() + 1, 'a'),
+         false},
+        {"at the byte cap", valueLines + QByteArray(int(kSettingsMaxBytes) - valueLines.size(), 'a'), true},
+        {"one line over the line cap", valueLines + QByteArray(kSettingsMaxLines - 1, '\n'), false},
+        {"at the line cap", valueLines + QByteArray(kSettingsMaxLines - 2, '\n'), true},
+        {"lone CRs count as line ends", valueLines + QByteArray(kSettingsMaxLines - 1, '\r'), false},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        TempDir::WriteBytes(dir.File(kName), c.bytes);
+        SettingsFile settings;
+        EXPECT_TRUE(rebuildSettingsFile(settings, dir.Path(), kTitle)) << c.what;
+        EXPECT_EQ(settings.writable, c.read) << c.what;
+        const SettingsValues values = readSettings(settings.lines);
+        EXPECT_EQ(values.laneCount, c.read ? 9 : 4) << c.what;
+        EXPECT_EQ(values.baseInterval, c.read ? 30 : 200) << c.what;
+        if (!c.read) {
+            EXPECT_EQ(settings.unreadReason.error(), FileError::TooLarge) << c.what;
+            EXPECT_FALSE(storeSettings(settings, 5, 50)) << c.what;
+            EXPECT_TRUE(TempDir::ReadBytes(dir.File(kName)) == c.bytes) << c.what;
+        }
+    }
 }
 
 TEST(StoreSettings, WritesBothValues)

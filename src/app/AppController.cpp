@@ -1,0 +1,98 @@
+#include "app/AppController.h"
+
+#include "app/GameWindow.h"
+#include "app/SplashWindow.h"
+#include "platform/MessageBox.h"
+
+AppController::AppController(std::function<QString()> chooseFolder, RandomSource &random, QObject *parent)
+    : QObject(parent),
+      m_chooseFolder(std::move(chooseFolder)),
+      m_random(random),
+      m_files(m_worker, applicationTitle()),
+      m_splash(std::make_unique<SplashWindow>())
+{
+    m_pictureTimer.setSingleShot(true);
+    m_pictureTimer.setTimerType(Qt::PreciseTimer);
+    m_pictureTimer.setInterval(kPictureTime);
+    connect(&m_pictureTimer, &QTimer::timeout, this, [this] {
+        m_pictureTimeOver = true;
+        // Should the picture never have been painted (no screen to show it
+        // on), the files are loaded now all the same.
+        loadFiles();
+        showGameWhenReady();
+    });
+    connect(m_splash.get(), &SplashWindow::pictureShown, this, &AppController::loadFiles);
+    connect(m_splash.get(), &SplashWindow::faded, this, &AppController::fadeDone);
+    connect(&m_worker, &FileWorker::finished, this, &AppController::writesDone);
+}
+
+// The game window goes before the worker, whose jobs may still hold it as
+// their context.
+AppController::~AppController()
+{
+    m_game.reset();
+}
+
+void AppController::start()
+{
+    m_splash->showCentred();
+    m_pictureTimer.start();
+}
+
+void AppController::loadFiles()
+{
+    if (m_loading)
+        return;
+    m_loading = true;
+    m_files.start(m_chooseFolder, this, [this](const GameFiles::Start &start) { filesLoaded(start); });
+}
+
+void AppController::filesLoaded(const GameFiles::Start &start)
+{
+    m_start = start;
+    m_loaded = true;
+    showGameWhenReady();
+}
+
+void AppController::showGameWhenReady()
+{
+    if (!m_loaded || !m_pictureTimeOver || m_game)
+        return;
+    m_game = std::make_unique<GameWindow>(m_files, m_start.values, m_random);
+    connect(m_game.get(), &QDialog::finished, this, &AppController::gameClosed);
+    m_splash->hide();
+    m_game->show();
+    emit gameShown();
+}
+
+void AppController::gameClosed()
+{
+    // The writes still waiting go on during the fade, and a little after it.
+    m_worker.finish(std::chrono::milliseconds(SplashWindow::kFadeMs) + kExitGrace);
+    m_splash->startFade();
+}
+
+void AppController::fadeDone()
+{
+    m_faded = true;
+    // Writes still waiting: the picture stays, the notice blinking, until
+    // they are done or given up.
+    if (!m_writesDone)
+        m_splash->holdAfterFade();
+    endWhenDone();
+}
+
+void AppController::writesDone(const QList<GivenUp> &givenUp)
+{
+    m_writesDone = true;
+    // The worker has said which file and how many in the "migunok.files"
+    // log, which goes to standard error.
+    Q_UNUSED(givenUp);
+    endWhenDone();
+}
+
+void AppController::endWhenDone()
+{
+    if (m_faded && m_writesDone)
+        emit finished(0);
+}

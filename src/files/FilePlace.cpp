@@ -1,0 +1,14 @@
+#include "files/FilePlace.h"
+
+#include "files/TextHelpers.h"
+
+FilePlace FilePlace::of(const QString &path)
+{
+    const QString folder = dirOf(path);
+    return {folder.isEmpty() ? QStringLiteral("/") : folder, fileNameOf(path)};
+}
+
+QString FilePlace::path() const
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}

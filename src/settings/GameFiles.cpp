@@ -1,0 +1,101 @@
+#include "settings/GameFiles.h"
+
+#include "files/HistoryLog.h"
+#include "files/TextFileStore.h"
+
+namespace {
+
+const QString kSettingsName = QStringLiteral("Программа.ini");
+const QString kLogName = QStringLiteral("История.txt");
+
+}  // namespace
+
+// Touched by the jobs only, one after another on the file thread.
+struct GameFiles::State
+{
+    QString folder;
+    SettingsFile settings;
+    HistoryLog history;
+};
+
+GameFiles::GameFiles(FileWorker &worker, const QString &title)
+    : m_worker(worker), m_title(title), m_state(std::make_shared<State>())
+{ }
+
+void GameFiles::start(std::function<QString()> chooseFolder, QObject *context, std::function<void(const Start &)> done)
+{
+    auto found = std::make_shared<Start>();
+    const QString title = m_title;
+    auto job = [state = m_state, chooseFolder = std::move(chooseFolder), title, found]() -> FileResult {
+        // Chosen once: a retry after a held lock reads the same folder.
+        if (state->folder.isEmpty())
+            state->folder = chooseFolder();
+        found->folder = state->folder;
+        if (const FileResult rebuilt = rebuildSettingsFile(state->settings, state->folder, title); !rebuilt)
+            return rebuilt;
+        if (const FileResult created = state->history.ensureHistoryLog(state->folder); created.isRetryable())
+            return created;
+        return {};
+    };
+    // Runs after the job, tried or given up: the settings say what was read.
+    auto values = [state = m_state, found]() -> FileResult {
+        found->settingsRead = state->settings.writable ? FileResult() : state->settings.unreadReason;
+        found->values = ::readSettings(state->settings.lines);
+        return {};
+    };
+    m_worker.submit(QString(), std::move(job), nullptr, {}, FileWorker::Report::Never);
+    m_worker.submit(
+        QString(), std::move(values), context,
+        [this, found, done = std::move(done)](const FileResult &) {
+            m_folder = found->folder;
+            done(*found);
+        },
+        FileWorker::Report::Never);
+}
+
+void GameFiles::start(const QString &folder, QObject *context, std::function<void(const Start &)> done)
+{
+    start([folder] { return folder; }, context, std::move(done));
+}
+
+void GameFiles::logLine(const QString &line)
+{
+    m_worker.submit(logPath(), [state = m_state, line] {
+        return appendLine(FilePlace {state->folder, kLogName}, line);
+    });
+}
+
+void GameFiles::saveSettings(qint32 laneCount, qint32 baseInterval)
+{
+    m_worker.submit(
+        settingsPath(),
+        [state = m_state, laneCount, baseInterval] { return storeSettings(state->settings, laneCount, baseInterval); },
+        nullptr, {}, FileWorker::Report::Failure);
+}
+
+void GameFiles::readSettings(QObject *context, std::function<void(std::optional<SettingsValues>)> done)
+{
+    auto values = std::make_shared<std::optional<SettingsValues>>();
+    m_worker.submit(
+        settingsPath(),
+        [state = m_state, values]() -> FileResult {
+            if (!state->settings.writable)
+                return {};
+            SettingsValues read;
+            const FileResult result = readSettingsFile(FilePlace {state->folder, kSettingsName}, read);
+            if (result)
+                *values = read;
+            return result;
+        },
+        context, [values, done = std::move(done)](const FileResult &) { done(*values); }, FileWorker::Report::Never);
+}
+
+QString GameFiles::settingsPath() const
+{
+    return FilePlace {m_folder, kSettingsName}.path();
+}
+
+QString GameFiles::logPath() const
+{
+    return FilePlace {m_folder, kLogName}.path();
+}

@@ -1,0 +1,210 @@
+// The course of a run: the picture before any file work, the game once the
+// picture has had its time and the files are loaded, and at the end the
+// writes still waiting finished during the fade, or given up and counted.
+
+#include "app/AppController.h"
+#include "app/GameWindow.h"
+#include "app/SplashWindow.h"
+#include "platform/RandomSource.h"
+#include "platform/TextCodec.h"
+#include "platform/Timer.h"
+
+#include "DialogDriver.h"
+#include "NamedChild.h"
+#include "SettingsFileText.h"
+#include "TempDir.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <semaphore>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kHang = 60000;  // only against a hang
+
+// The folder lock, held by this test as another copy would hold it.
+class HeldLock
+{
+public:
+    explicit HeldLock(const QString &folder)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY))
+    {
+        EXPECT_EQ(::flock(m_fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ~HeldLock() { Release(); }
+    void Release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+// Gives the game window a name, so no prompt comes, and stops its ticks.
+void Quieten(GameWindow &window)
+{
+    window.game().setPlayerName(QStringLiteral("Тест"));
+    namedChild<Timer>(window, "gameTimer")->setEnabled(false);
+}
+
+// Opens the settings, sets the lane count and presses OK.
+void SetLanes(GameWindow &window, const QString &lanes)
+{
+    dialog_driver::ModalDeadline deadline(kHang);
+    dialog_driver::WhenModalAppears([lanes](QWidget *dialog) {
+        auto *edit = namedChild<QLineEdit>(*dialog, "laneCountEdit");
+        edit->setText(lanes);
+        QTest::mouseClick(namedChild<QPushButton>(*dialog, "okButton"), Qt::LeftButton);
+    });
+    window.showSettings();
+}
+
+TEST(AppController, ThePictureComesFirstAndTheGameWaitsForThePictureTimeAndTheFiles)
+{
+    TempDir dir;
+    TempDir::WriteBytes(dir.File("Программа.ini"), "count=7\r\ninterval=50\r\n");
+    RandomSource random(5);
+    std::binary_semaphore release(0);
+    std::atomic<bool> asked {false};
+    std::atomic<bool> pictureWasUp {false};
+    std::atomic<bool> pictureShown {false};
+    AppController controller(
+        [&] {
+            pictureWasUp = pictureShown.load();
+            asked = true;
+            release.acquire();
+            return dir.Path();
+        },
+        random);
+    QObject::connect(&controller.splash(), &SplashWindow::pictureShown, [&] { pictureShown = true; });
+    QSignalSpy gameShown(&controller, &AppController::gameShown);
+    controller.start();
+    EXPECT_TRUE(controller.splash().isVisible());
+
+    // The file work starts once the picture is painted, not before.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked.load(); }, kHang));
+    EXPECT_TRUE(pictureWasUp.load());
+    // The picture's time runs out while the files are still loading: the
+    // picture stays, and the game waits.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.isPictureTimeOver(); }, kHang));
+    QApplication::processEvents();
+    EXPECT_TRUE(gameShown.isEmpty());
+    EXPECT_TRUE(controller.splash().isVisible());
+    EXPECT_EQ(controller.gameWindow(), nullptr);
+
+    release.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gameShown.isEmpty(); }, kHang));
+    GameWindow *game = controller.gameWindow();
+    ASSERT_NE(game, nullptr);
+    Quieten(*game);
+    EXPECT_TRUE(game->isVisible());
+    EXPECT_FALSE(controller.splash().isVisible());
+    EXPECT_EQ(game->game().laneCount(), 7);
+    EXPECT_EQ(game->game().baseInterval(), 50);
+    EXPECT_EQ(TempDir::ReadBytes(dir.File("Программа.ini")), settingsFileBytes(7, 50));
+
+    QSignalSpy finished(&controller, &AppController::finished);
+    game->close();
+    ASSERT_TRUE(finished.wait(kHang));
+    EXPECT_EQ(finished[0][0].toInt(), 0);
+}
+
+// Another copy holds the folder lock through the picture's time and lets it
+// go within the bound: the picture stays up meanwhile, and the run plays
+// with the file's values, which are rewritten as usual.
+TEST(AppController, ALockHeldPastThePictureTimeKeepsThePictureAndTheFilesValuesAreUsed)
+{
+    TempDir dir;
+    TempDir::WriteBytes(dir.File("Программа.ini"), "count=7\r\ninterval=50\r\n");
+    RandomSource random(5);
+    HeldLock lock(dir.Path());
+    AppController controller([&] { return dir.Path(); }, random);
+    QSignalSpy gameShown(&controller, &AppController::gameShown);
+    controller.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.isPictureTimeOver(); }, kHang));
+    QApplication::processEvents();
+    EXPECT_TRUE(gameShown.isEmpty());
+    EXPECT_TRUE(controller.splash().isVisible());
+
+    lock.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gameShown.isEmpty(); }, kHang));
+    Quieten(*controller.gameWindow());
+    EXPECT_EQ(controller.gameWindow()->game().laneCount(), 7);
+    EXPECT_EQ(controller.gameWindow()->game().baseInterval(), 50);
+    EXPECT_EQ(TempDir::ReadBytes(dir.File("Программа.ini")), settingsFileBytes(7, 50));
+    controller.gameWindow()->close();
+    QSignalSpy finished(&controller, &AppController::finished);
+    ASSERT_TRUE(finished.wait(kHang));
+}
+
+// A settings change made while another copy holds the lock, and the game
+// closed at once: the writes go on during the fade, no box comes, and the
+// run ends with status 0 once they are in, or, with the lock held for good,
+// once their time is up, saying which file and how many were given up.
+TEST(AppController, ClosingFinishesTheWritesStillWaitingOrCountsWhatTheLockKeptOut)
+{
+    for (const bool heldForGood : {false, true}) {
+        SCOPED_TRACE(heldForGood ? "lock held for good" : "lock let go during the fade");
+        TempDir dir;
+        RandomSource random(5);
+        AppController controller([&] { return dir.Path(); }, random);
+        QSignalSpy gameShown(&controller, &AppController::gameShown);
+        QSignalSpy finished(&controller, &AppController::finished);
+        QSignalSpy writesFinished(&controller.worker(), &FileWorker::finished);
+        controller.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !gameShown.isEmpty(); }, kHang));
+        GameWindow *game = controller.gameWindow();
+        Quieten(*game);
+        const QByteArray settingsBefore = TempDir::ReadBytes(dir.File("Программа.ini"));
+
+        HeldLock lock(dir.Path());
+        SetLanes(*game, QStringLiteral("7"));
+        game->close();
+        bool boxDuringFade = false;
+        // The fade runs while the writes wait.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                boxDuringFade = boxDuringFade || QApplication::activeModalWidget() != nullptr;
+                return controller.splash().opacityLevel() < 128;
+            },
+            kHang));
+        if (!heldForGood)
+            lock.Release();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                boxDuringFade = boxDuringFade || QApplication::activeModalWidget() != nullptr;
+                return !finished.isEmpty();
+            },
+            kHang));
+        EXPECT_FALSE(boxDuringFade);
+        EXPECT_EQ(finished[0][0].toInt(), 0);
+        ASSERT_EQ(writesFinished.size(), 1);
+        const QList<GivenUp> givenUp = writesFinished[0][0].value<QList<GivenUp>>();
+        if (heldForGood) {
+            EXPECT_EQ(givenUp, QList<GivenUp>({{dir.File("Программа.ini"), 1}, {dir.File("История.txt"), 1}}));
+            EXPECT_EQ(TempDir::ReadBytes(dir.File("Программа.ini")), settingsBefore);
+            EXPECT_EQ(TempDir::ReadBytes(dir.File("История.txt")), QByteArray());
+        } else {
+            EXPECT_TRUE(givenUp.isEmpty());
+            EXPECT_EQ(TempDir::ReadBytes(dir.File("Программа.ini")), settingsFileBytes(7, 200));
+            EXPECT_EQ(TempDir::ReadBytes(dir.File("История.txt")),
+                      encodeCp1251(u"   Параметры: count = 7; interval = 200\r\n"));
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+// The file worker: fake jobs for the order, the lock bound and the finish at
+// exit, and the real store against a process that holds the folder lock.
+
+#include "files/FileWorker.h"
+
+#include "files/TextFileStore.h"
+
+#include "TempDir.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
+#include <semaphore>
+#include <signal.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A folder lock that is busy for a given number of tries, shared by the fake
+// jobs; each records its name when tried and once it gets through. The jobs
+// run on the file thread, the test reads on its own: hence the mutex.
+struct FakeFolder
+{
+    std::mutex mutex;
+    int busyTries = 0;
+    QStringList tried;
+    QStringList written;
+
+    FileWorker::Job write(const QString &name, FileError failure = FileError::NoError)
+    {
+        return [this, name, failure] {
+            const std::lock_guard lock(mutex);
+            tried.append(name);
+            if (busyTries != 0) {
+                if (busyTries > 0)
+                    --busyTries;
+                return FileResult::failure(FileError::LockBusy, QStringLiteral("/folder"));
+            }
+            if (failure != FileError::NoError)
+                return FileResult::failure(failure, QStringLiteral("/folder/") + name);
+            written.append(name);
+            return FileResult();
+        };
+    }
+    void setBusy(int tries)
+    {
+        const std::lock_guard lock(mutex);
+        busyTries = tries;
+    }
+    QStringList triedNow()
+    {
+        const std::lock_guard lock(mutex);
+        return tried;
+    }
+    QStringList writtenNow()
+    {
+        const std::lock_guard lock(mutex);
+        return written;
+    }
+};
+
+constexpr int kForever = -1;
+
+// Runs the event loop until the condition holds; the deadline only guards
+// against a hang.
+bool RunUntil(const std::function<bool()> &done, int milliseconds = 30000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+TEST(FileWorker, BusyLockIsWaitedOutAndTheWritesArriveInOrderAcrossFiles)
+{
+    FakeFolder folder;
+    folder.setBusy(3);
+    FileWorker worker;
+    QSignalSpy failed(&worker, &FileWorker::failed);
+    QStringList results;
+    QObject context;
+    const auto record = [&](const QString &name) {
+        return [&results, name](const FileResult &result) { results.append(name + (result ? "" : " failed")); };
+    };
+    worker.submit(QStringLiteral("/folder/log"), folder.write("A"), &context, record("A"));
+    worker.submit(QStringLiteral("/folder/settings"), folder.write("B"), &context, record("B"));
+    worker.submit(QStringLiteral("/folder/log"), folder.write("C"), &context, record("C"));
+
+    ASSERT_TRUE(RunUntil([&] { return results.size() == 3; }));
+    EXPECT_EQ(folder.writtenNow(), QStringList({"A", "B", "C"}));
+    // The later writes waited behind the first without being tried.
+    EXPECT_EQ(folder.triedNow(), QStringList({"A", "A", "A", "A", "B", "C"}));
+    EXPECT_EQ(results, QStringList({"A", "B", "C"}));
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(worker.waiting(), 0);
+}
+
+TEST(FileWorker, JobsRunOnTheFileThreadAndSubmitDoesNotWaitForThem)
+{
+    FileWorker worker;
+    std::binary_semaphore release(0);
+    std::atomic<QThread *> ranOn {nullptr};
+    bool done = false;
+    QObject context;
+    worker.submit(
+        QStringLiteral("/folder/log"),
+        [&] {
+            ranOn = QThread::currentThread();
+            release.acquire();
+            return FileResult();
+        },
+        &context, [&](const FileResult &) { done = true; });
+    // Submitted while the job cannot end: had submit run it, it would still
+    // be waiting for the release below.
+    EXPECT_EQ(worker.waiting(), 1);
+    release.release();
+    ASSERT_TRUE(RunUntil([&] { return done; }));
+    EXPECT_NE(ranOn.load(), nullptr);
+    EXPECT_NE(ranOn.load(), QThread::currentThread());
+}
+
+TEST(FileWorker, AResultForAContextThatIsGoneIsDropped)
+{
+    FakeFolder folder;
+    FileWorker worker;
+    int calls = 0;
+    auto context = std::make_unique<QObject>();
+    worker.submit(QStringLiteral("/folder/log"), folder.write("A"), context.get(),
+                  [&](const FileResult &) { ++calls; });
+    context.reset();
+    bool after = false;
+    QObject other;
+    worker.submit(QStringLiteral("/folder/log"), folder.write("B"), &other, [&](const FileResult &) { after = true; });
+    ASSERT_TRUE(RunUntil([&] { return after; }));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(folder.writtenNow(), QStringList({"A", "B"}));
+}
+
+TEST(FileWorker, LockBusyPastTheBoundGivesUpEveryWaitingWriteAndSaysSoOnce)
+{
+    FakeFolder folder;
+    FileWorker worker;
+    worker.setLockBound(300ms);
+    QSignalSpy failed(&worker, &FileWorker::failed);
+
+    folder.setBusy(kForever);
+    QElapsedTimer clock;
+    clock.start();
+    worker.submit(QStringLiteral("/folder/settings"), folder.write("B"), nullptr, {}, FileWorker::Report::Failure);
+    worker.submit(QStringLiteral("/folder/log"), folder.write("C"));
+    worker.submit(QStringLiteral("/folder/log"), folder.write("D"));
+
+    ASSERT_TRUE(RunUntil([&] { return !failed.isEmpty(); }));
+    // Given up only once the bound had passed.
+    EXPECT_GE(clock.elapsed(), 300);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0][0].value<FileResult>().error(), FileError::LockBusy);
+    const QList<GivenUp> givenUp = failed[0][1].value<QList<GivenUp>>();
+    EXPECT_EQ(givenUp, QList<GivenUp>({{"/folder/settings", 1}, {"/folder/log", 2}}));
+    EXPECT_EQ(worker.waiting(), 0);
+
+    // C and D never got in ahead of B, nor later; a new write is tried anew.
+    folder.setBusy(0);
+    bool done = false;
+    QObject context;
+    worker.submit(QStringLiteral("/folder/log"), folder.write("E"), &context, [&](const FileResult &) { done = true; });
+    ASSERT_TRUE(RunUntil([&] { return done; }));
+    EXPECT_EQ(folder.writtenNow(), QStringList({"E"}));
+    EXPECT_FALSE(folder.triedNow().contains("C"));
+    EXPECT_EQ(failed.size(), 1);
+}
+
+TEST(FileWorker, AFailureOtherThanTheLockIsToldOnlyWhenTheJobAsked)
+{
+    struct Case
+    {
+        FileWorker::Report report;
+        int reports;
+    };
+    for (const Case c : {Case {FileWorker::Report::Failure, 1}, Case {FileWorker::Report::Quietly, 0},
+                         Case {FileWorker::Report::Never, 0}}) {
+        FakeFolder folder;
+        folder.setBusy(1);
+        FileWorker worker;
+        QSignalSpy failed(&worker, &FileWorker::failed);
+        bool done = false;
+        QObject context;
+        worker.submit(QStringLiteral("/folder/settings"), folder.write("S", FileError::DiskFull), nullptr, {},
+                      c.report);
+        worker.submit(QStringLiteral("/folder/log"), folder.write("L"), &context,
+                      [&](const FileResult &) { done = true; });
+        ASSERT_TRUE(RunUntil([&] { return done; }));
+        QCoreApplication::processEvents();
+        // The line behind the failed save still gets in.
+        EXPECT_EQ(folder.writtenNow(), QStringList({"L"}));
+        ASSERT_EQ(failed.size(), c.reports);
+        if (c.reports) {
+            EXPECT_EQ(failed[0][0].value<FileResult>().error(), FileError::DiskFull);
+            EXPECT_EQ(failed[0][1].value<QList<GivenUp>>(), QList<GivenUp>({{"/folder/settings", 1}}));
+        }
+    }
+}
+
+// At exit: writes still waiting get until the deadline; what the lock kept
+// out then is counted by file in finished(), and no failed() comes for it.
+TEST(FileWorker, FinishDrainsTheQueueAndCountsWhatTheLockKeptOut)
+{
+    struct Case
+    {
+        const char *what;
+        int busyTries;
+        QList<GivenUp> givenUp;
+        QStringList written;
+    };
+    const Case cases[] = {
+        {"lock free", 0, {}, {"A", "B", "C"}},
+        {"lock let go in time", 20, {}, {"A", "B", "C"}},
+        {"lock held for good", kForever, {{"/folder/log", 2}, {"/folder/settings", 1}}, {}},
+    };
+    for (const Case &c : cases) {
+        FakeFolder folder;
+        folder.setBusy(c.busyTries);
+        FileWorker worker;
+        QSignalSpy failed(&worker, &FileWorker::failed);
+        QSignalSpy finished(&worker, &FileWorker::finished);
+        worker.submit(QStringLiteral("/folder/log"), folder.write("A"));
+        worker.submit(QStringLiteral("/folder/settings"), folder.write("B"), nullptr, {}, FileWorker::Report::Failure);
+        worker.submit(QStringLiteral("/folder/log"), folder.write("C"));
+        worker.finish(500ms);
+        ASSERT_TRUE(RunUntil([&] { return !finished.isEmpty(); })) << c.what;
+        EXPECT_EQ(finished[0][0].value<QList<GivenUp>>(), c.givenUp) << c.what;
+        EXPECT_EQ(folder.writtenNow(), c.written) << c.what;
+        EXPECT_TRUE(failed.isEmpty()) << c.what;
+        EXPECT_EQ(worker.waiting(), 0) << c.what;
+    }
+}
+
+TEST(FileWorker, FailureTextNamesTheFileTheReasonAndTheCount)
+{
+    const FileResult busy = FileResult::failure(FileError::LockBusy, QStringLiteral("/data"));
+    EXPECT_EQ(writeFailureText(QStringLiteral("/data/История.txt"), busy),
+              QStringLiteral("Не удалось записать файл \"/data/История.txt\": файл занят другой копией программы."));
+    EXPECT_TRUE(
+        writeFailureText(QStringLiteral("/data/История.txt"), busy, 3).endsWith(QStringLiteral("Не записано: 3.")));
+    const QString both = writeFailureText(busy, {{"/data/Программа.ini", 1}, {"/data/История.txt", 2}});
+    EXPECT_TRUE(both.contains(QStringLiteral("\"/data/Программа.ini\"")));
+    EXPECT_TRUE(both.endsWith(QStringLiteral("Не записано: 2.")));
+    EXPECT_EQ(givenUpText({{"/data/История.txt", 2}}),
+              QStringLiteral("/data/История.txt: 2 write(s) given up, the folder lock stayed held"));
+}
+
+// The real store, with another process holding the folder lock while it is
+// stopped: the lines wait on the file thread, and arrive in order once the
+// holder goes on.
+TEST(FileWorker, LinesWaitOutAStoppedLockHolderAndArriveInOrder)
+{
+    TempDir dir;
+    const QString path = dir.File(QStringLiteral("История.txt"));
+    TempDir::WriteBytes(path, "old\r\n");
+    QProcess holder;
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QStringLiteral(STORE_HELPER_PATH), {"hold", dir.Path()});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readAll(), "held\n");
+    ASSERT_EQ(::kill(pid_t(holder.processId()), SIGSTOP), 0);
+
+    FileWorker worker;
+    worker.setLockBound(60s);
+    QSignalSpy failed(&worker, &FileWorker::failed);
+    std::atomic<int> busy {0};
+    for (const char *line : {"first", "second"}) {
+        worker.submit(path, [path, line, &busy] {
+            const FileResult result = appendLine(path, QString::fromLatin1(line));
+            if (result.isRetryable())
+                ++busy;
+            return result;
+        });
+    }
+    // The file thread meets the held lock and waits, trying again.
+    ASSERT_TRUE(RunUntil([&] { return busy.load() >= 3; }));
+    EXPECT_EQ(worker.waiting(), 2);
+    EXPECT_EQ(TempDir::ReadBytes(path), "old\r\n");
+
+    ASSERT_EQ(::kill(pid_t(holder.processId()), SIGCONT), 0);
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    ASSERT_TRUE(RunUntil([&] { return worker.waiting() == 0; }));
+    EXPECT_EQ(TempDir::ReadBytes(path), "old\r\nfirst\r\nsecond\r\n");
+    EXPECT_TRUE(failed.isEmpty());
+}
+
+}  // namespace
