@@ -42,6 +42,15 @@ namespace {
 const QString kPart = QStringLiteral("8 stall");
 constexpr double kGoalMs = 5;
 
+// The same measurement with every file call made on the GUI thread and
+// waiting there (full run, 16 Dec 2026, load average 3 to 5), in the order
+// of the faults and moments below; the goal column shows them beside today's.
+constexpr double kGuiThreadFilesMs[3][4] = {
+    {7.7, 1.3, 6.4, 29.4},
+    {1443.8, 1395.7, 1341.6, 1325.3},
+    {511.8, 506.0, 507.6, 1030.3},
+};
+
 // The longest gap between two timeouts of a 1 ms precise timer since
 // start(): how long the event loop was kept from running.
 class StallProbe
@@ -400,7 +409,8 @@ void RunStalls(const Options &options, Report &report)
             report.Skip(kPart, label + QStringLiteral(": ") + error);
             continue;
         }
-        for (const Moment &m : moments) {
+        for (size_t i = 0; i < moments.size(); ++i) {
+            const Moment &m = moments[i];
             const QString measure = QStringLiteral("longest GUI-thread stall (1 ms probe), %1, %2").arg(m.name, label);
             if (m.stallMs < 0) {
                 report.Fail(kPart, measure, QStringLiteral("the moment did not reach the files"));
@@ -409,7 +419,10 @@ void RunStalls(const Options &options, Report &report)
             QString figure = QStringLiteral("%1 ms (on disk after %2 ms)").arg(Ms(m.stallMs, 1), Ms(m.doneMs, 0));
             if (m.boxes)
                 figure += QStringLiteral(", %1 error box(es)").arg(m.boxes);
-            report.AddGoal(kPart, measure, figure, m.stallMs, kGoalMs, QStringLiteral("≤ 5 ms"));
+            QString goal = QStringLiteral("≤ 5 ms");
+            if (!options.Quick)
+                goal += QStringLiteral(" (files on the GUI thread: %1 ms)").arg(Ms(kGuiThreadFilesMs[int(kind)][i], 1));
+            report.AddGoal(kPart, measure, figure, m.stallMs, kGoalMs, goal);
         }
     }
 }

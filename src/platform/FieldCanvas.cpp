@@ -73,7 +73,7 @@ void FieldCanvas::drawOutlinedRect(int x1, int y1, int x2, int y2)
     painter.fillRect(left, top, width, height, m_brushColor);
     drawOutline(painter, QRect(left, top, width, height), m_penColor);
     painter.end();
-    update(left, top, width, height);
+    markDrawn(QRect(left, top, width, height));
 }
 
 void FieldCanvas::drawTextCell(int x, int y, const QString &text)
@@ -88,7 +88,21 @@ void FieldCanvas::drawTextCell(int x, int y, const QString &text)
     // drawText at a point puts the baseline there; the cell's top is at y.
     painter.drawText(x, y + metrics.ascent(), text);
     painter.end();
-    update(cell);
+    markDrawn(cell);
+}
+
+void FieldCanvas::markDrawn(const QRect &area)
+{
+    m_unshown += area;
+    update(area);
+}
+
+void FieldCanvas::showDrawn()
+{
+    // A repaint of the whole field would put all of its pixels through the
+    // window system for one lane.
+    if (!m_unshown.isEmpty())
+        repaint(m_unshown);
 }
 
 void FieldCanvas::wipe()
@@ -101,6 +115,7 @@ void FieldCanvas::wipe()
 void FieldCanvas::paintEvent(QPaintEvent *event)
 {
     fitImage();
+    m_unshown -= event->region();
     QPainter painter(this);
     // Both rectangles in logical pixels: the image carries its own density.
     const QRect area = event->rect();
