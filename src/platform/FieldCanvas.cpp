@@ -117,11 +117,15 @@ void FieldCanvas::paintEvent(QPaintEvent *event)
     fitImage();
     m_unshown -= event->region();
     QPainter painter(this);
+    // Rectangle by rectangle rather than their bounding box: a tick changes a
+    // few lanes apart from each other, and Qt hands a blend of more than
+    // about a hundred lines under a clip of several rectangles to its thread
+    // pool, so that every tick would wait for other threads to get a core.
     // Both rectangles in logical pixels: the image carries its own density.
-    const QRect area = event->rect();
     const qreal ratio = m_image.devicePixelRatio();
-    painter.drawImage(QRectF(area), m_image,
-                      QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
+    for (const QRect &area : event->region())
+        painter.drawImage(QRectF(area), m_image,
+                          QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
 }
 
 bool FieldCanvas::event(QEvent *event)
