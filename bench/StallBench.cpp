@@ -225,17 +225,8 @@ public:
     {
         if (m_kind != SlowSync)
             return QString();
-        if (findTool("strace").isEmpty())
-            return QStringLiteral("strace is not installed");
-        const QString delay = QStringLiteral("fdatasync:delay_enter=%1").arg(m_quick ? 50000 : 500000);
-        m_strace.setStandardOutputFile(QProcess::nullDevice());
-        m_strace.setStandardErrorFile(QProcess::nullDevice());
-        m_strace.start(findTool("strace"),
-                       {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fdatasync", "-e", "inject=" + delay, "-p",
-                        QString::number(::getpid())});
-        if (!m_strace.waitForStarted(5000) || !waitUntil(5000, [this] { return traced() || !running(); }) || !traced())
-            return QStringLiteral("strace could not attach to this process (no ptrace here?)");
-        return QString();
+        m_slowFlushes = std::make_unique<SlowDiskFlushes>(::getpid(), m_quick ? 50 : 500);
+        return m_slowFlushes->error();
     }
 
     // Just before each moment: the lock taken by another process.
@@ -259,35 +250,14 @@ public:
             m_holder->kill();
             m_holder->waitForFinished(3000);
         }
-        if (running()) {
-            m_strace.terminate();
-            m_strace.waitForFinished(5000);
-        }
+        m_slowFlushes.reset();
     }
 
 private:
-    bool running() const { return m_strace.state() == QProcess::Running; }
-    // Every thread of this process has the tracer attached.
-    static bool traced()
-    {
-        const QStringList threads
-            = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QString &thread : threads) {
-            QFile status(QStringLiteral("/proc/self/task/%1/status").arg(thread));
-            if (!status.open(QIODevice::ReadOnly))
-                return false;
-            const QByteArray text = status.readAll();
-            const qsizetype at = text.indexOf("TracerPid:");
-            if (at < 0 || text.mid(at + 10, text.indexOf('\n', at) - at - 10).trimmed() == "0")
-                return false;
-        }
-        return !threads.isEmpty();
-    }
-
     Kind m_kind;
     QString m_folder;
     bool m_quick;
-    QProcess m_strace;
+    std::unique_ptr<SlowDiskFlushes> m_slowFlushes;
     std::unique_ptr<QProcess> m_holder;
 };
 
