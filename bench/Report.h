@@ -77,5 +77,6 @@ void RunPresses(const Options &options, Report &report);
 void RunDrawing(const Options &options, Report &report);
 void RunFiles(const Options &options, Report &report);
 void RunRealProgram(const Options &options, Report &report);
+void RunStalls(const Options &options, Report &report);
 
 }  // namespace bench

@@ -134,14 +134,18 @@ struct Setting
 {
     int interval = 0;
     bool compositor = false;
-    QString folder;  // the label of where the program's files are
+    QString folder;       // the label of where the program's files are
+    int slowFlushMs = 0;  // every fdatasync of the program delayed so long
 };
 
 QString settingLabel(const Setting &s)
 {
-    return QStringLiteral("%1 ms, %2, files on %3")
-        .arg(s.interval)
-        .arg(s.compositor ? QStringLiteral("xcompmgr") : QStringLiteral("no compositor"), s.folder);
+    QString label = QStringLiteral("%1 ms, %2, files on %3")
+                        .arg(s.interval)
+                        .arg(s.compositor ? QStringLiteral("xcompmgr") : QStringLiteral("no compositor"), s.folder);
+    if (s.slowFlushMs)
+        label += QStringLiteral(", every fdatasync %1 ms slow (strace)").arg(s.slowFlushMs);
+    return label;
 }
 
 // The program started in `dir` with that delay, named, with its game window
@@ -235,6 +239,7 @@ public:
     }
 
     bool running() const { return m_program && m_program->running(); }
+    qint64 pid() const { return m_program ? m_program->pid() : 0; }
 
 private:
     int findFieldTop() const
@@ -356,6 +361,14 @@ void measure(XServer &server, const QString &exe, const Setting &setting, bool t
         return;
     }
     const std::unique_ptr<PixelWatch> lane = program.watchLane(setting.compositor);
+    std::unique_ptr<SlowDiskFlushes> slowFlushes;
+    if (setting.slowFlushMs) {
+        slowFlushes = std::make_unique<SlowDiskFlushes>(program.pid(), setting.slowFlushMs);
+        if (!slowFlushes->error().isEmpty()) {
+            report.Skip(kPart, label + QStringLiteral(": ") + slowFlushes->error());
+            return;
+        }
+    }
     if (ticks) {
         const int count = options.Quick ? 5 : (setting.interval <= 10 ? 300 : 60);
         int dropped = 0;
@@ -366,8 +379,8 @@ void measure(XServer &server, const QString &exe, const Setting &setting, bool t
         }
         const Summary s = Summarize(errors);
         report.Add(kPart, QStringLiteral("tick → lit lane on the screen, arrival error, ") + label,
-                   figure(s, QStringLiteral("lit lanes, %1 unseen").arg(dropped)), QStringLiteral("p99 ≤ 5 ms"),
-                   s.P99 <= 5 ? Verdict::Met : Verdict::Missed);
+                   figure(s, QStringLiteral("lit lanes, %1 unseen").arg(dropped)), QStringLiteral("p99 ≤ 2 ms"),
+                   s.P99 <= 2 ? Verdict::Met : Verdict::Missed);
     }
     const int count = options.Quick ? 3 : (setting.interval <= 10 ? 100 : 30);
     int late = 0;
@@ -379,7 +392,7 @@ void measure(XServer &server, const QString &exe, const Setting &setting, bool t
     const Summary s = Summarize(latencies);
     report.Add(kPart, QStringLiteral("press (XTest) → red lane on the screen, ") + label,
                figure(s, QStringLiteral("presses (%1 more came too late and hit)").arg(late)),
-               QStringLiteral("median ≤ 2, p99 ≤ 5 ms"), verdict(s, 2, 5));
+               QStringLiteral("median ≤ 1, p99 ≤ 2 ms"), verdict(s, 1, 2));
 }
 
 QString copyExe(const QString &exe, const QString &folder)
@@ -438,6 +451,16 @@ void runScreenLatency(const Options &options, Report &report)
                 return;
             }
             measure(server, exe, {interval, compositor, QStringLiteral("disk")}, true, options, report, dir.path());
+        }
+        // The same presses with every disk flush of the program slow: the
+        // red lane must not wait for the history line.
+        for (const int interval : {10, 200}) {
+            if (compositor)
+                break;
+            QTemporaryDir dir;
+            const QString exe = copyExe(options.Exe, dir.path());
+            measure(server, exe, {interval, false, QStringLiteral("disk"), options.Quick ? 50 : 500}, false, options,
+                    report, dir.path());
         }
         if (compositor) {
             manager.kill();

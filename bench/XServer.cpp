@@ -1,5 +1,7 @@
 #include "XServer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
@@ -144,6 +146,56 @@ bool XServer::nextMap(int timeoutMs, qulonglong &window, Clock::time_point &when
             return false;
         if (m_xev.waitForReadyRead(int(left) + 1))
             m_events += m_xev.readAllStandardOutput();
+    }
+}
+
+namespace {
+
+// Every thread of the process has a tracer.
+bool traced(qint64 pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &thread : threads) {
+        QFile status(tasks + u'/' + thread + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = status.readAll();
+        const qsizetype at = text.indexOf("TracerPid:");
+        if (at < 0 || text.mid(at + 10, text.indexOf('\n', at) - at - 10).trimmed() == "0")
+            return false;
+    }
+    return !threads.isEmpty();
+}
+
+}  // namespace
+
+SlowDiskFlushes::SlowDiskFlushes(qint64 pid, int delayMs)
+{
+    if (findTool("strace").isEmpty()) {
+        m_error = QStringLiteral("strace is not installed");
+        return;
+    }
+    m_strace.setStandardOutputFile(QProcess::nullDevice());
+    m_strace.setStandardErrorFile(QProcess::nullDevice());
+    m_strace.start(findTool("strace"),
+                   {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fdatasync", "-e",
+                    QStringLiteral("inject=fdatasync:delay_enter=%1").arg(qint64(delayMs) * 1000), "-p",
+                    QString::number(pid)});
+    const auto attached = [&] { return m_strace.state() == QProcess::Running && traced(pid); };
+    if (!m_strace.waitForStarted(5000)
+        || !waitUntil(5000, [&] { return attached() || m_strace.state() != QProcess::Running; }) || !attached())
+        m_error = QStringLiteral("strace could not attach (no ptrace here?)");
+}
+
+SlowDiskFlushes::~SlowDiskFlushes()
+{
+    if (m_strace.state() != QProcess::NotRunning) {
+        m_strace.terminate();
+        if (!m_strace.waitForFinished(5000)) {
+            m_strace.kill();
+            m_strace.waitForFinished(1000);
+        }
     }
 }
 

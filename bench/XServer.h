@@ -69,6 +69,24 @@ private:
     Clock::time_point m_started;
 };
 
+// strace attached to every thread of a process, delaying each of its
+// fdatasync calls (as a slow disk would) until the object goes.
+class SlowDiskFlushes
+{
+public:
+    SlowDiskFlushes(qint64 pid, int delayMs);
+    ~SlowDiskFlushes();
+    SlowDiskFlushes(const SlowDiskFlushes &) = delete;
+    SlowDiskFlushes &operator=(const SlowDiskFlushes &) = delete;
+
+    // Why it could not attach; empty when it did.
+    const QString &error() const { return m_error; }
+
+private:
+    QProcess m_strace;
+    QString m_error;
+};
+
 // Calls the test every 50 ms until it holds or the time is up; whether it held.
 bool waitUntil(int timeoutMs, const std::function<bool()> &test);
 

@@ -1,7 +1,9 @@
 // Timing and footprint of the game, printed as one table. Not a test: no
 // figure here fails a build; a part fails only when it could not measure.
 //
-//   migunok_bench [--quick] [--exe PATH]
+//   migunok_bench [--quick] [--exe PATH] [--part N]...
+//
+// --part runs only the parts named (by their number), for a quicker look.
 
 #include "Report.h"
 #include "ScreenLatency.h"
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -41,14 +44,17 @@ QString Machine()
 int main(int argc, char **argv)
 {
     bench::Options options;
+    QStringList parts;
     options.Exe = QStringLiteral(MIGUNOK_EXE);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             options.Quick = true;
         } else if (std::strcmp(argv[i], "--exe") == 0 && i + 1 < argc) {
             options.Exe = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::strcmp(argv[i], "--part") == 0 && i + 1 < argc) {
+            parts << QString::fromLocal8Bit(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: %s [--quick] [--exe PATH]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--quick] [--exe PATH] [--part N]...\n", argv[0]);
             return 2;
         }
     }
@@ -62,6 +68,11 @@ int main(int argc, char **argv)
     bench::Report report;
     report.Note(Machine());
     const auto step = [&](const char *what, auto run) {
+        const QString numbers = QString::fromLatin1(what).section(u' ', 0, 0);
+        if (!parts.isEmpty() && std::none_of(parts.begin(), parts.end(), [&](const QString &part) {
+                return numbers.split(u',').contains(part);
+            }))
+            return;
         std::fprintf(stderr, "bench: %s...\n", what);
         run(options, report);
     };
@@ -69,8 +80,9 @@ int main(int argc, char **argv)
     step("2 press to verdict", bench::RunPresses);
     step("3 drawing", bench::RunDrawing);
     step("5 file work", bench::RunFiles);
-    step("4 and 6, the real program under Xvfb", bench::RunRealProgram);
+    step("4,6 the real program under Xvfb", bench::RunRealProgram);
     step("7 latency to the screen", bench::runScreenLatency);
+    step("8 stalls of the window while the files are slow", bench::RunStalls);
     report.Print();
     return report.AnyFailed() ? 1 : 0;
 }

@@ -19,9 +19,11 @@ case $setup_for in
   package) packages+=(dpkg-dev) ;;
   test)
     # file: CPack's Debian generator asks it about every file it packs.
+    # strace: the benchmark makes every disk flush slow with it.
     packages+=(dpkg-dev file ccache libgtest-dev xvfb xdotool x11-utils clang libclang-rt-14-dev clang-format
                desktop-file-utils appstream librsvg2-bin
-               openbox xcompmgr weston imagemagick x11-apps libx11-dev libxdamage-dev libxtst-dev)
+               openbox xcompmgr weston imagemagick x11-apps libx11-dev libxdamage-dev libxtst-dev
+               strace)
     ;;
   *)
     echo "scripts/setup.sh: unknown set '$setup_for' (play, package or test)" >&2

@@ -38,7 +38,15 @@ void FieldPainter::clearField()
     m_field.wipe();
 }
 
+// A single lane is the verdict of a press: it goes to the screen at once,
+// before whatever the press sets off next, and alone.
 void FieldPainter::drawLane(int index)
+{
+    paintLane(index);
+    m_field.showDrawn();
+}
+
+void FieldPainter::paintLane(int index)
 {
     const QList<Lane> &lanes = m_game.lanes();
     if (index < 0 || index >= lanes.size())
@@ -84,7 +92,7 @@ void FieldPainter::drawPlayingScreen()
 {
     // The lanes the game laid out; the count setting may since have changed.
     for (int i = 0; i < m_game.lanes().size(); ++i)
-        drawLane(i);
+        paintLane(i);
     setStatusText(m_statusText, statusLine(m_game.playerName(), QStringLiteral("Нажимайте!")));
 }
 

@@ -25,6 +25,8 @@ public:
     void drawDefeatScreen() override;
 
 private:
+    void paintLane(int index);
+
     FieldCanvas &m_field;
     QLabel &m_statusText;
     QLabel &m_keysText;

@@ -11,6 +11,7 @@ public:
     // Blanks the field at once.
     virtual void clearField() = 0;
 
+    // One lane, the verdict of a press, shown at once.
     virtual void drawLane(int index) = 0;
     virtual void drawWelcomeScreen() = 0;
     virtual void drawPlayingScreen() = 0;

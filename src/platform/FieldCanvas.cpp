@@ -73,7 +73,7 @@ void FieldCanvas::drawOutlinedRect(int x1, int y1, int x2, int y2)
     painter.fillRect(left, top, width, height, m_brushColor);
     drawOutline(painter, QRect(left, top, width, height), m_penColor);
     painter.end();
-    update(left, top, width, height);
+    markDrawn(QRect(left, top, width, height));
 }
 
 void FieldCanvas::drawTextCell(int x, int y, const QString &text)
@@ -88,7 +88,21 @@ void FieldCanvas::drawTextCell(int x, int y, const QString &text)
     // drawText at a point puts the baseline there; the cell's top is at y.
     painter.drawText(x, y + metrics.ascent(), text);
     painter.end();
-    update(cell);
+    markDrawn(cell);
+}
+
+void FieldCanvas::markDrawn(const QRect &area)
+{
+    m_unshown += area;
+    update(area);
+}
+
+void FieldCanvas::showDrawn()
+{
+    // A repaint of the whole field would put all of its pixels through the
+    // window system for one lane.
+    if (!m_unshown.isEmpty())
+        repaint(m_unshown);
 }
 
 void FieldCanvas::wipe()
@@ -101,12 +115,17 @@ void FieldCanvas::wipe()
 void FieldCanvas::paintEvent(QPaintEvent *event)
 {
     fitImage();
+    m_unshown -= event->region();
     QPainter painter(this);
+    // Rectangle by rectangle rather than their bounding box: a tick changes a
+    // few lanes apart from each other, and Qt hands a blend of more than
+    // about a hundred lines under a clip of several rectangles to its thread
+    // pool, so that every tick would wait for other threads to get a core.
     // Both rectangles in logical pixels: the image carries its own density.
-    const QRect area = event->rect();
     const qreal ratio = m_image.devicePixelRatio();
-    painter.drawImage(QRectF(area), m_image,
-                      QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
+    for (const QRect &area : event->region())
+        painter.drawImage(QRectF(area), m_image,
+                          QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
 }
 
 bool FieldCanvas::event(QEvent *event)

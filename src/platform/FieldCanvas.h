@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 class FieldCanvas : public QWidget
@@ -38,6 +39,9 @@ public:
 
     // Fills the field with its colour and shows that at once.
     void wipe();
+    // Shows now what was drawn since the field was last shown, and only that,
+    // rather than at the event loop's next turn.
+    void showDrawn();
 
     // What the field shows now: the size of the field times the screen's
     // device pixel ratio, with that ratio set on the image.
@@ -62,8 +66,11 @@ private:
     // image follows the widget's size and density whenever it is used.
     void fitImage() const;
     QFont textFont() const;
+    void markDrawn(const QRect &area);
 
     mutable QImage m_image;
+    // Drawn on the image, not yet painted on the widget.
+    QRegion m_unshown;
     QColor m_fieldColor = Qt::white;
     QColor m_penColor = Qt::black;
     QColor m_brushColor = Qt::white;

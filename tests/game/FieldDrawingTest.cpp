@@ -5,10 +5,34 @@
 #include "MixedBlocks.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Calls back for every event of a type that reaches the object.
+class EventWatch : public QObject
+{
+public:
+    EventWatch(QObject &target, QEvent::Type type, std::function<void(QEvent *)> seen)
+        : m_type(type), m_seen(std::move(seen))
+    {
+        target.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            m_seen(event);
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void(QEvent *)> m_seen;
+};
 
 // --- lanes --------------------------------------------------------------
 
@@ -305,6 +329,26 @@ TEST_F(FieldTest, AfterAWinAndAWipeOnlyTheResultTextComesBack)
     game.tick();
     EXPECT_EQ(Pixel(300, 20), kWhite) << "the lanes are not drawn again";
     EXPECT_EQ(Pixel(5, 0), kLime);
+}
+
+// The lane that a press turns red is painted within the press, ahead of the
+// log line the press also writes, and that paint covers the lane alone rather
+// than the whole field (whose every pixel would go through the window system).
+TEST_F(FieldTest, AMissedLaneIsShownAtOnceAndAlone)
+{
+    game.startNewGame();
+    game.tick();
+    QApplication::processEvents();
+    QRegion painted;
+    EventWatch paints(canvas, QEvent::Paint,
+                      [&](QEvent *event) { painted += static_cast<QPaintEvent *>(event)->region(); });
+
+    game.press();
+
+    const Lane &lane = game.lanes()[3];
+    const QRect laneArea(lane.left, lane.top, lane.width, lane.height);
+    EXPECT_EQ(painted, QRegion(laneArea));
+    EXPECT_EQ(Pixel(lane.left + lane.width / 2, lane.top + 12), kRed);
 }
 
 TEST_F(FieldTest, ShownFieldMatchesTheImage)
