@@ -13,6 +13,7 @@
 #include "Report.h"
 #include "XServer.h"
 
+#include "StartedFiles.h"
 #include "app/GameWindow.h"
 #include "platform/FieldCanvas.h"
 #include "platform/RandomSource.h"
@@ -125,13 +126,11 @@ void whenModal(std::function<void(Window *)> act, int triesLeft = 1000)
 class Player
 {
 public:
-    explicit Player(const QString &folder) : m_window(std::make_unique<GameWindow>(folder, m_random)) { }
-    ~Player()
-    {
-        m_window.reset();
-        // The store leaves the process in the folder it last touched.
-        QDir::setCurrent(QStringLiteral("/"));
-    }
+    explicit Player(const QString &folder)
+        : m_files(std::make_unique<StartedFiles>(folder)),
+          m_window(std::make_unique<GameWindow>(m_files->files, m_files->start.values, m_random))
+    { }
+    ~Player() { m_window.reset(); }
 
     // Shows the window; its first tick asks for the name, typed and confirmed.
     void enterName(const std::function<void()> &begin)
@@ -193,6 +192,7 @@ private:
     }
 
     RandomSource m_random {7};
+    std::unique_ptr<StartedFiles> m_files;
     std::unique_ptr<GameWindow> m_window;
 };
 
