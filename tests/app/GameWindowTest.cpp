@@ -390,6 +390,21 @@ TEST_F(GameWindowTest, TheWindowAndItsDialogsAreCentredOnTheScreenEveryTimeTheyA
     }
 }
 
+TEST_F(GameWindowTest, AWindowLargerThanTheScreenKeepsItsTopLeftCornerOnIt)
+{
+    GameWindow window(dir.Path(), random);
+    gameTimerOf(window)->setEnabled(false);
+    window.game().setPlayerName(QStringLiteral("Тест"));
+    const QRect area = window.screen()->availableGeometry();
+    // Wider and taller than the free area, so centring would push its corner off.
+    window.setFieldSize(area.width(), area.height());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect frame = window.frameGeometry();
+    ASSERT_GT(frame.width(), area.width());
+    EXPECT_EQ(frame.topLeft(), area.topLeft());
+}
+
 TEST_F(ShownGameWindowTest, EscDoesNotCloseTheWindowButAltF4Does)
 {
     QTest::keyClick(fieldOf(*window), Qt::Key_Escape);
