@@ -218,5 +218,14 @@ void GameWindow::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Space is a press on the field, for a player without a mouse. Held down
+    // it is one press, as a held mouse button is. No control of this window
+    // takes Space for itself, and the dialogs are windows of their own.
+    if (event->key() == Qt::Key_Space) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            m_game.press();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
