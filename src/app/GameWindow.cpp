@@ -57,7 +57,11 @@ GameWindow::GameWindow(const QString &appDir, RandomSource &random, QWidget *par
                    | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFont(pixelFont(11));
 
+    // What a screen reader says of the window and its parts.
+    setAccessibleName(applicationTitle());
+    setAccessibleDescription(QStringLiteral("Окно игры"));
     m_menuBar->setObjectName(QStringLiteral("menuBar"));
+    m_menuBar->setAccessibleName(QStringLiteral("Главное меню"));
     m_client->setObjectName(QStringLiteral("client"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -67,6 +71,11 @@ GameWindow::GameWindow(const QString &appDir, RandomSource &random, QWidget *par
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     m_field->setObjectName(QStringLiteral("field"));
+    m_field->setAccessibleName(QStringLiteral("Игровое поле"));
+    m_field->setAccessibleDescription(QStringLiteral("Щёлкните мышью по полю или нажмите пробел, "
+                                                     "пока мигающая полоса горит синим"));
+    m_statusText->setAccessibleName(QStringLiteral("Состояние игры"));
+    m_keysText->setAccessibleName(QStringLiteral("Подсказка по клавишам"));
     m_field->setFieldColor(Qt::white);
 
     m_gameTimer = new Timer(this, 100, true);
@@ -86,6 +95,7 @@ void GameWindow::buildMenu()
 {
     m_gameMenu = m_menuBar->addMenu(QStringLiteral("Игра"));
     m_gameMenu->setObjectName(QStringLiteral("gameMenu"));
+    m_gameMenu->setAccessibleName(m_gameMenu->title());
     m_newGameAction = m_gameMenu->addAction(QStringLiteral("Новая игра"));
     m_newGameAction->setObjectName(QStringLiteral("newGameAction"));
     m_newGameAction->setShortcut(QKeySequence(Qt::Key_F2));
@@ -99,6 +109,7 @@ void GameWindow::buildMenu()
     m_exitAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     m_helpMenu = m_menuBar->addMenu(QStringLiteral("Справка"));
     m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    m_helpMenu->setAccessibleName(m_helpMenu->title());
     m_helpAction = m_helpMenu->addAction(QStringLiteral("Вызов справки..."));
     m_helpAction->setObjectName(QStringLiteral("helpAction"));
     m_helpAction->setShortcut(QKeySequence(Qt::Key_F1));

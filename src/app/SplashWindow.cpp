@@ -47,6 +47,7 @@ SplashWindow::SplashWindow(FadeMethod fadeMethod, QWidget *parent) : QWidget(par
     m_picture = new QLabel(m_content);
     m_picture->setObjectName(QStringLiteral("picture"));
     m_picture->setGeometry(0, 0, 400, 300);
+    m_picture->setAccessibleName(QStringLiteral("Картинка заставки"));
     drawPicture();
 
     m_closingNotice = new QLabel(QStringLiteral("Программа закрывается..."), m_content);

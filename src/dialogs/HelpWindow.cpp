@@ -87,17 +87,21 @@ HelpWindow::HelpWindow(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientWidth, kClientHeight);
+    setAccessibleDescription(QStringLiteral("Цель и правила игры"));
     QFont windowFont = font();
     windowFont.setPixelSize(11);
     setFont(windowFont);
 
     m_picture = new QLabel(this);
     m_picture->setObjectName(QStringLiteral("picture"));
+    m_picture->setAccessibleName(QStringLiteral("Картинка: игровое поле"));
     drawPicture();
     m_picture->setGeometry(8, 8, kPictureSize, kPictureSize);
 
     m_rulesText = new QPlainTextEdit(this);
     m_rulesText->setObjectName(QStringLiteral("rulesText"));
+    m_rulesText->setAccessibleName(QStringLiteral("Правила игры"));
+    m_rulesText->setAccessibleDescription(QStringLiteral("Цель и правила игры, авторские права"));
     m_rulesText->setGeometry(kClientWidth - kRulesWidth, 0, kRulesWidth, kClientHeight);
     QFont rulesFont = font();
     rulesFont.setPixelSize(16);
