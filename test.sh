@@ -17,6 +17,13 @@ if ! (cd "$root" && clang-format --dry-run -Werror "${sources[@]}"); then
   exit 1
 fi
 
+# Every file says who holds its copyright and under which licence (REUSE).
+if ! reuse_out=$(cd "$root" && reuse lint 2>&1); then
+  echo "$reuse_out" >&2
+  echo "test.sh: files without a licence header; run: scripts/add-license-headers.sh" >&2
+  exit 1
+fi
+
 build_one build -DMIGUNOK_WERROR=ON
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 

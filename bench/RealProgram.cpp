@@ -5,7 +5,7 @@
 // The picture window counts as shown when the X server maps it. xev, watching
 // the root window, reports that MapNotify the moment it happens, so the time
 // is event-driven rather than polled; xdotool then confirms that the mapped
-// window is the one titled "Form1".
+// window is the program's one titled "Мигунок" (the game window comes later).
 
 #include "Report.h"
 #include "TmpfsMount.h"
@@ -31,7 +31,7 @@ double startToPicture(XServer &server, const QString &exe)
     qulonglong window = 0;
     Clock::time_point mapped;
     while (server.nextMap(10000, window, mapped)) {
-        const QStringList ids = server.windows(QStringLiteral("^Form1$"), game.pid());
+        const QStringList ids = server.windows(QStringLiteral("^Мигунок$"), game.pid());
         if (ids.contains(QString::number(window)))
             return MsBetween(game.started(), mapped);
     }

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -68,6 +69,20 @@ void Release(QWidget *field)
     QApplication::sendEvent(field, &release);
 }
 
+// Space, the keyboard's press: sent where the keyboard's focus is, the field,
+// which passes it on to the window.
+void SpacePress(QWidget *field)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(field, &press);
+}
+
+void SpaceRelease(QWidget *field)
+{
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(field, &release);
+}
+
 QColor CentreOf(const FieldCanvas &field, const Lane &lane)
 {
     return field.image().pixelColor(lane.left + lane.width / 2, lane.top + lane.height / 2);
@@ -85,20 +100,25 @@ void RunPresses(const Options &options, Report &report)
     FieldCanvas *field = namedChild<FieldCanvas>(*w.window, "field");
 
     // A hit on a lit lane: the verdict is the next lane up becoming current.
-    std::vector<double> hits;
     int wrong = 0;
-    for (int i = 0; i < presses; ++i) {
-        QApplication::processEvents();
-        game.startNewGame();
-        const int lane = game.currentLane();
-        const auto start = Clock::now();
-        Press(field);
-        const double took = MsSince(start);
-        wrong += !(game.state() == GameState::Playing && game.currentLane() == lane - 1
-                   && game.lanes()[lane].state == LaneState::Hit);
-        hits.push_back(took);
-        Release(field);
-    }
+    auto timeHits = [&](void (*press)(QWidget *), void (*release)(QWidget *)) {
+        std::vector<double> hits;
+        for (int i = 0; i < presses; ++i) {
+            QApplication::processEvents();
+            game.startNewGame();
+            const int lane = game.currentLane();
+            const auto start = Clock::now();
+            press(field);
+            const double took = MsSince(start);
+            wrong += !(game.state() == GameState::Playing && game.currentLane() == lane - 1
+                       && game.lanes()[lane].state == LaneState::Hit);
+            hits.push_back(took);
+            release(field);
+        }
+        return hits;
+    };
+    const std::vector<double> hits = timeHits(Press, Release);
+    const std::vector<double> spaceHits = timeHits(SpacePress, SpaceRelease);
 
     // A miss on a dark lane: the verdict is the defeat and the lane drawn red
     // in the field's picture. The same handler then appends the history line
@@ -141,10 +161,14 @@ void RunPresses(const Options &options, Report &report)
         return;
     }
     const Summary h = Summarize(hits);
+    const Summary k = Summarize(spaceHits);
     const Summary m = Summarize(verdictOnly);
     const Summary l = Summarize(withLine);
     report.AddGoal(part, QStringLiteral("press to verdict, hit (lane climbs), %1 presses").arg(h.Count),
                    QStringLiteral("median %1, p99 %2 ms").arg(Ms(h.Median), Ms(h.P99)), h.Median, 1.0,
+                   QStringLiteral("median ≤ 1 ms"));
+    report.AddGoal(part, QStringLiteral("Space to verdict, hit (lane climbs), %1 presses").arg(k.Count),
+                   QStringLiteral("median %1, p99 %2 ms").arg(Ms(k.Median), Ms(k.P99)), k.Median, 1.0,
                    QStringLiteral("median ≤ 1 ms"));
     report.AddGoal(part,
                    QStringLiteral("press to verdict, miss (defeat, lane red in the picture), %1 presses").arg(m.Count),

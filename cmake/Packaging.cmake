@@ -11,12 +11,11 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "lanes and a starting delay, or a random one. Every player name, settings"
   "change, victory and defeat is kept in a history file. The game is in"
   "Russian.")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Migunok maintainers <maintainers@users.noreply.c-seed-a91e987d.example>"
-    CACHE STRING "Maintainer field of the Debian package")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MIGUNOK_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MIGUNOK_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${MIGUNOK_DEBIAN_RELEASE})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries the binary links come from dpkg-shlibdeps; Qt's Wayland
 # plugin and the font the windows were laid out with are loaded at run time,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package: installs the packages building it needs when they
 # are missing, builds the game alone (no tests) for the /usr prefix in its own
-# build folder, then runs `cpack -G DEB` there. Prints the package's path.
+# build folder with the hardening flags Debian builds its packages with, then
+# runs `cpack -G DEB` there. Prints the package's path.
 #
 # scripts/package.sh [BUILD_DIR [cmake options...]]    BUILD_DIR: build-deb
 set -euo pipefail
@@ -9,7 +10,15 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh" package >&2
 dir=${1:-$root/build-deb}
 shift || true
-cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR:PATH=games \
+# dpkg-buildflags as a Debian package build sees them, with every hardening
+# feature on: fortified functions, the stack protector, a read-only
+# relocation table bound at start (-z relro -z now); the compiler makes a
+# position-independent executable by default. The source folder's path is
+# cut out of the debugging data.
+flags() { (cd "$root" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); }
+cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
+  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR:PATH=games \
   -DMIGUNOK_TESTS=OFF -DMIGUNOK_BENCH=OFF "$@" >/dev/null
 cmake --build "$dir" -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
 rm -f "$dir"/migunok_*.deb

@@ -59,7 +59,11 @@ GameWindow::GameWindow(GameFiles &files, const SettingsValues &values, RandomSou
                    | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFont(pixelFont(11));
 
+    // What a screen reader says of the window and its parts.
+    setAccessibleName(applicationTitle());
+    setAccessibleDescription(QStringLiteral("Окно игры"));
     m_menuBar->setObjectName(QStringLiteral("menuBar"));
+    m_menuBar->setAccessibleName(QStringLiteral("Главное меню"));
     m_client->setObjectName(QStringLiteral("client"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -69,6 +73,11 @@ GameWindow::GameWindow(GameFiles &files, const SettingsValues &values, RandomSou
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     m_field->setObjectName(QStringLiteral("field"));
+    m_field->setAccessibleName(QStringLiteral("Игровое поле"));
+    m_field->setAccessibleDescription(QStringLiteral("Щёлкните мышью по полю или нажмите пробел, "
+                                                     "пока мигающая полоса горит синим"));
+    m_statusText->setAccessibleName(QStringLiteral("Состояние игры"));
+    m_keysText->setAccessibleName(QStringLiteral("Подсказка по клавишам"));
     m_field->setFieldColor(Qt::white);
 
     m_gameTimer = new Timer(this, 100, true);
@@ -93,6 +102,7 @@ void GameWindow::buildMenu()
 {
     m_gameMenu = m_menuBar->addMenu(QStringLiteral("Игра"));
     m_gameMenu->setObjectName(QStringLiteral("gameMenu"));
+    m_gameMenu->setAccessibleName(m_gameMenu->title());
     m_newGameAction = m_gameMenu->addAction(QStringLiteral("Новая игра"));
     m_newGameAction->setObjectName(QStringLiteral("newGameAction"));
     m_newGameAction->setShortcut(QKeySequence(Qt::Key_F2));
@@ -106,6 +116,7 @@ void GameWindow::buildMenu()
     m_exitAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     m_helpMenu = m_menuBar->addMenu(QStringLiteral("Справка"));
     m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    m_helpMenu->setAccessibleName(m_helpMenu->title());
     m_helpAction = m_helpMenu->addAction(QStringLiteral("Вызов справки..."));
     m_helpAction->setObjectName(QStringLiteral("helpAction"));
     m_helpAction->setShortcut(QKeySequence(Qt::Key_F1));
@@ -222,6 +233,15 @@ void GameWindow::keyPressEvent(QKeyEvent *event)
     // The window has no cancel button: Esc must not close it.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        return;
+    }
+    // Space is a press on the field, for a player without a mouse. Held down
+    // it is one press, as a held mouse button is. No control of this window
+    // takes Space for itself, and the dialogs are windows of their own.
+    if (event->key() == Qt::Key_Space) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            m_game.press();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -1,5 +1,6 @@
 #include "app/SplashWindow.h"
 
+#include "platform/MessageBox.h"
 #include "platform/Timer.h"
 
 #include <QGraphicsOpacityEffect>
@@ -21,9 +22,12 @@ SplashWindow::SplashWindow(QWidget *parent) : SplashWindow(fadeMethodForPlatform
 
 SplashWindow::SplashWindow(FadeMethod fadeMethod, QWidget *parent) : QWidget(parent), m_fadeMethod(fadeMethod)
 {
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    // The title no player sees; the end-to-end scripts find the window by it.
-    setWindowTitle(QStringLiteral("Form1"));
+    // Typed as a splash screen, so that no task bar or window switcher lists
+    // it; it shows no caption, but what names it to the desktop is the game's title.
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    setWindowTitle(applicationTitle());
+    setAccessibleName(applicationTitle());
+    setAccessibleDescription(QStringLiteral("Заставка игры"));
     setFixedSize(400, 300);
 
     // Everything the window shows, in one widget that the painted fade can
@@ -42,6 +46,7 @@ SplashWindow::SplashWindow(FadeMethod fadeMethod, QWidget *parent) : QWidget(par
     m_picture = new QLabel(m_content);
     m_picture->setObjectName(QStringLiteral("picture"));
     m_picture->setGeometry(0, 0, 400, 300);
+    m_picture->setAccessibleName(QStringLiteral("Картинка заставки"));
     drawPicture();
     m_picture->installEventFilter(this);
 

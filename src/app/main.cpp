@@ -2,6 +2,7 @@
 #include "files/DataFolder.h"
 #include "files/FileThreadCheck.h"
 #include "files/TextHelpers.h"
+#include "platform/ApplicationIcon.h"
 #include "platform/MessageBox.h"
 #include "platform/RandomSource.h"
 #include "platform/TextCodec.h"
@@ -21,6 +22,8 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("migunok"));
     QGuiApplication::setDesktopFileName(QStringLiteral(MIGUNOK_APP_ID));
     QApplication app(qtArgc, argv);
+    // Every window, dialogs and message boxes included, shows the game's icon.
+    QGuiApplication::setWindowIcon(applicationIcon(QStringLiteral(MIGUNOK_APP_ID)));
     // After the application object, which sets the locale from the
     // environment, and before the first window gets its title.
     useUtf8CharacterType();

@@ -38,8 +38,9 @@ QString helpText(const QString &title)
         QStringLiteral("Правила игры:"),
         QStringLiteral("Новая игра начинается клавишей F2 (пункт меню «Новая игра»). Игровое поле "
                        "разделено на горизонтальные полосы; первой начинает мигать синим самая нижняя "
-                       "из них. Нажмите любую кнопку мыши в любом месте поля, пока мигающая полоса "
-                       "горит синим, — полоса станет зелёной, а мигание перейдёт на полосу выше и "
+                       "из них. Нажмите любую кнопку мыши в любом месте поля или клавишу «Пробел», "
+                       "пока мигающая полоса горит синим, — полоса станет зелёной, а мигание "
+                       "перейдёт на полосу выше и "
                        "немного ускорится. Если нажать, когда полоса погасла, она станет красной, и "
                        "игра проиграна. Когда зелёными станут все полосы, Вы победили. Клавиша F5 "
                        "открывает параметры игры: в них задаются количество полос (от 3 до 12) и "
@@ -86,17 +87,21 @@ HelpWindow::HelpWindow(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientWidth, kClientHeight);
+    setAccessibleDescription(QStringLiteral("Цель и правила игры"));
     QFont windowFont = font();
     windowFont.setPixelSize(11);
     setFont(windowFont);
 
     m_picture = new QLabel(this);
     m_picture->setObjectName(QStringLiteral("picture"));
+    m_picture->setAccessibleName(QStringLiteral("Картинка: игровое поле"));
     drawPicture();
     m_picture->setGeometry(8, 8, kPictureSize, kPictureSize);
 
     m_rulesText = new QPlainTextEdit(this);
     m_rulesText->setObjectName(QStringLiteral("rulesText"));
+    m_rulesText->setAccessibleName(QStringLiteral("Правила игры"));
+    m_rulesText->setAccessibleDescription(QStringLiteral("Цель и правила игры, авторские права"));
     m_rulesText->setGeometry(kClientWidth - kRulesWidth, 0, kRulesWidth, kClientHeight);
     QFont rulesFont = font();
     rulesFont.setPixelSize(16);

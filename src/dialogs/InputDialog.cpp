@@ -70,6 +70,9 @@ InputDialog::InputDialog(const QString &caption, const QStringList &prompts, con
         editWidth = std::max(editWidth, promptSize.width());
 
         auto *edit = new MaskEdit(this);
+        // A screen reader names the field by its prompt.
+        label->setBuddy(edit);
+        edit->setAccessibleName(label->text());
         edit->setPasswordChar(charItem(passwordChars, i));
         edit->setEditMask(textItem(masks, i));
         edit->setEnteredText(textItem(texts, i));

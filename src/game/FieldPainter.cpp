@@ -123,6 +123,8 @@ void setStatusText(QLabel &label, const QString &text)
     if (label.text() == shown)
         return;
     label.setText(shown);
+    // The label's accessible name says what it is; the text is its description.
+    label.setAccessibleDescription(shown);
     // The status texts grow and shrink with what they say.
     label.adjustSize();
 }

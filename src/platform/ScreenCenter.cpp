@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 // Asked of the window system each time: the widget's own frame geometry is
@@ -82,8 +84,10 @@ void moveToScreenCenter(QWidget *window)
     const QRect area = screen->availableGeometry();
     const QMargins margins = frameMarginsOf(window);
     const QSize frame = window->size().grownBy(margins);
-    const QPoint frameAt(area.x() + (area.width() - frame.width()) / 2,
-                         area.y() + (area.height() - frame.height()) / 2);
+    // A window larger than the free area keeps its top-left corner on it, so
+    // that its menu and title bar stay within reach on a small screen.
+    const QPoint frameAt(area.x() + std::max(0, (area.width() - frame.width()) / 2),
+                         area.y() + std::max(0, (area.height() - frame.height()) / 2));
     // The client area's place, which does not depend on what the widget
     // believes its frame to be.
     window->setGeometry(QRect(frameAt + QPoint(margins.left(), margins.top()), window->size()));

@@ -27,6 +27,7 @@ SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(319, 115);
+    setAccessibleDescription(QStringLiteral("Количество полос и задержка мигания для следующей игры"));
 
     m_laneCountLabel = new QLabel(QStringLiteral("Количество полос (3-12):"), this);
     m_laneCountLabel->setObjectName(QStringLiteral("laneCountLabel"));
@@ -48,16 +49,25 @@ SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent)
     m_applyButton->setObjectName(QStringLiteral("applyButton"));
     m_applyButton->setGeometry(208, 80, 75, 25);
     m_applyButton->setAutoDefault(false);
+    m_okButton->setAccessibleDescription(QStringLiteral("Применить и закрыть"));
+    m_cancelButton->setAccessibleDescription(QStringLiteral("Закрыть окно; уже применённые параметры остаются"));
+    m_applyButton->setAccessibleDescription(QStringLiteral("Записать параметры, не закрывая окна"));
 
     m_laneCountEdit = new QLineEdit(this);
     m_laneCountEdit->setObjectName(QStringLiteral("laneCountEdit"));
     m_laneCountEdit->setGeometry(280, 8, 33, 21);
+    m_laneCountEdit->setAccessibleName(QStringLiteral("Количество полос"));
+    m_laneCountEdit->setAccessibleDescription(QStringLiteral("От 3 до 12"));
     m_delayEdit = new QLineEdit(this);
     m_delayEdit->setObjectName(QStringLiteral("delayEdit"));
     m_delayEdit->setGeometry(280, 32, 33, 21);
+    m_delayEdit->setAccessibleName(QStringLiteral("Начальная задержка, мс"));
+    m_delayEdit->setAccessibleDescription(
+        QStringLiteral("От 10 до 500 миллисекунд; не действует, когда задержка случайная"));
     m_randomDelayBox = new QCheckBox(QStringLiteral("Задержка в случайном порядке"), this);
     m_randomDelayBox->setObjectName(QStringLiteral("randomDelayBox"));
     m_randomDelayBox->setGeometry(64, 56, 185, 17);
+    m_randomDelayBox->setAccessibleDescription(QStringLiteral("Новая случайная задержка на каждом шаге"));
 
     fitFont();
 

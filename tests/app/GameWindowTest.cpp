@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -248,6 +249,44 @@ TEST_F(ShownGameWindowTest, APressOnTheFieldReachesTheGame)
     EXPECT_EQ(window->game().currentLane(), 2);  // a hit before the first tick
 }
 
+// Space anywhere in the window judges the lane as a mouse button on the field
+// does, at once; held down, its repeats are no further presses.
+TEST_F(ShownGameWindowTest, SpaceIsAPressOnTheField)
+{
+    enum class By { Mouse, Space };
+    struct Case
+    {
+        By by;
+        bool lit;
+        GameState state;
+        int lane;
+    };
+    for (const Case c :
+         {Case {By::Mouse, true, GameState::Playing, 2}, Case {By::Space, true, GameState::Playing, 2},
+          Case {By::Mouse, false, GameState::Defeat, 3}, Case {By::Space, false, GameState::Defeat, 3}}) {
+        QTest::keyClick(window.get(), Qt::Key_F2);
+        if (!c.lit)
+            window->game().tick();  // the bottom lane goes dark
+        if (c.by == By::Mouse)
+            QTest::mousePress(fieldOf(*window), Qt::LeftButton, {}, QPoint(300, 300));
+        else
+            QTest::keyPress(fieldOf(*window), Qt::Key_Space);
+        // No event loop turn: the verdict is in before the key's handler returns.
+        EXPECT_EQ(window->game().state(), c.state) << int(c.by) << c.lit;
+        EXPECT_EQ(window->game().currentLane(), c.lane) << int(c.by) << c.lit;
+        QTest::mouseRelease(fieldOf(*window), Qt::LeftButton, {}, QPoint(300, 300));
+        QTest::keyRelease(fieldOf(*window), Qt::Key_Space);
+    }
+
+    QTest::keyClick(window.get(), Qt::Key_F2);
+    QTest::keyPress(window.get(), Qt::Key_Space);
+    ASSERT_EQ(window->game().currentLane(), 2);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QApplication::sendEvent(window.get(), &repeat);
+    EXPECT_EQ(window->game().currentLane(), 2);
+    EXPECT_EQ(window->game().state(), GameState::Playing);
+}
+
 TEST_F(ShownGameWindowTest, SettingsAndHelpDropTheGameAndLeaveTheFieldBlank)
 {
     struct Case
@@ -381,6 +420,21 @@ TEST_F(GameWindowTest, TheWindowAndItsDialogsAreCentredOnTheScreenEveryTimeTheyA
         for (const QPoint &off : shown)
             EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
     }
+}
+
+TEST_F(GameWindowTest, AWindowLargerThanTheScreenKeepsItsTopLeftCornerOnIt)
+{
+    GameWindow window(dir.Path(), random);
+    gameTimerOf(window)->setEnabled(false);
+    window.game().setPlayerName(QStringLiteral("Тест"));
+    const QRect area = window.screen()->availableGeometry();
+    // Wider and taller than the free area, so centring would push its corner off.
+    window.setFieldSize(area.width(), area.height());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect frame = window.frameGeometry();
+    ASSERT_GT(frame.width(), area.width());
+    EXPECT_EQ(frame.topLeft(), area.topLeft());
 }
 
 TEST_F(ShownGameWindowTest, EscDoesNotCloseTheWindowButAltF4Does)

@@ -11,7 +11,7 @@ e2e_start_compositor
 e2e_start_named "$E2E_DIR" "Tester" "Tester" true
 pid=$E2E_PID
 # The picture window is hidden while the game runs and comes back where it was.
-picture=$(xdotool search --all --pid "$pid" --name '^Form1$' | head -n1) || e2e_fail "no picture window"
+picture=$(e2e_find_picture --hidden "$pid") || e2e_fail "no picture window"
 read -r px py _ _ < <(e2e_frame "$picture")
 # A patch of the picture's top lane, which is white.
 top_lane() { echo "$((px + 190)) $((py + 47))"; }

@@ -18,7 +18,7 @@ fi
 
 start=$(e2e_now_ms)
 e2e_launch "$E2E_DIR"
-e2e_window --pid "$E2E_PID" Form1 10 >/dev/null || e2e_fail "the picture did not appear"
+e2e_until 10 e2e_find_picture "$E2E_PID" >/dev/null || e2e_fail "the picture did not appear"
 took=$(($(e2e_now_ms) - start))
 [ "$took" -le $((1000 * E2E_TIME_FACTOR)) ] || e2e_fail "the picture took $took ms"
 prompt=$(e2e_window --pid "$E2E_PID" "Ввод имени" 20) || e2e_fail "no name prompt"

@@ -52,4 +52,14 @@ if out=$(apt-get install --simulate --no-install-recommends "$deb" 2>&1); then
 else
   fail "apt cannot install it: $out"
 fi
+# Debian's own checks, informational and pedantic notes included, find nothing.
+if command -v lintian >/dev/null; then
+  # As root lintian warns that it should not be; that says nothing of the package.
+  report=$(lintian -EI --pedantic "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+  [ -z "$report" ] || fail "lintian reports:
+$report"
+else
+  echo "SKIPPED: lintian is not installed (./test.sh installs it)"
+  exit 77
+fi
 echo "deb: 1 passed, 0 failed"

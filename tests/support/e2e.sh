@@ -129,16 +129,33 @@ e2e_game_dir() {
 
 # --- Windows -----------------------------------------------------------------
 
+# e2e_is_picture WINDOW: the window is typed as a splash screen, as only the
+# picture window is (it has the game window's title).
+e2e_is_picture() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_SPLASH'; }
+
 # e2e_find_window [--pid PID] TITLE: prints the id of the visible window with
-# that exact title (of that process).
+# that exact title (of that process), the picture window left out.
 e2e_find_window() {
   local search=(search --onlyvisible) id
   if [ "$1" = --pid ]; then
     search+=(--all --pid "$2")
     shift 2
   fi
-  id=$(xdotool "${search[@]}" --name "^$1\$" 2>/dev/null | head -n1 || true)
-  [ -n "$id" ] && echo "$id"
+  for id in $(xdotool "${search[@]}" --name "^$1\$" 2>/dev/null || true); do
+    e2e_is_picture "$id" || { echo "$id" && return 0; }
+  done
+  return 1
+}
+
+# e2e_find_picture [--hidden] PID: prints the id of the process's picture
+# window, visible unless --hidden is given.
+e2e_find_picture() {
+  local search=(search --all) id
+  if [ "$1" = --hidden ]; then shift; else search+=(--onlyvisible); fi
+  for id in $(xdotool "${search[@]}" --pid "$1" --name '' 2>/dev/null || true); do
+    e2e_is_picture "$id" && echo "$id" && return 0
+  done
+  return 1
 }
 e2e_no_window() { ! e2e_find_window "$@" >/dev/null; }
 
@@ -179,7 +196,7 @@ e2e_start() {
   local start seen up
   start=$(e2e_now_ms)
   e2e_launch "$@"
-  e2e_window --pid "$E2E_PID" Form1 10 >/dev/null || e2e_fail "the picture did not appear"
+  e2e_until 10 e2e_find_picture "$E2E_PID" >/dev/null || e2e_fail "the picture did not appear"
   seen=$(e2e_now_ms)
   [ $((seen - start)) -le $((3000 * E2E_TIME_FACTOR)) ] || e2e_fail "the picture took $((seen - start)) ms to appear"
   E2E_PROMPT=$(e2e_window --pid "$E2E_PID" "Ввод имени" 20) || e2e_fail "no name prompt"

@@ -1,0 +1,109 @@
+#include "app/GameWindow.h"
+#include "app/SplashWindow.h"
+#include "dialogs/HelpWindow.h"
+#include "dialogs/InputDialog.h"
+#include "files/HistoryLog.h"
+#include "platform/RandomSource.h"
+#include "settings/SettingsDialog.h"
+#include "settings/SettingsFile.h"
+
+#include "DialogDriver.h"
+#include "TempDir.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QMenu>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool isQtsOwnPart(const QWidget *widget, const QWidget *window)
+{
+    for (const QWidget *w = widget; w && w != window; w = w->parentWidget())
+        if (w->objectName().startsWith(QLatin1String("qt_")))
+            return true;
+    return false;
+}
+
+QString describe(const QObject *object)
+{
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(object->metaObject()->className()), object->objectName());
+}
+
+// What a screen reader would find unnamed in the window: the window itself and
+// every widget in it, menu items included. Left out are plain containers,
+// which only hold the others, and the parts Qt builds into its own widgets
+// (a text area's scroll bars, the menu bar's overflow button).
+QStringList unnamedIn(QWidget *window)
+{
+    QStringList unnamed;
+    QList<QWidget *> widgets {window};
+    widgets += window->findChildren<QWidget *>();
+    for (QWidget *widget : std::as_const(widgets)) {
+        if (widget != window && widget->metaObject() == &QWidget::staticMetaObject)
+            continue;
+        if (isQtsOwnPart(widget, window))
+            continue;
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+        if (!face) {
+            unnamed << describe(widget) + QStringLiteral(" (no accessible interface)");
+            continue;
+        }
+        if (face->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << describe(widget);
+        if (qobject_cast<QMenu *>(widget)) {
+            for (int i = 0; i < face->childCount(); ++i) {
+                QAccessibleInterface *item = face->child(i);
+                if (item->role() != QAccessible::Separator && item->text(QAccessible::Name).trimmed().isEmpty())
+                    unnamed << describe(widget) + QStringLiteral(" item %1").arg(i);
+            }
+        }
+    }
+    return unnamed;
+}
+
+TEST(AccessibleNamesTest, EveryWindowAndEveryControlInItHasAName)
+{
+    TempDir dir;
+    RandomSource random {7};
+    GameWindow game(dir.Path(), random);
+    SplashWindow splash;
+    SettingsFile settings;
+    HistoryLog history;
+    SettingsDialog settingsDialog(settings, history, &game);
+    HelpWindow help(&game);
+    for (QWidget *window : std::initializer_list<QWidget *> {&splash, &game, &settingsDialog, &help})
+        EXPECT_EQ(unnamedIn(window).join(u',').toStdString(), "") << describe(window).toStdString();
+
+    dialog_driver::ModalDeadline deadline;
+    QString unnamedInPrompt = QStringLiteral("the prompt did not open");
+    dialog_driver::WhenModalAppears([&](QWidget *prompt) {
+        unnamedInPrompt = unnamedIn(prompt).join(u',');
+        prompt->close();
+    });
+    askPlayerName(&game);
+    EXPECT_EQ(unnamedInPrompt.toStdString(), "");
+}
+
+// The status texts are named by their role and described by what they say,
+// so the description follows the text.
+TEST(AccessibleNamesTest, TheStatusTextsDescriptionIsWhatTheyShow)
+{
+    TempDir dir;
+    RandomSource random {7};
+    GameWindow window(dir.Path(), random);
+    window.game().setPlayerName(QStringLiteral("Вася"));
+    window.show();
+    window.game().tick();  // the welcome screen
+    QLabel *status = window.findChild<QLabel *>(QStringLiteral("statusText"));
+    ASSERT_NE(status, nullptr);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(status);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Состояние игры"));
+    EXPECT_EQ(face->text(QAccessible::Description), status->text());
+    EXPECT_TRUE(status->text().contains(QStringLiteral("Выберите действие!")));
+}
+
+}  // namespace

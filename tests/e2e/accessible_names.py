@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Reads the game window of a running migunok through AT-SPI, as a screen
+reader does, and checks the names and descriptions it finds there.
+
+accessible_names.py PID SECONDS: waits up to SECONDS for the program's game
+window on the accessibility bus; prints what it read; exits 1 on a missing
+or wrong name, 2 when the window never showed up."""
+
+import sys
+import time
+
+import pyatspi
+
+# What the game window must say of itself and its parts: role, name, and a
+# word the description holds (None: no description asked for).
+EXPECTED = [
+    ("dialog", "Мигунок", "Окно игры"),
+    ("menu bar", "Главное меню", None),
+    ("popup menu", "Игра", None),
+    ("popup menu", "Справка", None),
+    ("menu item", "Новая игра", None),
+    ("menu item", "Параметры...", None),
+    ("menu item", "Выход", None),
+    ("menu item", "Вызов справки...", None),
+    (None, "Игровое поле", "пробел"),
+    ("label", "Состояние игры", "Выберите действие!"),
+    ("label", "Подсказка по клавишам", "F2 - новая игра"),
+]
+# Roles that only hold others, which a screen reader passes over unnamed.
+CONTAINERS = {"panel", "filler", "separator", "scroll pane", "viewport"}
+
+
+def application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:  # an application that went away meanwhile
+            pass
+    return None
+
+
+def walk(node, depth=0):
+    yield node, depth
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def game_window(pid):
+    app = application(pid)
+    if app is None:
+        return None
+    for i in range(app.childCount):
+        window = app.getChildAtIndex(i)
+        if window is not None and window.name == "Мигунок" and window.getRoleName() == "dialog":
+            return window
+    return None
+
+
+def main():
+    pid, seconds = int(sys.argv[1]), float(sys.argv[2])
+    deadline = time.monotonic() + seconds
+    window = game_window(pid)
+    # The welcome screen's first tick fills in the status texts.
+    while window is None or not any("Выберите действие!" in (n.description or "") for n, _ in walk(window)):
+        if time.monotonic() > deadline:
+            if window is None:
+                print("the game window did not show up on the accessibility bus; it holds:")
+                desktop = pyatspi.Registry.getDesktop(0)
+                for app in (desktop.getChildAtIndex(i) for i in range(desktop.childCount)):
+                    if app is not None:
+                        print(f"  {app.name} (pid {app.get_process_id()}): "
+                              + ", ".join(f"{w.getRoleName()} \"{w.name}\"" for w in app if w is not None))
+            else:
+                print("the game window never showed its welcome text")
+            return 2
+        time.sleep(0.2)
+        window = game_window(pid)
+
+    found = []
+    for node, depth in walk(window):
+        role, name, description = node.getRoleName(), node.name or "", node.description or ""
+        print(f"{'  ' * depth}{role}: \"{name}\" ({description})")
+        found.append((role, name, description))
+
+    failures = []
+    for role, name, word in EXPECTED:
+        matches = [f for f in found if f[1] == name and (role is None or f[0] == role)]
+        if not matches:
+            failures.append(f"no {role or 'object'} named \"{name}\"")
+        elif word is not None and not any(word in f[2] for f in matches):
+            failures.append(f"\"{name}\" is not described with \"{word}\": {matches}")
+    for role, name, _ in found:
+        if role not in CONTAINERS and not name.strip():
+            failures.append(f"a {role} has no name")
+    for failure in failures:
+        print(f"FAIL: {failure}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

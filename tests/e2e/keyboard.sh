@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# A game played from the keyboard alone: the name typed, F2, the lanes taken
+# with Space, Alt+F4; no mouse button is pressed anywhere.
+set -euo pipefail
+# shellcheck source=../support/e2e.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+e2e_begin "$1"
+log="$E2E_DIR/$E2E_LOG"
+
+e2e_start_named "$E2E_DIR" "Tester" "Tester" true
+pid=$E2E_PID
+e2e_game "$pid"
+# The pointer off the field, so that nothing but the key can be the press.
+xdotool mousemove 0 0
+# Four lanes at 200 ms: each Space before the lane's next tick is a hit.
+xdotool key F2
+xdotool key --delay 40 space space space space
+e2e_expect_won_log "$log" Tester 0
+e2e_close "$pid"
+e2e_end "e2e keyboard"

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# What a task bar or window switcher reads of the program under a window
+# manager (openbox), at every stage from the picture to the fade: every
+# mapped window of the program has a title other than the form designer's
+# "Form1" and an icon (_NET_WM_ICON), and the picture window, borderless and
+# centred, is typed as a splash screen, which task bars leave out.
+set -euo pipefail
+# shellcheck source=../support/e2e.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+e2e_begin "$1"
+e2e_start_openbox
+
+settings="Параметры игры \(настройки игры\)"
+help="Справка по программе \"Мигунок\""
+
+# e2e_expect_desktop_names STAGE: the soft checks on every mapped window of
+# $pid; at least one must be mapped.
+e2e_expect_desktop_names() {
+  local stage=$1 id name seen=0
+  for id in $(xdotool search --onlyvisible --all --pid "$pid" --name '' 2>/dev/null || true); do
+    seen=$((seen + 1))
+    name=$(xprop -id "$id" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
+    echo "$stage: window $id \"$name\" $(xprop -id "$id" _NET_WM_WINDOW_TYPE | sed 's/.* = //')"
+    [ -n "$name" ] || e2e_miss "$stage: window $id has no _NET_WM_NAME"
+    xprop -id "$id" WM_NAME _NET_WM_NAME | grep -q 'Form1' && e2e_miss "$stage: window $id is called Form1"
+    xprop -len 16 -id "$id" _NET_WM_ICON | grep -q ' = ' || e2e_miss "$stage: window $id \"$name\" has no _NET_WM_ICON"
+  done
+  [ "$seen" -gt 0 ] || e2e_miss "$stage: no mapped window"
+}
+
+picture_checks() {
+  local picture
+  picture=$(e2e_find_picture "$pid") || { e2e_miss "no mapped window typed _NET_WM_WINDOW_TYPE_SPLASH"; return 0; }
+  [ "$(xprop -id "$picture" _NET_WM_NAME)" = '_NET_WM_NAME(UTF8_STRING) = "Мигунок"' ] \
+    || e2e_miss "the picture window's title: $(xprop -id "$picture" _NET_WM_NAME)"
+  e2e_expect_centred "$picture" "picture window"
+  read -r _ _ w h < <(e2e_frame "$picture")
+  [ "$w $h" = "400 300" ] || e2e_miss "the picture window has a frame: ${w}x${h} with it"
+  e2e_expect_desktop_names "picture"
+}
+
+e2e_launch "$E2E_DIR"
+pid=$E2E_PID
+e2e_until 10 e2e_find_picture "$pid" >/dev/null || e2e_fail "the picture did not appear"
+picture_checks
+E2E_PROMPT=$(e2e_window --pid "$pid" "Ввод имени" 20) || e2e_fail "no name prompt"
+e2e_expect_desktop_names "name prompt"
+e2e_name "$pid" "$E2E_PROMPT" tester
+
+e2e_game "$pid"
+e2e_expect_desktop_names "game window"
+xdotool key F5
+e2e_window --pid "$pid" "$settings" 5 >/dev/null || e2e_fail "F5 opened no settings dialog"
+e2e_expect_desktop_names "settings dialog"
+xdotool key Return
+e2e_gone --pid "$pid" "$settings" 5 || e2e_fail "Enter did not close the settings dialog"
+e2e_game "$pid"
+xdotool key F1
+e2e_window --pid "$pid" "$help" 5 >/dev/null || e2e_fail "F1 opened no help window"
+e2e_expect_desktop_names "help window"
+xdotool key alt+F4
+e2e_gone --pid "$pid" "$help" 5 || e2e_fail "Alt+F4 did not close the help window"
+
+fade_checks() {
+  e2e_until 5 e2e_find_picture "$pid" >/dev/null || { e2e_miss "no picture during the fade"; return 0; }
+  e2e_expect_desktop_names "fade"
+}
+e2e_close "$pid" fade_checks
+e2e_end "e2e taskbar"
