@@ -2,12 +2,11 @@
 #include "app/SplashWindow.h"
 #include "dialogs/HelpWindow.h"
 #include "dialogs/InputDialog.h"
-#include "files/HistoryLog.h"
 #include "platform/RandomSource.h"
 #include "settings/SettingsDialog.h"
-#include "settings/SettingsFile.h"
 
 #include "DialogDriver.h"
+#include "StartedFiles.h"
 #include "TempDir.h"
 
 #include <QAccessible>
@@ -69,11 +68,10 @@ TEST(AccessibleNamesTest, EveryWindowAndEveryControlInItHasAName)
 {
     TempDir dir;
     RandomSource random {7};
-    GameWindow game(dir.Path(), random);
+    StartedFiles files(dir.Path());
+    GameWindow game(files.files, files.start.values, random);
     SplashWindow splash;
-    SettingsFile settings;
-    HistoryLog history;
-    SettingsDialog settingsDialog(settings, history, &game);
+    SettingsDialog settingsDialog(&game);
     HelpWindow help(&game);
     for (QWidget *window : std::initializer_list<QWidget *> {&splash, &game, &settingsDialog, &help})
         EXPECT_EQ(unnamedIn(window).join(u',').toStdString(), "") << describe(window).toStdString();
@@ -94,7 +92,8 @@ TEST(AccessibleNamesTest, TheStatusTextsDescriptionIsWhatTheyShow)
 {
     TempDir dir;
     RandomSource random {7};
-    GameWindow window(dir.Path(), random);
+    StartedFiles files(dir.Path());
+    GameWindow window(files.files, files.start.values, random);
     window.game().setPlayerName(QStringLiteral("Вася"));
     window.show();
     window.game().tick();  // the welcome screen

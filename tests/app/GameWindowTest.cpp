@@ -424,7 +424,8 @@ TEST_F(GameWindowTest, TheWindowAndItsDialogsAreCentredOnTheScreenEveryTimeTheyA
 
 TEST_F(GameWindowTest, AWindowLargerThanTheScreenKeepsItsTopLeftCornerOnIt)
 {
-    GameWindow window(dir.Path(), random);
+    StartedFiles files(dir.Path());
+    GameWindow window(files.files, files.start.values, random);
     gameTimerOf(window)->setEnabled(false);
     window.game().setPlayerName(QStringLiteral("Тест"));
     const QRect area = window.screen()->availableGeometry();
