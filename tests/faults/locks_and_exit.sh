@@ -7,8 +7,9 @@
 #     and the program ends with status 0;
 #   - the same with the lock held for good: status 0 all the same, and
 #     standard error names each file and how many writes were given up;
-#   - the line-feed flood: the program stays under 100 MB, plays with the
-#     defaults and leaves the file byte for byte.
+#   - the line-feed flood: the picture and the game come in their time, the
+#     program stays under 100 MB and leaves the file byte for byte (that it
+#     plays with the defaults is a row of StartFaultsTest).
 set -euo pipefail
 # shellcheck source=../support/e2e.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
@@ -17,9 +18,14 @@ e2e_begin "$1"
 SETTINGS_TITLE="Параметры игры \(настройки игры\)"
 
 # hold_lock DIR SECONDS: another process holds DIR's lock for that long; its
-# pid in HOLDER, once the lock is taken.
+# pid in HOLDER, once the lock is taken. The process that sleeps is the one
+# that holds the lock, so ending it lets the lock go.
 hold_lock() {
-  flock -x "$1" sleep "$2" &
+  (
+    exec 9<"$1"
+    flock -x 9
+    exec sleep "$2"
+  ) &
   HOLDER=$!
   E2E_PIDS+=("$HOLDER")
   e2e_until 5 held "$1" || e2e_fail "the lock was not taken"
@@ -112,11 +118,10 @@ peak_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$E2E_PID/status")
 echo "$CASE: peak memory at the name prompt ${peak_kb} kB"
 [ "$peak_kb" -le $((100 * 1024)) ] || e2e_fail "peak memory ${peak_kb} kB, over 100 MB"
 e2e_name "$E2E_PID" "$E2E_PROMPT" tester
-confirm_settings "$E2E_PID"
-e2e_wait_lines "$dir/$E2E_LOG" 2 10 || e2e_fail "no settings line"
-expect_last_line "$dir/$E2E_LOG" "   Параметры: count = 4; interval = 200"
+e2e_win "$E2E_PID" 4
+e2e_wait_lines "$dir/$E2E_LOG" 2 10 || e2e_fail "no victory line"
 peak_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$E2E_PID/status")
 [ "$peak_kb" -le $((100 * 1024)) ] || e2e_fail "peak memory ${peak_kb} kB, over 100 MB"
 e2e_close "$E2E_PID"
 [ "$(md5sum <"$dir/$E2E_INI")" = "$sum_before" ] || e2e_fail "the settings file changed"
-echo "$CASE: defaults, file untouched, peak ${peak_kb} kB"
+echo "$CASE: file untouched, peak ${peak_kb} kB"
