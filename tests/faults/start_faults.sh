@@ -73,11 +73,13 @@ play_won
 e2e_expect_won_log "$dir/$LOG" Tester 1500000
 done_case
 
-# A 50 MB settings file is read and rewritten to the five lines at start-up.
+# A 50 MB settings file is far over the settings file's caps: it is not read,
+# the run plays with the defaults, and the file keeps every byte.
 new_case "$INI is 50 MB"; copy_exe
 { printf 'count=4\r\n'; { yes "$(printf '; filler line of a hand-edited settings file\r')" || true; } | head -n 1100000; } >"$dir/$INI"
+sum=$(md5sum <"$dir/$INI")
 play_won
-e2e_expect_bytes "$dir/$INI" "$E2E_DEFAULT_INI"
+[ "$(md5sum <"$dir/$INI")" = "$sum" ] || e2e_fail "the settings file changed"
 e2e_expect_won_log "$dir/$LOG" Tester 0
 done_case
 

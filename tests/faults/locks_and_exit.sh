@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The real program against another process holding the game folder's lock at
+# start-up and at exit, and against a settings file of 60 MB of line feeds:
+#   - a lock held 2.5 s at start-up: the file's values are used;
+#   - a settings change, then Alt+F4 at once while the lock is held for a
+#     moment: the change and its line arrive during the fade, no box shows,
+#     and the program ends with status 0;
+#   - the same with the lock held for good: status 0 all the same, and
+#     standard error names each file and how many writes were given up;
+#   - the line-feed flood: the picture and the game come in their time, the
+#     program stays under 100 MB and leaves the file byte for byte (that it
+#     plays with the defaults is a row of StartFaultsTest).
+set -euo pipefail
+# shellcheck source=../support/e2e.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+e2e_begin "$1"
+
+SETTINGS_TITLE="Параметры игры \(настройки игры\)"
+
+# hold_lock DIR SECONDS: another process holds DIR's lock for that long; its
+# pid in HOLDER, once the lock is taken. The process that sleeps is the one
+# that holds the lock, so ending it lets the lock go.
+hold_lock() {
+  (
+    exec 9<"$1"
+    flock -x 9
+    exec sleep "$2"
+  ) &
+  HOLDER=$!
+  E2E_PIDS+=("$HOLDER")
+  e2e_until 5 held "$1" || e2e_fail "the lock was not taken"
+}
+held() { ! flock -n -x "$1" true; }
+
+# confirm_settings PID: F5 and Enter: the values the dialog shows are applied.
+confirm_settings() {
+  local dialog
+  e2e_game "$1"
+  xdotool key F5
+  dialog=$(e2e_window --pid "$1" "$SETTINGS_TITLE" 5) || e2e_fail "F5 opened no settings dialog"
+  e2e_focus "$dialog"
+  # The file's values come from the file thread a moment after the dialog opens.
+  sleep 0.5
+  xdotool key Return
+  e2e_gone --pid "$1" "$SETTINGS_TITLE" 5 || e2e_fail "Enter did not close the settings dialog"
+}
+
+# no_box_until_end PID: while the program fades out and ends, no window of it
+# carries the program's title (the game window has gone, so it would be a box).
+no_box_until_end() {
+  e2e_gone --pid "$1" "Мигунок" 5 || e2e_fail "the game window did not close"
+  while ! e2e_ended "$1"; do
+    e2e_no_window --pid "$1" "Мигунок" || e2e_fail "a box showed during the fade"
+    sleep 0.1
+  done
+}
+
+# expect_line FILE TEXT: the log ends with that line.
+expect_last_line() {
+  local last
+  last=$(e2e_text "$1" | tail -n1)
+  [ "$last" = "$2"$'\r' ] || e2e_fail "the log's last line is '$last', not '$2'"
+}
+
+CASE="lock held 2.5 s at start-up"
+dir="$E2E_TMP/start"
+e2e_game_dir "$dir"
+e2e_write "$dir/$E2E_INI" 'count=7\r\ninterval=50\r\n'
+hold_lock "$dir" 2.5
+e2e_start "$dir"
+e2e_name "$E2E_PID" "$E2E_PROMPT" tester
+confirm_settings "$E2E_PID"
+e2e_wait_lines "$dir/$E2E_LOG" 2 10 || e2e_fail "no settings line"
+expect_last_line "$dir/$E2E_LOG" "   Параметры: count = 7; interval = 50"
+e2e_expect_bytes "$dir/$E2E_INI" "$(e2e_settings_text 7 50)"
+e2e_close "$E2E_PID"
+echo "$CASE: the file's values were used"
+
+CASE="lock held for a moment at exit"
+dir="$E2E_TMP/moment"
+e2e_game_dir "$dir"
+e2e_start "$dir"
+e2e_name "$E2E_PID" "$E2E_PROMPT" tester
+e2e_wait_lines "$dir/$E2E_LOG" 1 10 || e2e_fail "no player line"
+hold_lock "$dir" 2
+e2e_settings "$E2E_PID" 9 300
+e2e_close "$E2E_PID" no_box_until_end "$E2E_PID"
+e2e_expect_bytes "$dir/$E2E_INI" "$(e2e_settings_text 9 300)"
+expect_last_line "$dir/$E2E_LOG" "   Параметры: count = 9; interval = 300"
+echo "$CASE: the change arrived, closed in $E2E_CLOSE_MS ms"
+
+CASE="lock held for good at exit"
+dir="$E2E_TMP/good"
+e2e_game_dir "$dir"
+errors="$E2E_TMP/good.err"
+e2e_start "$dir" sh -c 'exec "$1" 2>"$0"' "$errors"
+e2e_name "$E2E_PID" "$E2E_PROMPT" tester
+e2e_wait_lines "$dir/$E2E_LOG" 1 10 || e2e_fail "no player line"
+ini_before=$(e2e_hex <"$dir/$E2E_INI")
+log_before=$(e2e_hex <"$dir/$E2E_LOG")
+hold_lock "$dir" 600
+e2e_settings "$E2E_PID" 9 300
+e2e_close "$E2E_PID"
+[ "$(e2e_hex <"$dir/$E2E_INI")" = "$ini_before" ] || e2e_fail "the settings file changed under the lock"
+[ "$(e2e_hex <"$dir/$E2E_LOG")" = "$log_before" ] || e2e_fail "the log changed under the lock"
+grep -F "$dir/$E2E_INI: 1 write(s) given up" "$errors" >/dev/null || e2e_fail "stderr does not count the settings save: $(cat "$errors")"
+grep -F "$dir/$E2E_LOG: 1 write(s) given up" "$errors" >/dev/null || e2e_fail "stderr does not count the line: $(cat "$errors")"
+kill "$HOLDER" 2>/dev/null || true
+echo "$CASE: status 0 in $E2E_CLOSE_MS ms; $(grep -F 'given up' "$errors")"
+
+CASE="settings file of 60 MB of line feeds"
+dir="$E2E_TMP/flood"
+e2e_game_dir "$dir"
+head -c $((60 << 20)) /dev/zero | tr '\0' '\n' >"$dir/$E2E_INI"
+sum_before=$(md5sum <"$dir/$E2E_INI")
+e2e_start "$dir"
+peak_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$E2E_PID/status")
+echo "$CASE: peak memory at the name prompt ${peak_kb} kB"
+[ "$peak_kb" -le $((100 * 1024)) ] || e2e_fail "peak memory ${peak_kb} kB, over 100 MB"
+e2e_name "$E2E_PID" "$E2E_PROMPT" tester
+e2e_win "$E2E_PID" 4
+e2e_wait_lines "$dir/$E2E_LOG" 2 10 || e2e_fail "no victory line"
+peak_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$E2E_PID/status")
+[ "$peak_kb" -le $((100 * 1024)) ] || e2e_fail "peak memory ${peak_kb} kB, over 100 MB"
+e2e_close "$E2E_PID"
+[ "$(md5sum <"$dir/$E2E_INI")" = "$sum_before" ] || e2e_fail "the settings file changed"
+echo "$CASE: file untouched, peak ${peak_kb} kB"
