@@ -1,9 +1,9 @@
 #include "files/TextFileStore.h"
 
+#include "LockTries.h"
 #include "TempDir.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -117,12 +117,10 @@ TEST(LoadLines, MissingOrNotAFile)
     EXPECT_EQ(loadLines(list, dir.File("folder.txt")).error(), FileError::NotAFile);
     EXPECT_EQ(list.count(), 0);
 
-    // A FIFO must not hang the reader.
+    // A FIFO must not hang the reader (a hang ends at the test's timeout),
+    // nor make it wait for the lock.
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.File("pipe.txt")).constData(), 0644), 0);
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(loadLines(list, dir.File("pipe.txt")));
-    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_LE(workOf([&] { EXPECT_FALSE(loadLines(list, dir.File("pipe.txt"))); }).lockTries, 1);
 
     EXPECT_FALSE(loadLines(list, dir.File("no-folder/none.txt")));
 }
@@ -207,11 +205,12 @@ TEST(SaveLines, NeverReplacesWhatIsNotAWritableFile)
 TEST(SaveLines, MissingFolderFailsAtOnce)
 {
     TempDir dir;
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(saveLines(Lines({"a"}), dir.File("none/f.txt")).error(), FileError::FolderMissing);
-    EXPECT_EQ(appendLine(dir.File("none/f.txt"), "a").error(), FileError::FolderMissing);
-    EXPECT_LT(clock.elapsed(), 100);
+    // No folder, so no lock to wait for: at most one try each.
+    const StoreWork work = workOf([&] {
+        EXPECT_EQ(saveLines(Lines({"a"}), dir.File("none/f.txt")).error(), FileError::FolderMissing);
+        EXPECT_EQ(appendLine(dir.File("none/f.txt"), "a").error(), FileError::FolderMissing);
+    });
+    EXPECT_LE(work.lockTries, 2);
     EXPECT_TRUE(dir.Entries().isEmpty());
 }
 
@@ -259,10 +258,9 @@ TEST(AppendLine, HugeSparseLogGetsTheLineAtItsEnd)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(kTerabyte)) << "this file system holds no 1 TB sparse file";
     }
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(appendLine(log, "c"));
-    EXPECT_LT(clock.elapsed(), 1000);
+    // The line goes after the last byte without reading the terabyte.
+    const StoreWork work = workOf([&] { EXPECT_TRUE(appendLine(log, "c")); });
+    EXPECT_LT(work.bytesRead, 1 << 20);
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.size(), kTerabyte + 5);
@@ -296,10 +294,11 @@ TEST(LoadLines, FileLargerThanTheLimitIsNotRead)
             ASSERT_EQ(file.write("x\r\ny"), 4);
         }
         LineList list = Lines({"stale"});
-        QElapsedTimer clock;
-        clock.start();
-        const FileResult result = loadLines(list, path);
-        EXPECT_LT(clock.elapsed(), 2000) << c.what;
+        FileResult result;
+        // A file over the limit is refused by its size, unread; one at the
+        // limit is read once.
+        const StoreWork work = workOf([&] { result = loadLines(list, path); });
+        EXPECT_LE(work.bytesRead, c.error == FileError::NoError ? kMaxLoadBytes + (1 << 20) : 1 << 20) << c.what;
         EXPECT_EQ(result.error(), c.error) << c.what;
         EXPECT_EQ(list.lines(), c.error == FileError::NoError ? QStringList({"x", "y"}) : QStringList({"stale"}))
             << c.what;
@@ -339,15 +338,11 @@ TEST(FolderLockRetries, HeldLockFailsAfterTheTries)
     TempDir::WriteBytes(dir.File("f.txt"), "a\r\n");
     HeldLock writer(dir.Path(), LOCK_EX);
     LineList list = Lines({"stale"});
-    QElapsedTimer clock;
-    clock.start();
-    const FileResult result = loadLines(list, dir.File("f.txt"));
-    const qint64 waited = clock.elapsed();
+    FileResult result;
+    // Every try, then busy (300 pauses of 0..9 ms: ./bench.sh times them).
+    EXPECT_EQ(workOf([&] { result = loadLines(list, dir.File("f.txt")); }).lockTries, kStoreLockTries);
     EXPECT_EQ(result.error(), FileError::LockBusy);
     EXPECT_TRUE(result.isRetryable());
-    // 300 pauses of 0..9 ms: about 1.35 s on average.
-    EXPECT_GT(waited, 700);
-    EXPECT_LT(waited, 4000);
     EXPECT_EQ(list.lines(), QStringList({"stale"}));
 }
 
@@ -357,10 +352,7 @@ TEST(FolderLockRetries, ReadersShareButWritersWait)
     TempDir::WriteBytes(dir.File("f.txt"), "a\r\n");
     HeldLock reader(dir.Path(), LOCK_SH);
     LineList list;
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(loadLines(list, dir.File("f.txt")));
-    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_EQ(workOf([&] { EXPECT_TRUE(loadLines(list, dir.File("f.txt"))); }).lockTries, 1);
     EXPECT_EQ(saveLines(Lines({"b"}), dir.File("f.txt")).error(), FileError::LockBusy);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("f.txt")), "a\r\n");
 }
@@ -370,15 +362,16 @@ TEST(FolderLockRetries, LockReleasedPartWaySucceeds)
     TempDir dir;
     TempDir::WriteBytes(dir.File("f.txt"), "a\r\n");
     HeldLock writer(dir.Path(), LOCK_EX);
-    std::thread release([&writer] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Let go once the appender has tried and waited a few times.
+    const int before = lockTries();
+    std::thread release([&writer, before] {
+        while (lockTries() - before < 3)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         writer.Release();
     });
-    QElapsedTimer clock;
-    clock.start();
-    appendLine(dir.File("f.txt"), "b");
-    const qint64 waited = clock.elapsed();
+    const int tries = workOf([&] { EXPECT_TRUE(appendLine(dir.File("f.txt"), "b")); }).lockTries;
     release.join();
-    EXPECT_GE(waited, 250);
+    EXPECT_GE(tries, 4);
+    EXPECT_LT(tries, kStoreLockTries);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("f.txt")), "a\r\nb\r\n");
 }
