@@ -9,8 +9,9 @@
 E2E_INI='Программа.ini'
 E2E_LOG='История.txt'
 
-# Limits on how fast the program itself is are stretched by this factor in a
-# sanitizer build, which runs everything several times slower.
+# Limits on the program's memory are stretched by this factor in a sanitizer
+# build, which keeps much more for its own bookkeeping. (How fast it is, is
+# measured by ./bench.sh; a test only waits, with a deadline against a hang.)
 E2E_TIME_FACTOR=${MIGUNOK_TEST_TIME_FACTOR:-1}
 
 # The tools that type and read window texts need a UTF-8 locale to handle the
@@ -173,20 +174,20 @@ e2e_launch() {
 }
 
 # e2e_start DIR [COMMAND PREFIX...]: starts the program and waits for its name
-# prompt; sets E2E_PID and E2E_PROMPT. The picture must show within 3 s, and
-# the prompt follow when the picture's three seconds are over, within a second.
+# prompt; sets E2E_PID and E2E_PROMPT. The picture shows first, and the game
+# comes up no earlier than the picture's three seconds (less the time taken
+# to see the picture, which polling may add). How soon both come is measured
+# by ./bench.sh; here the deadlines are only against a hang.
 e2e_start() {
   local start seen up
   start=$(e2e_now_ms)
   e2e_launch "$@"
-  e2e_window --pid "$E2E_PID" Form1 10 >/dev/null || e2e_fail "the picture did not appear"
+  e2e_window --pid "$E2E_PID" Form1 60 >/dev/null || e2e_fail "the picture did not appear"
   seen=$(e2e_now_ms)
-  [ $((seen - start)) -le $((3000 * E2E_TIME_FACTOR)) ] || e2e_fail "the picture took $((seen - start)) ms to appear"
-  E2E_PROMPT=$(e2e_window --pid "$E2E_PID" "Ввод имени" 20) || e2e_fail "no name prompt"
+  E2E_PROMPT=$(e2e_window --pid "$E2E_PID" "Ввод имени" 60) || e2e_fail "no name prompt"
   up=$(e2e_now_ms)
-  echo "name prompt after $((up - start)) ms"
+  echo "picture after $((seen - start)) ms, name prompt after $((up - start)) ms"
   [ $((up - start)) -ge 2500 ] || e2e_fail "the game came up after $((up - start)) ms, before the picture's three seconds"
-  [ $((up - seen)) -le $((3000 + 1000 * E2E_TIME_FACTOR)) ] || e2e_fail "the game came up $((up - seen)) ms after the picture"
 }
 
 # e2e_name PID PROMPT TEXT: types the name into the prompt and confirms it.
