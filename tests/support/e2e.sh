@@ -270,11 +270,24 @@ e2e_win() {
   xdotool click --repeat "$2" --delay 40 1
 }
 
-# e2e_lose PID SECONDS: a lost game, one click that long after the start,
-# while the bottom lane is dark.
+# e2e_lane_dark WINDOW LANES: the bottom lane of a LANES-lane game is drawn
+# and dark in a screenshot of the game window: a blue outline, white inside.
+# The field starts below the menu bar: its first blue row down the middle is
+# the top lane's top edge, 10 pixels below the field's.
+e2e_lane_dark() {
+  local lane=$(($2 - 1)) shot="$E2E_TMP/lane.miff" top
+  e2e_shot "$shot" "$1" 2>/dev/null || return 1
+  top=$(convert "$shot" -crop 1x200+300+0 +repage -depth 8 txt:- | awk -F'[,:]' '/#0000FF/ { print $2; exit }')
+  [ -n "$top" ] || return 1
+  local x=$((5 + 8 * lane)) y=$((top + 36 * lane + 12))
+  [ "$(e2e_pixels "$shot" "$x,$y" "300,$y" | tr '\n' ' ')" = "0 0 255 255 255 255 " ]
+}
+
+# e2e_lose PID LANES: a lost game, one click as soon as the first tick has
+# drawn the bottom lane dark (the next tick lights it a whole delay later).
 e2e_lose() {
   e2e_new_game "$1"
-  sleep "$2"
+  e2e_until 30 e2e_lane_dark "$E2E_GAME" "$2" || e2e_fail "the bottom lane was never seen dark"
   xdotool click 1
 }
 
