@@ -4,6 +4,7 @@
 
 #include "files/TextFileStore.h"
 
+#include "StoreTestHelpers.h"
 #include "TempDir.h"
 
 #include <QDir>
@@ -20,20 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray Encoded(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
-struct stat Lstat(const QString &path)
-{
-    struct stat info
-    { };
-    if (::lstat(Encoded(path).constData(), &info) != 0)
-        info.st_mode = 0;
-    return info;
-}
 
 // Exchanges two entries of a folder as fast as it can until stopped, so the
 // file's name holds the regular file one moment and the intruder the next.

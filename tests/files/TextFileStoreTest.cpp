@@ -1,6 +1,7 @@
 #include "files/TextFileStore.h"
 
 #include "LockTries.h"
+#include "StoreTestHelpers.h"
 #include "TempDir.h"
 
 #include <QDir>
@@ -17,14 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-LineList Lines(const QStringList &lines)
-{
-    LineList list;
-    for (const QString &line : lines)
-        list.append(line);
-    return list;
-}
 
 // The bytes of a literal, NUL bytes included.
 template<size_t N>

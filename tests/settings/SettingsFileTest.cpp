@@ -6,6 +6,7 @@
 
 #include "LockTries.h"
 #include "SettingsFileText.h"
+#include "StoreTestHelpers.h"
 #include "TempDir.h"
 
 #include <QDir>
@@ -23,14 +24,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Мигунок");
 const QString kName = QStringLiteral("Программа.ini");
-
-LineList Lines(const QStringList &lines)
-{
-    LineList list;
-    for (const QString &line : lines)
-        list.append(line);
-    return list;
-}
 
 }  // namespace
 
