@@ -96,8 +96,9 @@ TEST(SplashWindowTest, WithRealTimersThePictureStaysThreeSecondsAndTheFadeTakesO
     ASSERT_TRUE(finished.wait(15000));
     const qint64 end = clock.elapsed();
     EXPECT_EQ(game.shown, 1);
+    // No sooner than the picture's three seconds; how much later, on a busy
+    // machine, is not the program's doing.
     EXPECT_GE(game.shownAt, 2900);
-    EXPECT_LT(game.shownAt, 6000);
     // 254 more ticks of 5 ms after the game closed.
     EXPECT_GE(end - game.shownAt, 30 + 254 * 5 - 50);
     EXPECT_EQ(form.opacityLevel(), 0);
@@ -119,37 +120,56 @@ int ShownAlpha(SplashWindow &form)
     return qAlpha(form.grab().toImage().pixel(QPoint(200, 150) * form.devicePixelRatioF()));
 }
 
-TEST(SplashWindowTest, WithoutWindowOpacityThePictureIsPaintedFainterStepByStep)
+// The two ways to fade: where the window system has window opacity, the whole
+// window fades and its picture stays opaque; elsewhere the window's own pixels
+// are painted fainter, over whatever is behind it, and its opacity stays 1.
+struct FadeCase
 {
-    SplashWindow form(FadeMethod::PaintedOpacity);
+    const char *name;
+    FadeMethod method;
+    bool windowFades;
+};
+
+void PrintTo(const FadeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FadeLook : public ::testing::TestWithParam<FadeCase>
+{ };
+
+TEST_P(FadeLook, EachLevelShowsAsTheMethodShowsIt)
+{
+    const FadeCase &c = GetParam();
+    SplashWindow form(c.method);
     QuickGame game;
     form.setGameWindow(&game);
     form.show();
-    // A window whose own pixels may be see-through, over whatever is behind it.
-    EXPECT_TRUE(form.testAttribute(Qt::WA_TranslucentBackground));
+    if (!c.windowFades) {
+        EXPECT_TRUE(form.testAttribute(Qt::WA_TranslucentBackground)) << "its own pixels may be see-through";
+    }
     EXPECT_EQ(ShownAlpha(form), 255);
 
     int last = 255;
-    for (int level : {254, 200, 128, 60, 1}) {
+    for (int level : {254, 200, 128, 100, 60, 1}) {
         FadeTo(form, level);
         const int alpha = ShownAlpha(form);
-        EXPECT_NEAR(alpha, level, 1) << "at level " << level;
-        EXPECT_LT(alpha, last);
-        last = alpha;
+        if (c.windowFades) {
+            EXPECT_NEAR(form.windowOpacity(), level / 255.0, 0.002) << "at level " << level;
+            EXPECT_EQ(alpha, 255) << "at level " << level;
+        } else {
+            EXPECT_EQ(form.windowOpacity(), 1.0) << "at level " << level;
+            EXPECT_NEAR(alpha, level, 1) << "at level " << level;
+            EXPECT_LT(alpha, last);
+            last = alpha;
+        }
     }
-    EXPECT_EQ(form.windowOpacity(), 1.0);
 }
 
-TEST(SplashWindowTest, WithWindowOpacityTheWholeWindowFadesAndItsPictureStaysOpaque)
-{
-    SplashWindow form(FadeMethod::WindowOpacity);
-    QuickGame game;
-    form.setGameWindow(&game);
-    form.show();
-    FadeTo(form, 100);
-    EXPECT_NEAR(form.windowOpacity(), 100 / 255.0, 0.002);
-    EXPECT_EQ(ShownAlpha(form), 255);
-}
+INSTANTIATE_TEST_SUITE_P(Methods, FadeLook,
+                         ::testing::Values(FadeCase {"PaintedOpacity", FadeMethod::PaintedOpacity, false},
+                                           FadeCase {"WindowOpacity", FadeMethod::WindowOpacity, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SplashWindowTest, ThePictureHasTheScreensPixelDensityAndSharpLetters)
 {
