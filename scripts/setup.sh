@@ -58,6 +58,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # Paths below the clone are hashed relative to it, so another clone or
 # worktree reuses what this one compiled.
 export CCACHE_BASEDIR=$root
+# The builds carry debug information (RelWithDebInfo), for which ccache would
+# also hash the folder the compiler runs in: no other clone could then hit.
+export CCACHE_NOHASHDIR=true
 # The tests' precompiled header: ccache caches what includes it only when told
 # that the header's macros and time stamps may be trusted.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
