@@ -4,7 +4,26 @@
 # the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then a
 # few seconds of every fuzz target.
 set -euo pipefail
+
+# How long each stage took, printed at the end, whether it passed or not.
+stage_names=()
+stage_seconds=()
+stage_start=$SECONDS
+stage() {
+  stage_names+=("$1")
+  stage_seconds+=($((SECONDS - stage_start)))
+  stage_start=$SECONDS
+}
+print_stages() {
+  local i
+  echo "test.sh: stage times"
+  for i in "${!stage_names[@]}"; do printf '  %-34s %4d s\n' "${stage_names[$i]}" "${stage_seconds[$i]}"; done
+  printf '  %-34s %4d s\n' "total" "$SECONDS"
+}
+trap print_stages EXIT
+
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh" test
+stage "set-up"
 
 # Every tracked C++ file as the repository's .clang-format lays it out.
 mapfile -t sources < <(git -C "$root" ls-files '*.cpp' '*.h')
@@ -17,6 +36,8 @@ if ! (cd "$root" && clang-format --dry-run -Werror "${sources[@]}"); then
   exit 1
 fi
 
+stage "format check"
+
 # Every file says who holds its copyright and under which licence (REUSE).
 if ! reuse_out=$(cd "$root" && reuse lint 2>&1); then
   echo "$reuse_out" >&2
@@ -24,17 +45,35 @@ if ! reuse_out=$(cd "$root" && reuse lint 2>&1); then
   exit 1
 fi
 
+stage "licence check"
+
+# Four job slots a core: a computing test takes four (PROCESSORS in
+# tests/CMakeLists.txt), an end-to-end test, which mostly waits, two.
+slots=$((4 * jobs))
 build_one build -DMIGUNOK_WERROR=ON
-ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+stage "build"
+ctest --test-dir "$root/build" --output-on-failure -j"$slots"
+stage "tests"
 
 # Any report stops the test that made it; the suppressions file names the
-# only leak let through and why.
+# only leaks let through and why. Every test that runs code of ours the
+# others do not: the C++ tests, the real program on hostile folders, names
+# and locales (label faults), and the two desktops where the program takes
+# other paths (Wayland, a window manager's frames). Left out: the plain
+# played game, the compositor and the scale-2 screen (the same code as the
+# fault tests' games, and the offscreen tests at ratio 2), and the package
+# (a copy of the program built without sanitizers, and file checks).
 build_one build-asan -DMIGUNOK_SANITIZE=ON -DMIGUNOK_BENCH=OFF -DMIGUNOK_WERROR=ON
+stage "sanitizer build"
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
 LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 MIGUNOK_TEST_TIME_FACTOR=3 \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
+  ctest --test-dir "$root/build-asan" --output-on-failure -j"$slots" \
+    -E '^(e2e_play|e2e_compositor|e2e_hidpi|package_.*)_test$'
+stage "sanitizer tests"
 
 build_fuzz build-fuzz
+stage "fuzz build"
 "$root/fuzz/run.sh" "$root/build-fuzz" 5
+stage "fuzz run"

@@ -41,6 +41,11 @@ QString Machine()
 
 }  // namespace
 
+namespace bench {
+// StoreWaits.cpp
+void RunStoreWaits(const Options &options, Report &report);
+}  // namespace bench
+
 int main(int argc, char **argv)
 {
     bench::Options options;
@@ -80,6 +85,7 @@ int main(int argc, char **argv)
     step("2 press to verdict", bench::RunPresses);
     step("3 drawing", bench::RunDrawing);
     step("5 file work", bench::RunFiles);
+    step("5 store waits", bench::RunStoreWaits);
     step("4,6 the real program under Xvfb", bench::RunRealProgram);
     step("7 latency to the screen", bench::runScreenLatency);
     step("8 stalls of the window while the files are slow", bench::RunStalls);

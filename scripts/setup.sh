@@ -59,10 +59,15 @@ if ((${#missing[@]})); then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-# Paths below the clone are hashed relative to it, and the build folder's own
-# path is left out of the hash (it only names the folder in the debug
-# information), so another clone or worktree reuses what this one compiled.
-export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
+# Paths below the clone are hashed relative to it, so another clone or
+# worktree reuses what this one compiled.
+export CCACHE_BASEDIR=$root
+# The builds carry debug information (RelWithDebInfo), for which ccache would
+# also hash the folder the compiler runs in: no other clone could then hit.
+export CCACHE_NOHASHDIR=true
+# The tests' precompiled header: ccache caches what includes it only when told
+# that the header's macros and time stamps may be trusted.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 # Without the test tools the tests and benchmarks are not configured at all.
 if [ "$setup_for" = test ]; then
   set_options=(-DMIGUNOK_TESTS=ON -DMIGUNOK_BENCH=ON)

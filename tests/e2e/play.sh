@@ -28,7 +28,7 @@ e2e_win "$pid" 3
 e2e_wait_lines "$log" 3 5 || e2e_fail "no victory line: $(e2e_text "$log")"
 
 # A lost game: the first tick (500 ms) darkens the bottom lane; click before the second.
-e2e_lose "$pid" 0.75
+e2e_lose "$pid" 3
 e2e_wait_lines "$log" 4 5 || e2e_fail "no defeat line: $(e2e_text "$log")"
 
 player=$(e2e_text "$log" | head -n1)

@@ -4,6 +4,10 @@
 # full, or where the files cannot be read by the player: it must come up in
 # time, play a game, end by itself, and leave every file it may not rewrite
 # byte for byte as it was.
+#
+# start_faults.sh EXECUTABLE [ROW]: every row of the table below (the
+# functions row_*), or only ROW; ctest runs each row as a test of its own,
+# faults_hostile_folders_<ROW>_test.
 set -euo pipefail
 # shellcheck source=../support/e2e.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
@@ -47,96 +51,119 @@ expect_hand_files() {
   e2e_expect_bytes "$dir/$LOG" "$old_log"
 }
 
-for kind in directory fifo; do
-  for name in "$INI" "$LOG"; do
-    new_case "$name is a $kind"; copy_exe
-    if [ "$kind" = directory ]; then mkdir "$dir/$name"; else mkfifo "$dir/$name"; fi
-    before=$(e2e_describe "$dir/$name")
-    play_won
-    [ "$(e2e_describe "$dir/$name")" = "$before" ] || e2e_fail "the $kind was changed"
-    if [ "$name" = "$INI" ]; then
-      e2e_expect_won_log "$dir/$LOG" Tester 0
-    else
-      e2e_expect_bytes "$dir/$INI" "$E2E_DEFAULT_INI"
-    fi
-    done_case
-  done
-done
+# not_a_file KIND NAME: NAME in the folder is a KIND (directory or fifo).
+not_a_file() {
+  local kind=$1 name=$2 before
+  new_case "$name is a $kind"; copy_exe
+  if [ "$kind" = directory ]; then mkdir "$dir/$name"; else mkfifo "$dir/$name"; fi
+  before=$(e2e_describe "$dir/$name")
+  play_won
+  [ "$(e2e_describe "$dir/$name")" = "$before" ] || e2e_fail "the $kind was changed"
+  if [ "$name" = "$INI" ]; then
+    e2e_expect_won_log "$dir/$LOG" Tester 0
+  else
+    e2e_expect_bytes "$dir/$INI" "$E2E_DEFAULT_INI"
+  fi
+  done_case
+}
+row_ini_directory() { not_a_file directory "$INI"; }
+row_log_directory() { not_a_file directory "$LOG"; }
+row_ini_fifo() { not_a_file fifo "$INI"; }
+row_log_fifo() { not_a_file fifo "$LOG"; }
 
 # A 50 MB log: the start only checks that it is there; each append keeps every byte.
-new_case "$LOG is 50 MB"; copy_exe
-{ yes "$(printf 'Old player :> 01.01.2020 10:00:00\r')" || true; } | head -n 1500000 >"$dir/$LOG"
-size=$(stat -c %s "$dir/$LOG")
-sum=$(md5sum <"$dir/$LOG")
-play_won
-[ "$(head -c "$size" "$dir/$LOG" | md5sum)" = "$sum" ] || e2e_fail "the old lines changed"
-e2e_expect_won_log "$dir/$LOG" Tester 1500000
-done_case
+row_log_50mb() {
+  new_case "$LOG is 50 MB"; copy_exe
+  { yes "$(printf 'Old player :> 01.01.2020 10:00:00\r')" || true; } | head -n 1500000 >"$dir/$LOG"
+  size=$(stat -c %s "$dir/$LOG")
+  sum=$(md5sum <"$dir/$LOG")
+  play_won
+  [ "$(head -c "$size" "$dir/$LOG" | md5sum)" = "$sum" ] || e2e_fail "the old lines changed"
+  e2e_expect_won_log "$dir/$LOG" Tester 1500000
+  done_case
+}
 
 # A 50 MB settings file is far over the settings file's caps: it is not read,
 # the run plays with the defaults, and the file keeps every byte.
-new_case "$INI is 50 MB"; copy_exe
-{ printf 'count=4\r\n'; { yes "$(printf '; filler line of a hand-edited settings file\r')" || true; } | head -n 1100000; } >"$dir/$INI"
-sum=$(md5sum <"$dir/$INI")
-play_won
-[ "$(md5sum <"$dir/$INI")" = "$sum" ] || e2e_fail "the settings file changed"
-e2e_expect_won_log "$dir/$LOG" Tester 0
-done_case
+row_ini_50mb() {
+  new_case "$INI is 50 MB"; copy_exe
+  { printf 'count=4\r\n'; { yes "$(printf '; filler line of a hand-edited settings file\r')" || true; } | head -n 1100000; } >"$dir/$INI"
+  sum=$(md5sum <"$dir/$INI")
+  play_won
+  [ "$(md5sum <"$dir/$INI")" = "$sum" ] || e2e_fail "the settings file changed"
+  e2e_expect_won_log "$dir/$LOG" Tester 0
+  done_case
+}
 
 exe_kb=$(( $(stat -c %s "$E2E_EXE") / 1024 + 1 ))
 
-new_case "the folder is read-only"
-if e2e_can_mount; then
-  e2e_mount "$dir" $(( exe_kb + 1024 ))
-  copy_exe
-  hand_files
-  mount -o remount,ro "$dir"
-  play_won
-  expect_hand_files
-  done_case
-else
-  skip_case "mounting a tmpfs is not allowed here (needs root with mount rights)"
-fi
+row_read_only() {
+  new_case "the folder is read-only"
+  if e2e_can_mount; then
+    e2e_mount "$dir" $(( exe_kb + 1024 ))
+    copy_exe
+    hand_files
+    mount -o remount,ro "$dir"
+    play_won
+    expect_hand_files
+    done_case
+  else
+    skip_case "mounting a tmpfs is not allowed here (needs root with mount rights)"
+  fi
+}
 
-new_case "the folder's disk is full"
-if e2e_can_mount; then
-  e2e_mount "$dir" $(( exe_kb + 256 ))
-  copy_exe
-  hand_files
-  # The log is only ever appended to, and a line that fits in the memory page
-  # the log already holds needs no free space: so the log fills its page.
-  pad=$((4096 - $(stat -c %s "$dir/$LOG") - 2))
-  { head -c "$pad" /dev/zero | tr '\0' x; printf '\r\n'; } >>"$dir/$LOG"
-  log_sum=$(md5sum <"$dir/$LOG")
-  dd if=/dev/zero of="$dir/filler" bs=4k >/dev/null 2>&1 || true
-  play_won
-  # Nothing could be written: both files keep their old bytes, and no
-  # half-written temporary file is left behind.
-  e2e_expect_bytes "$dir/$INI" "$hand_ini"
-  [ "$(md5sum <"$dir/$LOG")" = "$log_sum" ] || e2e_fail "the log changed: $(e2e_text "$dir/$LOG" | tail -c 200)"
-  e2e_only_files "$dir" migunok "$INI" "$LOG" filler
-  done_case
-else
-  skip_case "mounting a tmpfs is not allowed here (needs root with mount rights)"
-fi
+row_disk_full() {
+  new_case "the folder's disk is full"
+  if e2e_can_mount; then
+    e2e_mount "$dir" $(( exe_kb + 256 ))
+    copy_exe
+    hand_files
+    # The log is only ever appended to, and a line that fits in the memory page
+    # the log already holds needs no free space: so the log fills its page.
+    pad=$((4096 - $(stat -c %s "$dir/$LOG") - 2))
+    { head -c "$pad" /dev/zero | tr '\0' x; printf '\r\n'; } >>"$dir/$LOG"
+    log_sum=$(md5sum <"$dir/$LOG")
+    dd if=/dev/zero of="$dir/filler" bs=4k >/dev/null 2>&1 || true
+    play_won
+    # Nothing could be written: both files keep their old bytes, and no
+    # half-written temporary file is left behind.
+    e2e_expect_bytes "$dir/$INI" "$hand_ini"
+    [ "$(md5sum <"$dir/$LOG")" = "$log_sum" ] || e2e_fail "the log changed: $(e2e_text "$dir/$LOG" | tail -c 200)"
+    e2e_only_files "$dir" migunok "$INI" "$LOG" filler
+    done_case
+  else
+    skip_case "mounting a tmpfs is not allowed here (needs root with mount rights)"
+  fi
+}
 
 # Unreadable files, for a player who may write the folder but not read them.
-new_case "$INI and $LOG cannot be read"
-if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
-  copy_exe
-  chmod 777 "$dir"
-  hand_files
-  chmod 000 "$dir/$INI" "$dir/$LOG"
-  ini_before=$(e2e_describe "$dir/$INI"); log_before=$(e2e_describe "$dir/$LOG")
-  play_won env HOME="$dir" XDG_RUNTIME_DIR= setpriv --reuid=65534 --regid=65534 --clear-groups --
-  [ "$(e2e_describe "$dir/$INI")" = "$ini_before" ] || e2e_fail "the settings file changed"
-  [ "$(e2e_describe "$dir/$LOG")" = "$log_before" ] || e2e_fail "the log changed"
-  e2e_only_files "$dir" migunok "$INI" "$LOG"
-  done_case
-elif [ "$(id -u)" -ne 0 ]; then
-  skip_case "needs root to switch to an unprivileged user (as root, mode 000 does not stop reads)"
-else
-  skip_case "setpriv is not installed"
-fi
+row_unreadable() {
+  new_case "$INI and $LOG cannot be read"
+  if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+    copy_exe
+    chmod 777 "$dir"
+    hand_files
+    chmod 000 "$dir/$INI" "$dir/$LOG"
+    ini_before=$(e2e_describe "$dir/$INI"); log_before=$(e2e_describe "$dir/$LOG")
+    play_won env HOME="$dir" XDG_RUNTIME_DIR= setpriv --reuid=65534 --regid=65534 --clear-groups --
+    [ "$(e2e_describe "$dir/$INI")" = "$ini_before" ] || e2e_fail "the settings file changed"
+    [ "$(e2e_describe "$dir/$LOG")" = "$log_before" ] || e2e_fail "the log changed"
+    e2e_only_files "$dir" migunok "$INI" "$LOG"
+    done_case
+  elif [ "$(id -u)" -ne 0 ]; then
+    skip_case "needs root to switch to an unprivileged user (as root, mode 000 does not stop reads)"
+  else
+    skip_case "setpriv is not installed"
+  fi
+}
 
+if [ -n "${2:-}" ]; then
+  declare -F "row_$2" >/dev/null || e2e_fail "no row $2 in this table"
+  rows=("row_$2")
+else
+  mapfile -t rows < <(declare -F | awk '$3 ~ /^row_/ { print $3 }')
+fi
+for row in "${rows[@]}"; do "$row"; done
 echo "start faults: $passed passed, 0 failed, ${#skipped[@]} skipped${skipped[*]:+ (${skipped[*]})}"
+# One row alone that could not run here is a skipped test.
+[ "$passed" -gt 0 ] || [ ${#skipped[@]} -eq 0 ] || exit 77

@@ -59,7 +59,7 @@ CASE="copy B"; e2e_settings "$pid_b" 5 400
 # A wins with three quick clicks; B loses with one click in the dark phase
 # (the first tick darkens the lane at 400 ms, the second lights it at 800).
 CASE="copy A"; e2e_win "$pid_a" 3
-CASE="copy B"; e2e_lose "$pid_b" 0.6
+CASE="copy B"; e2e_lose "$pid_b" 5
 CASE="two copies"
 
 e2e_wait_lines "$log" 6 10 || e2e_fail "the log did not get all six lines: $(e2e_text "$log")"

@@ -6,6 +6,7 @@
 #include "files/TemporaryNames.h"
 #include "files/TextFileStore.h"
 
+#include "StoreTestHelpers.h"
 #include "TempDir.h"
 
 #include <QDir>
@@ -20,27 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray Encoded(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
-struct stat Lstat(const QString &path)
-{
-    struct stat info
-    { };
-    EXPECT_EQ(::lstat(Encoded(path).constData(), &info), 0) << path.toStdString();
-    return info;
-}
-
-LineList Lines(const QStringList &lines)
-{
-    LineList list;
-    for (const QString &line : lines)
-        list.append(line);
-    return list;
-}
 
 void Age(const QString &path, time_t seconds)
 {
@@ -78,6 +58,7 @@ TEST(SaveLines, RootKeepsAnotherUsersOwnerGroupAndMode)
         EXPECT_TRUE(saveLines(Lines({"new"}), path)) << c.what;
         EXPECT_EQ(TempDir::ReadBytes(path), "new\r\n") << c.what;
         const struct stat after = Lstat(path);
+        ASSERT_TRUE(S_ISREG(after.st_mode)) << c.what << ": no file there";
         EXPECT_NE(after.st_ino, before) << c.what << ": not replaced by a new file";
         EXPECT_EQ(after.st_uid, c.uid) << c.what;
         EXPECT_EQ(after.st_gid, c.gid) << c.what;

@@ -6,13 +6,16 @@
 #include "platform/RandomSource.h"
 #include "platform/TextCodec.h"
 
+#include "LockTries.h"
 #include "TempDir.h"
 #include "TmpfsMount.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -60,6 +63,19 @@ QByteArray SavedByHelper(const QString &tag, int count)
     for (int i = 0; i < count; ++i)
         text += QStringLiteral("%1 %2 Строка для проверки записи целиком\r\n").arg(tag).arg(i);
     return encodeCp1251(text);
+}
+
+// True while the process has a file of the folder open: its store is at work
+// there.
+bool HasFileOpenIn(qint64 pid, const QString &folder)
+{
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    const QStringList entries = QDir(fds).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &fd : entries) {
+        if (QFile::symLinkTarget(fds + u'/' + fd).startsWith(folder + u'/'))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -115,20 +131,45 @@ TEST(StoreProcesses, KilledWriterLeavesOldOrNewContent)
     RandomSource random(2024);
     int keptOld = 0;
     int gotNew = 0;
-    for (int round = 0; round < 25; ++round) {
+    int killedAtWork = 0;  // killed while it had a file of the folder open
+    int leftovers = 0;
+    // A kill between linking the new file and renaming it over the old one
+    // leaves the temporary file, whichever of the two it holds; the next
+    // start removes it.
+    const QRegularExpression temporary(QStringLiteral("^\\.big\\.txt\\.[A-Za-z0-9]{6}\\.tmp$"));
+    // At least 25 rounds, and more until some kill has landed while the
+    // writer was at work in the folder.
+    for (int round = 0; round < 100 && (round < 25 || killedAtWork == 0); ++round) {
         TempDir::WriteBytes(path, oldBytes);
         std::unique_ptr<QProcess> writer(StartHelper(args));
-        QThread::msleep(static_cast<unsigned long>(random.bounded(fullRunMs + 10)));
+        bool atWork = false;
+        for (QDeadlineTimer hang(30000); !atWork && writer->state() == QProcess::Running && !hang.hasExpired();) {
+            atWork = HasFileOpenIn(writer->processId(), QFileInfo(dir.Path()).canonicalFilePath());
+            writer->waitForFinished(0);
+        }
+        QThread::msleep(static_cast<unsigned long>(random.bounded(fullRunMs / 2 + 1)));
         writer->kill();
-        ASSERT_TRUE(writer->waitForFinished(10000));
+        ASSERT_TRUE(writer->state() == QProcess::NotRunning || writer->waitForFinished(10000));
+        killedAtWork += atWork && writer->exitStatus() == QProcess::CrashExit;
 
         const QByteArray bytes = TempDir::ReadBytes(path);
         ASSERT_TRUE(bytes == oldBytes || bytes == newBytes)
             << "round " << round << ": a mix of " << bytes.size() << " bytes";
         (bytes == oldBytes ? keptOld : gotNew)++;
-        ASSERT_EQ(dir.Entries(), QStringList({"big.txt"})) << "round " << round;
+        QStringList entries = dir.Entries();
+        ASSERT_TRUE(entries.removeOne("big.txt")) << "round " << round;
+        if (!entries.isEmpty()) {
+            ASSERT_EQ(entries.size(), 1) << "round " << round << ": " << qPrintable(entries.join(u' '));
+            ASSERT_TRUE(temporary.match(entries.first()).hasMatch()) << qPrintable(entries.first());
+            const QByteArray left = TempDir::ReadBytes(dir.File(entries.first()));
+            EXPECT_TRUE(left == oldBytes || left == newBytes) << "round " << round;
+            ASSERT_TRUE(QFile::remove(dir.File(entries.first())));
+            ++leftovers;
+        }
     }
-    std::printf("full save %d ms; killed writers left old %d, new %d\n", fullRunMs, keptOld, gotNew);
+    std::printf("full save %d ms; killed writers left old %d, new %d; killed at work %d; temporary files left %d\n",
+                fullRunMs, keptOld, gotNew, killedAtWork, leftovers);
+    EXPECT_GT(killedAtWork, 0) << "no kill landed while the writer was at work";
 }
 
 TEST(StoreProcesses, FileThatCannotBeReadIsNeverRewritten)
@@ -168,12 +209,9 @@ TEST(StoreProcesses, ReadOnlyDiskFailsPromptly)
          [&] { EXPECT_EQ(saveLines(Numbered("new", 3), folder + "/other.ini").error(), FileError::ReadOnlyDisk); }},
         {"create", [&] { EXPECT_EQ(createFileIfMissing(folder + "/other.ini").error(), FileError::ReadOnlyDisk); }},
     };
-    for (const auto &[what, step] : steps) {
-        QElapsedTimer clock;
-        clock.start();
-        step();
-        EXPECT_LT(clock.elapsed(), 100) << what;
-    }
+    // A read-only disk is no lock held by someone: no waiting it out.
+    for (const auto &[what, step] : steps)
+        EXPECT_LE(workOf(step).lockTries, 1) << what;
 
     EXPECT_EQ(TempDir::ReadBytes(path), oldBytes);
     LineList list;
@@ -258,7 +296,8 @@ TEST(StoreProcesses, StoppedLockHolderMakesTheStoreReportBusy)
     ASSERT_EQ(holder->readAll(), "held\n");
     ASSERT_EQ(::kill(pid_t(holder->processId()), SIGSTOP), 0);
 
-    const FileResult busy = appendLine(path, "line");
+    FileResult busy;
+    EXPECT_EQ(workOf([&] { busy = appendLine(path, "line"); }).lockTries, kStoreLockTries);
     EXPECT_EQ(busy.error(), FileError::LockBusy);
     EXPECT_TRUE(busy.isRetryable());
     EXPECT_EQ(TempDir::ReadBytes(path), "old\r\n");
@@ -279,15 +318,22 @@ TEST(StoreProcesses, KillDuringAppendsLeavesEveryEarlierLine)
     RandomSource random(77);
     for (int round = 0; round < 10; ++round) {
         TempDir::WriteBytes(path, old);
-        std::unique_ptr<QProcess> writer(StartHelper({"append", path, "100000", "K"}));
-        QThread::msleep(static_cast<unsigned long>(50 + random.bounded(300)));
+        // Far more lines than it can write before the kill.
+        std::unique_ptr<QProcess> writer(StartHelper({"append", path, "100000000", "K"}));
+        // Killed once its first line is in, and a little later.
+        for (QDeadlineTimer hang(30000); QFileInfo(path).size() <= old.size() && !hang.hasExpired();)
+            QThread::usleep(200);
+        QThread::msleep(static_cast<unsigned long>(random.bounded(300)));
         writer->kill();
         ASSERT_TRUE(writer->waitForFinished(10000));
+        ASSERT_EQ(writer->exitStatus(), QProcess::CrashExit)
+            << "round " << round << ": the writer ended before the kill";
 
         const QByteArray bytes = TempDir::ReadBytes(path);
         ASSERT_TRUE(bytes.startsWith(old)) << "round " << round;
         // Whole lines "K 0", "K 1", ... in order; at most the last one cut.
         const QList<QByteArray> lines = bytes.mid(old.size()).split('\n');
+        ASSERT_GE(lines.size(), 2) << "round " << round << ": not one whole line before the kill";
         for (int i = 0; i + 1 < lines.size(); ++i)
             ASSERT_EQ(lines[i], "K " + QByteArray::number(i) + '\r') << "round " << round;
         EXPECT_TRUE(("K " + QByteArray::number(lines.size() - 1) + '\r').startsWith(lines.last())) << "round " << round;

@@ -4,6 +4,7 @@
 
 #include "files/TextFileStore.h"
 
+#include "StoreTestHelpers.h"
 #include "TempDir.h"
 
 #include <QDir>
@@ -21,20 +22,6 @@
 
 namespace {
 
-QByteArray Encoded(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
-struct stat Lstat(const QString &path)
-{
-    struct stat info
-    { };
-    if (::lstat(Encoded(path).constData(), &info) != 0)
-        info.st_mode = 0;
-    return info;
-}
-
 // Exchanges two entries of a folder as fast as it can until stopped, so the
 // file's name holds the regular file one moment and the intruder the next.
 class Swapper
@@ -46,20 +33,30 @@ public:
           m_b(Encoded(b)),
           m_thread([this] { run(); })
     { }
-    ~Swapper()
+    ~Swapper() { stop(); }
+
+    // Stops the exchanges; the number made, or -1 when one failed.
+    long stop()
     {
-        m_stop = true;
-        m_thread.join();
-        ::close(m_folder);
+        if (m_thread.joinable()) {
+            m_stop = true;
+            m_thread.join();
+            ::close(m_folder);
+        }
+        return m_failed ? -1 : m_exchanges;
     }
 
 private:
     void run()
     {
-        while (!m_stop) {
+        while (!m_stop && !m_failed) {
             // An even number of exchanges per pass, so stopping leaves no bias.
-            ::renameat2(m_folder, m_a.constData(), m_folder, m_b.constData(), RENAME_EXCHANGE);
-            ::renameat2(m_folder, m_a.constData(), m_folder, m_b.constData(), RENAME_EXCHANGE);
+            for (int i = 0; i < 2; ++i) {
+                if (::renameat2(m_folder, m_a.constData(), m_folder, m_b.constData(), RENAME_EXCHANGE) != 0)
+                    m_failed = true;
+                else
+                    ++m_exchanges;
+            }
         }
     }
 
@@ -67,13 +64,17 @@ private:
     QByteArray m_a;
     QByteArray m_b;
     std::atomic<bool> m_stop {false};
+    std::atomic<bool> m_failed {false};
+    long m_exchanges = 0;
     std::thread m_thread;
 };
 
 struct RaceFigures
 {
     int tries = 0;
-    int written = 0;   // calls that reported success
+    int written = 0;  // calls that reported success
+    int refused = 0;  // calls that met the intruder under the name and gave up
+    long exchanges = 0;
     int followed = 0;  // the file outside the folder was written
     int replaced = 0;  // the intruder is gone from the folder
 };
@@ -110,7 +111,11 @@ void RaceRound(Intruder intruder, qint64 logBytes, int calls, RaceFigures &figur
             const FileResult result = i % 2 ? saveLines(list, log) : appendLine(log, "appended");
             ++figures.tries;
             figures.written += result.isOk();
+            figures.refused += !result.isOk();
         }
+        const long exchanges = swapper.stop();
+        ASSERT_GE(exchanges, 0) << "an exchange of the log and the intruder failed, so no race was run";
+        figures.exchanges += exchanges;
     }
     QDir::setCurrent("/");
     if (TempDir::ReadBytes(secret) != "secret\r\n")
@@ -123,16 +128,24 @@ void RaceRound(Intruder intruder, qint64 logBytes, int calls, RaceFigures &figur
 void RunRace(Intruder intruder, const char *what)
 {
     RaceFigures figures;
+    // At least 40 rounds, and more until the store has both met the intruder
+    // under the log's name and found the log there: a race both ways. Only a
+    // hang (a swapper that never runs) reaches the last round.
     constexpr int kRounds = 40;
-    for (int round = 0; round < kRounds; ++round) {
+    constexpr int kMostRounds = 400;
+    int round = 0;
+    for (; round < kMostRounds && (round < kRounds || figures.written == 0 || figures.refused == 0); ++round) {
         // Small and large logs: a larger one keeps a writer busy for longer.
         RaceRound(intruder, round % 2 ? 2'000'000 : 200, 6, figures);
         if (::testing::Test::HasFatalFailure())
             return;
     }
-    std::printf("%s: %d store calls in %d rounds, %d of them wrote; rounds with the outside file written %d, with "
-                "the intruder replaced %d\n",
-                what, figures.tries, kRounds, figures.written, figures.followed, figures.replaced);
+    std::printf("%s: %ld exchanges, %d store calls in %d rounds, %d of them wrote, %d met the intruder; rounds with "
+                "the outside file written %d, with the intruder replaced %d\n",
+                what, figures.exchanges, figures.tries, round, figures.written, figures.refused, figures.followed,
+                figures.replaced);
+    EXPECT_GT(figures.written, 0) << "the store never found the log under its name";
+    EXPECT_GT(figures.refused, 0) << "the store never met the intruder under the log's name";
     EXPECT_EQ(figures.followed, 0);
     EXPECT_EQ(figures.replaced, 0);
 }

@@ -1,9 +1,10 @@
 #include "files/TextFileStore.h"
 
+#include "LockTries.h"
+#include "StoreTestHelpers.h"
 #include "TempDir.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -17,14 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-LineList Lines(const QStringList &lines)
-{
-    LineList list;
-    for (const QString &line : lines)
-        list.append(line);
-    return list;
-}
 
 // The bytes of a literal, NUL bytes included.
 template<size_t N>
@@ -117,12 +110,10 @@ TEST(LoadLines, MissingOrNotAFile)
     EXPECT_EQ(loadLines(list, dir.File("folder.txt")).error(), FileError::NotAFile);
     EXPECT_EQ(list.count(), 0);
 
-    // A FIFO must not hang the reader.
+    // A FIFO must not hang the reader (a hang ends at the test's timeout),
+    // nor make it wait for the lock.
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.File("pipe.txt")).constData(), 0644), 0);
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(loadLines(list, dir.File("pipe.txt")));
-    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_LE(workOf([&] { EXPECT_FALSE(loadLines(list, dir.File("pipe.txt"))); }).lockTries, 1);
 
     EXPECT_FALSE(loadLines(list, dir.File("no-folder/none.txt")));
 }
@@ -207,11 +198,12 @@ TEST(SaveLines, NeverReplacesWhatIsNotAWritableFile)
 TEST(SaveLines, MissingFolderFailsAtOnce)
 {
     TempDir dir;
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(saveLines(Lines({"a"}), dir.File("none/f.txt")).error(), FileError::FolderMissing);
-    EXPECT_EQ(appendLine(dir.File("none/f.txt"), "a").error(), FileError::FolderMissing);
-    EXPECT_LT(clock.elapsed(), 100);
+    // No folder, so no lock to wait for: at most one try each.
+    const StoreWork work = workOf([&] {
+        EXPECT_EQ(saveLines(Lines({"a"}), dir.File("none/f.txt")).error(), FileError::FolderMissing);
+        EXPECT_EQ(appendLine(dir.File("none/f.txt"), "a").error(), FileError::FolderMissing);
+    });
+    EXPECT_LE(work.lockTries, 2);
     EXPECT_TRUE(dir.Entries().isEmpty());
 }
 
@@ -259,10 +251,9 @@ TEST(AppendLine, HugeSparseLogGetsTheLineAtItsEnd)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(kTerabyte)) << "this file system holds no 1 TB sparse file";
     }
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(appendLine(log, "c"));
-    EXPECT_LT(clock.elapsed(), 1000);
+    // The line goes after the last byte without reading the terabyte.
+    const StoreWork work = workOf([&] { EXPECT_TRUE(appendLine(log, "c")); });
+    EXPECT_LT(work.bytesRead, 1 << 20);
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.size(), kTerabyte + 5);
@@ -296,10 +287,11 @@ TEST(LoadLines, FileLargerThanTheLimitIsNotRead)
             ASSERT_EQ(file.write("x\r\ny"), 4);
         }
         LineList list = Lines({"stale"});
-        QElapsedTimer clock;
-        clock.start();
-        const FileResult result = loadLines(list, path);
-        EXPECT_LT(clock.elapsed(), 2000) << c.what;
+        FileResult result;
+        // A file over the limit is refused by its size, unread; one at the
+        // limit is read once.
+        const StoreWork work = workOf([&] { result = loadLines(list, path); });
+        EXPECT_LE(work.bytesRead, c.error == FileError::NoError ? kMaxLoadBytes + (1 << 20) : 1 << 20) << c.what;
         EXPECT_EQ(result.error(), c.error) << c.what;
         EXPECT_EQ(list.lines(), c.error == FileError::NoError ? QStringList({"x", "y"}) : QStringList({"stale"}))
             << c.what;
@@ -341,7 +333,8 @@ TEST(FolderLock, HeldLockIsBusyAtOnceAndChangesNothing)
     TempDir::WriteBytes(dir.File("f.txt"), "a\r\n");
     HeldLock writer(dir.Path(), LOCK_EX);
     LineList list = Lines({"stale"});
-    const FileResult result = loadLines(list, dir.File("f.txt"));
+    FileResult result;
+    EXPECT_EQ(workOf([&] { result = loadLines(list, dir.File("f.txt")); }).lockTries, kStoreLockTries);
     EXPECT_EQ(result.error(), FileError::LockBusy);
     EXPECT_TRUE(result.isRetryable());
     EXPECT_EQ(list.lines(), QStringList({"stale"}));
@@ -359,7 +352,7 @@ TEST(FolderLock, ReadersShareButAWriterFindsTheLockBusy)
     TempDir::WriteBytes(dir.File("f.txt"), "a\r\n");
     HeldLock reader(dir.Path(), LOCK_SH);
     LineList list;
-    EXPECT_TRUE(loadLines(list, dir.File("f.txt")));
+    EXPECT_EQ(workOf([&] { EXPECT_TRUE(loadLines(list, dir.File("f.txt"))); }).lockTries, 1);
     EXPECT_EQ(saveLines(Lines({"b"}), dir.File("f.txt")).error(), FileError::LockBusy);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("f.txt")), "a\r\n");
 }

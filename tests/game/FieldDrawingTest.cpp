@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QPaintEvent>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -304,20 +306,25 @@ TEST_F(FieldTest, AWindowThatCoversTheFieldAndGoesAwayTakesNothingWithIt)
 {
     game.startNewGame();
     Ticks(game, 2);
-    const QImage before = canvas.image();
     ASSERT_FALSE(AllWhite());
+    // What the screen shows of the window, labels over the field included.
+    const auto onScreen = [this] {
+        QApplication::processEvents();
+        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage before = canvas.image();
+    const QImage shownBefore = onScreen();
 
     QWidget cover;
     cover.setGeometry(window.geometry());
     cover.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
     cover.hide();
-    // The field is painted again, as for a part the window system lost.
-    canvas.repaint();
-    QApplication::processEvents();
 
+    // The window system sends the window what it sends when a cover goes
+    // (activation, exposure, a paint): the field comes back from its picture.
     EXPECT_EQ(canvas.image(), before);
-    EXPECT_EQ(canvas.grab().toImage().convertToFormat(QImage::Format_RGB32), before);
+    EXPECT_EQ(onScreen(), shownBefore);
 }
 
 TEST_F(FieldTest, AfterAWinAndAWipeOnlyTheResultTextComesBack)

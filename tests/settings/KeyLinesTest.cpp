@@ -1,18 +1,8 @@
 #include "settings/KeyLines.h"
 
+#include "StoreTestHelpers.h"
+
 #include <gtest/gtest.h>
-
-namespace {
-
-LineList Lines(const QStringList &lines)
-{
-    LineList list;
-    for (const QString &line : lines)
-        list.append(line);
-    return list;
-}
-
-}  // namespace
 
 TEST(KeyLines, GetLineOutsideTheListIsEmpty)
 {

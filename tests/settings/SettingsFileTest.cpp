@@ -4,11 +4,12 @@
 #include "platform/TextCodec.h"
 #include "settings/KeyLines.h"
 
+#include "LockTries.h"
 #include "SettingsFileText.h"
+#include "StoreTestHelpers.h"
 #include "TempDir.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,14 +24,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Мигунок");
 const QString kName = QStringLiteral("Программа.ini");
-
-LineList Lines(const QStringList &lines)
-{
-    LineList list;
-    for (const QString &line : lines)
-        list.append(line);
-    return list;
-}
 
 }  // namespace
 
@@ -209,10 +202,8 @@ TEST(StoreSettings, FolderGoneReportsFalse)
         TempDir dir;
         rebuildSettingsFile(settings, dir.Path(), kTitle);
     }
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(storeSettings(settings, 5, 50));
-    EXPECT_LT(clock.elapsed(), 100);
+    // No folder, so no lock to wait for.
+    EXPECT_LE(workOf([&] { EXPECT_FALSE(storeSettings(settings, 5, 50)); }).lockTries, 1);
     EXPECT_EQ(readKey(settings.lines, "count=", ""), "5");
 }
 

@@ -9,8 +9,9 @@
 E2E_INI='Программа.ini'
 E2E_LOG='История.txt'
 
-# Limits on how fast the program itself is are stretched by this factor in a
-# sanitizer build, which runs everything several times slower.
+# Limits on the program's memory are stretched by this factor in a sanitizer
+# build, which keeps much more for its own bookkeeping. (How fast it is, is
+# measured by ./bench.sh; a test only waits, with a deadline against a hang.)
 E2E_TIME_FACTOR=${MIGUNOK_TEST_TIME_FACTOR:-1}
 
 # The tools that type and read window texts need a UTF-8 locale to handle the
@@ -190,20 +191,20 @@ e2e_launch() {
 }
 
 # e2e_start DIR [COMMAND PREFIX...]: starts the program and waits for its name
-# prompt; sets E2E_PID and E2E_PROMPT. The picture must show within 3 s, and
-# the prompt follow when the picture's three seconds are over, within a second.
+# prompt; sets E2E_PID and E2E_PROMPT. The picture shows first, and the game
+# comes up no earlier than the picture's three seconds (less the time taken
+# to see the picture, which polling may add). How soon both come is measured
+# by ./bench.sh; here the deadlines are only against a hang.
 e2e_start() {
   local start seen up
   start=$(e2e_now_ms)
   e2e_launch "$@"
-  e2e_until 10 e2e_find_picture "$E2E_PID" >/dev/null || e2e_fail "the picture did not appear"
+  e2e_until 60 e2e_find_picture "$E2E_PID" >/dev/null || e2e_fail "the picture did not appear"
   seen=$(e2e_now_ms)
-  [ $((seen - start)) -le $((3000 * E2E_TIME_FACTOR)) ] || e2e_fail "the picture took $((seen - start)) ms to appear"
-  E2E_PROMPT=$(e2e_window --pid "$E2E_PID" "Ввод имени" 20) || e2e_fail "no name prompt"
+  E2E_PROMPT=$(e2e_window --pid "$E2E_PID" "Ввод имени" 60) || e2e_fail "no name prompt"
   up=$(e2e_now_ms)
-  echo "name prompt after $((up - start)) ms"
+  echo "picture after $((seen - start)) ms, name prompt after $((up - start)) ms"
   [ $((up - start)) -ge 2500 ] || e2e_fail "the game came up after $((up - start)) ms, before the picture's three seconds"
-  [ $((up - seen)) -le $((3000 + 1000 * E2E_TIME_FACTOR)) ] || e2e_fail "the game came up $((up - seen)) ms after the picture"
 }
 
 # e2e_name PID PROMPT TEXT: types the name into the prompt and confirms it.
@@ -286,11 +287,24 @@ e2e_win() {
   xdotool click --repeat "$2" --delay 40 1
 }
 
-# e2e_lose PID SECONDS: a lost game, one click that long after the start,
-# while the bottom lane is dark.
+# e2e_lane_dark WINDOW LANES: the bottom lane of a LANES-lane game is drawn
+# and dark in a screenshot of the game window: a blue outline, white inside.
+# The field starts below the menu bar: its first blue row down the middle is
+# the top lane's top edge, 10 pixels below the field's.
+e2e_lane_dark() {
+  local lane=$(($2 - 1)) shot="$E2E_TMP/lane.miff" top
+  e2e_shot "$shot" "$1" 2>/dev/null || return 1
+  top=$(convert "$shot" -crop 1x200+300+0 +repage -depth 8 txt:- | awk -F'[,:]' '/#0000FF/ { print $2; exit }')
+  [ -n "$top" ] || return 1
+  local x=$((5 + 8 * lane)) y=$((top + 36 * lane + 12))
+  [ "$(e2e_pixels "$shot" "$x,$y" "300,$y" | tr '\n' ' ')" = "0 0 255 255 255 255 " ]
+}
+
+# e2e_lose PID LANES: a lost game, one click as soon as the first tick has
+# drawn the bottom lane dark (the next tick lights it a whole delay later).
 e2e_lose() {
   e2e_new_game "$1"
-  sleep "$2"
+  e2e_until 30 e2e_lane_dark "$E2E_GAME" "$2" || e2e_fail "the bottom lane was never seen dark"
   xdotool click 1
 }
 

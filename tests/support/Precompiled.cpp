@@ -1,0 +1,2 @@
+// Only here to give the precompiled header of the C++ tests a target of its
+// own (tests/CMakeLists.txt); it compiles nothing else.
