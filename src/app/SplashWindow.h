@@ -44,6 +44,8 @@ public:
 
     // 255 is opaque, 0 is gone.
     quint8 opacityLevel() const { return m_opacityLevel; }
+    // Set just before pictureShown is sent.
+    bool isPictureShown() const { return m_painted; }
     FadeMethod fadeMethod() const { return m_fadeMethod; }
 
     // How long the fade takes: 255 steps of 5 ms.

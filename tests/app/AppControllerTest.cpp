@@ -81,16 +81,15 @@ TEST(AppController, ThePictureComesFirstAndTheGameWaitsForThePictureTimeAndTheFi
     std::binary_semaphore release(0);
     std::atomic<bool> asked {false};
     std::atomic<bool> pictureWasUp {false};
-    std::atomic<bool> pictureShown {false};
     AppController controller(
         [&] {
-            pictureWasUp = pictureShown.load();
+            // Set on the GUI thread before the job was handed to the worker.
+            pictureWasUp = controller.splash().isPictureShown();
             asked = true;
             release.acquire();
             return dir.Path();
         },
         random);
-    QObject::connect(&controller.splash(), &SplashWindow::pictureShown, [&] { pictureShown = true; });
     QSignalSpy gameShown(&controller, &AppController::gameShown);
     controller.start();
     EXPECT_TRUE(controller.splash().isVisible());
