@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what building and playing need, builds the game and starts it. The
 # build folder is the one ./test.sh uses, with the same build type, so neither
 # rebuilds the other's work (here the tests are only left out of it).

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what is missing, checks the C++ files' formatting, builds and runs
 # every test (warnings in the tests are errors): the normal build, then
 # the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then a

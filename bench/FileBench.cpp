@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The file work: appending a history line to logs of growing size, saving
 // the settings, and the start-up file work in a writable and a read-only
 // folder (the game window's creation does all of it).

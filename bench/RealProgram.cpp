@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real executable in a private X server: time from process start to the
 // picture window, peak memory over a played session, idle CPU on the welcome
 // screen, and start-up in a read-only folder.

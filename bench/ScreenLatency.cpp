@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Latency to the screen: for the real program under its own Xvfb, the time
 // from a tick to the X server holding the lit lane, and from a mouse press
 // injected through XTest to the X server holding the red lane; without and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How long the window stops responding while the files are slow: the
 // longest gap in the GUI thread's event loop, seen by a 1 ms precise probe
 // timer, while a player enters a name, loses a game, wins one and confirms

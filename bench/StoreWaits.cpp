@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How long the store takes where the tests only check what it does: giving up
 // on a held lock after all its tries, failing at once where there is no lock
 // to wait for (no folder, a FIFO), and the cases of large files the tests

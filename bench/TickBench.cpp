@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How closely the game's timer keeps the delay it was given, in a running
 // event loop, next to a plain QTimer of the default (coarse) kind running in
 // the same loop at the same time.

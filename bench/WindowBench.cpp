@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The game window on the offscreen platform: how fast a press on the field
 // turns into the game's verdict, and what one screen costs to draw.
 

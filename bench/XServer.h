@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A private X server for the parts of the benchmark that start the real
 // program, with xdotool to find and drive its windows and xev to see the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Timing and footprint of the game, printed as one table. Not a test: no
 // figure here fails a build; a part fails only when it could not measure.
 //

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Debian package: `cpack -G DEB` in a build folder configured for the /usr
 # prefix (scripts/package.sh does both).
 set(CPACK_GENERATOR DEB)

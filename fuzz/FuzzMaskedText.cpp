@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Any sequence of edits on a masked text: never more characters than
 // positions, never a control character, never half of a surrogate pair, and
 // the shown, reported and typed texts always agree.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The start-up rebuild of the settings file from any bytes.
 
 #include "FuzzInput.h"

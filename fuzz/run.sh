@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs every fuzz target for a bounded time, starting from its seed corpus.
 # A crash, a leak, a broken property or an input that takes over 10 s fails.
 # Usage: fuzz/run.sh BUILD_DIR [SECONDS_PER_TARGET]

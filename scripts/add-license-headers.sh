@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Gives every tracked file that has no licence header yet the project's two
 # SPDX lines, in the comment style of its kind, and leaves the others alone;
 # run it again after adding files. Files that cannot carry a comment are

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Debian package: installs the packages building it needs when they
 # are missing, builds the game alone (no tests) for the /usr prefix in its own
 # build folder with the hardening flags Debian builds its packages with, then

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Renders the PNG icons from the scalable one. Run it after editing the SVG and
 # commit the PNGs with it (the build needs no SVG renderer); the package tests
 # check that they still match. Needs rsvg-convert (librsvg2-bin).

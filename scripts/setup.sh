@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shared by run.sh, test.sh and bench.sh: installs the Debian packages that
 # are missing, then configures and builds into build/. Safe to run again; a
 # second run with nothing changed takes seconds.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The course of a run, in one place: the picture first; the files loaded on
 // the file thread while it is up; the game window once the picture has had

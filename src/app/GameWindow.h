@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The game window: the playing field, the two status texts, the game timer and
 // the menu. It owns the game and the writing of the game's files (through

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The window the program starts and ends with: a picture, and at the end the
 // same picture fading out step by step while a notice blinks. When it is

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A modal dialog built afresh for every prompt: one row per prompt (a label
 // and an edit under it) and "OK" / "Отмена" centred below.

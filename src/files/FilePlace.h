@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A file named once: its folder and its name in it. The program's own files
 // are made this way from the data folder and a fixed name, and carried so

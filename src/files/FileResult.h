@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Why a file operation did not do its work, kept with the file it concerned,
 // in the manner of QFileDevice::error() and errorString().

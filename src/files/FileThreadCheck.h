@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The windows must never wait for the disk: every file operation belongs on
 // the file thread. With the check on, a file operation that runs on the

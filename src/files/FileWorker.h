@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The one place where file work happens and where a held folder lock is
 // waited out: a thread of its own that runs the submitted jobs one after

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The file layer's logging category, "migunok.files". Quiet by default; with
 // QT_LOGGING_RULES="migunok.files.info=true" it says at info level why a

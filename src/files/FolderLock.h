@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // An advisory lock on a folder, shared for reading and exclusive for writing,
 // held until the object goes away. The folder rather than the file is locked

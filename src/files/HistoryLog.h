@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The history log beside the executable: one appended line per event. The
 // log is only ever appended to; each call says whether its line got in, and

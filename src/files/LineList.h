@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // An ordered list of text lines whose whole text ends every line with CR LF.
 // Cutting a text into lines differs from QString::split: only the text before

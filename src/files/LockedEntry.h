@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The preamble of every store operation: lock the file's folder, scan it for
 // the file's case-folded name, choose the entry, and clear away temporary

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Finding a file by its case-folded name: the folder is scanned and every
 // entry whose FoldCase equals the FoldCase of the name is looked at without

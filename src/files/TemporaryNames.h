@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The names of the store's temporary files: "." + the file's name + "." + six
 // letters or digits + ".tmp", hidden and unlike anything a player names a

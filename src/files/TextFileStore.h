@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Whole-file text storage: a file is read at once into a line list or written
 // at once from one, and the log grows by appending. Every operation locks the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Draws the game on the playing field and writes the two status texts: the
 // drawing half of what the game reaches, turning lane states into colours.

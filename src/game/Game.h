@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The game: the state, the column of lanes, the blink a timer drives, the rule
 // that judges each press, the speed-up after a hit and the end of a game.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What the game reaches outside itself apart from the drawing: the timer that
 // drives it, the window's visibility, the name prompt and the history log.

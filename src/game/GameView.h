@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The drawing half of what the game reaches: the field painter draws the
 // game's state, and tests record the calls instead.

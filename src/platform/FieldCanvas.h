@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A playing field that is drawn on directly and keeps no picture of the game:
 // drawing lands in an image that is shown at once, wipe() fills it with the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A one-line edit over a MaskedText, which holds the mask, the case rules
 // and the typed characters; this widget turns keys, the context menu, the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What a masked edit holds, apart from any widget: the mask's positions and
 // their case rules, the characters typed so far, and the texts shown and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The program's one source of random whole numbers: seeded once at start-up,
 // and a fresh seeded instance in every test that needs repeatable draws.

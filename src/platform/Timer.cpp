@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "platform/Timer.h"
 
 Timer::Timer(QObject *parent, int interval, bool enabled) : QObject(parent), m_interval(interval), m_enabled(enabled)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The game's two files as the windows reach them: every call queues its
 // work on the file worker and returns at once; what the window needs back

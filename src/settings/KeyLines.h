@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // key=value lines: a line holds a key when the key occurs anywhere in it (case
 // counts), and the last such line is the key's line.

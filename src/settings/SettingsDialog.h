@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The settings dialog: the lane count, the starting delay and the random-delay
 // box. It only says what the player applied; saving and logging belong to

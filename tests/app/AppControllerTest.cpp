@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The course of a run: the picture before any file work, the game once the
 // picture has had its time and the files are loaded, and at the end the
 // writes still waiting finished during the fade, or given up and counted.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # What a screen reader hears of the game window: the program on its own
 # private session bus, with Qt's AT-SPI bridge on as it is when a screen
 # reader runs, read back through AT-SPI (pyatspi) from another process.

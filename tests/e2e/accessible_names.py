@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Reads the game window of a running migunok through AT-SPI, as a screen
 reader does, and checks the names and descriptions it finds there.
 

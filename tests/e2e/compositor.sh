@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The real program under a compositing manager (xcompmgr): screenshots of the
 # screen while the program closes show the picture blending into the
 # background step by step, and the program ends with status 0.

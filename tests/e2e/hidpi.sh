@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The real program on a HiDPI screen (Qt's scale factor 2 on a 2560x1600
 # Xvfb): the field is 1200x1000 device pixels, every lane covers exactly
 # twice its logical rectangle, outline included, and the field's text is

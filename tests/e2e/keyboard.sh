@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # A game played from the keyboard alone: the name typed, F2, the lanes taken
 # with Space, Alt+F4; no mouse button is pressed anywhere.
 set -euo pipefail

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The real program under a window manager (openbox): every window centred on
 # the screen with the frame the manager draws, the keyboard back in the game
 # window as soon as a dialog closes, and no maximise function.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Plays the real program in a private X server, as a player would: the picture,
 # the name prompt, the settings dialog, a won and a lost game and the exit, and
 # checks the files it leaves beside its executable byte for byte.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # On a screen smaller than the game window (640x480) the window's top-left
 # corner stays on the screen, so its menu can be reached; the smaller windows
 # are still centred.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # What a task bar or window switcher reads of the program under a window
 # manager (openbox), at every stage from the picture to the fade: every
 # mapped window of the program has a title other than the form designer's

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The real program as a Wayland client of weston (drawn into a window of a
 # private Xvfb, through which xdotool types and clicks): the picture, the name
 # prompt, the keyboard back in the game window after each dialog, a won game,

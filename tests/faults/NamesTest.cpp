@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Names typed or pasted into the real name prompt of the game window, in any
 // script and with control characters: the log gets exactly one Windows-1251
 // line ending in CR LF, with "?" for what Windows-1251 cannot hold.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The game window started on a folder whose settings file or history log is
 // something other than a plain file, or holds hand-edited values: it must come
 // up at once, play a game with values it can run with, and leave alone every

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The real program under a locale whose encoding is not UTF-8 (LANG=C): every
 # window's legacy title (WM_NAME, which older window managers read) says what
 # its UTF-8 title (_NET_WM_NAME) says, and the files still land under their

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The real program while another process holds the game folder's lock and is
 # stopped, as a copy stopped in the middle of a write would be: the player's
 # line and the victory wait while the game plays on, and both arrive, in

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The real program beside a 1 TB sparse settings file and a 1 TB sparse log:
 # neither is read whole (the program reads far less than either), the game
 # plays and logs at the log's end, the program stays under 80 MB and ends with

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The real program against another process holding the game folder's lock at
 # start-up and at exit, and against a settings file of 60 MB of line feeds:
 #   - a lock held 2.5 s at start-up: the file's values are used;

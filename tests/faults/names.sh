@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # A name typed in the real program in Greek, Cyrillic, CJK, Latin and emoji at
 # once: the log gets one Windows-1251 line with CR LF, with "?" for every
 # character that has no Windows-1251 form.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The real program in a private X server, started on folders where a file is a
 # directory, a FIFO or 50 MB long, where the folder is read-only or its disk is
 # full, or where the files cannot be read by the player: it must come up in

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Two copies of the real program in one folder under one X server: both start,
 # both take a name, apply different settings and play, and both end. Every
 # history line of both arrives, and the settings file, polled all along, is

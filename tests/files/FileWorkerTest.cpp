@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The file worker: fake jobs for the order, the lock bound and the finish at
 // exit, and the real store against a process that holds the folder lock.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A separate process for the store's tests: the file operations run here so
 // that a test can run two at once, or kill one part way. As in the program,
 // each goes through a file worker, which waits out a lock the other holds.

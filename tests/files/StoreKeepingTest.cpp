@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the store keeps and clears around a file: the owner, group and mode of
 // a file it rewrites, what becomes of hard links, the temporary files a
 // killed writer left, and what it says about a failure.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The store against real processes and real file systems: two programs
 // appending at once, a writer killed part way, a read-only and a full disk.
 

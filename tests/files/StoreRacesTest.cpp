@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A hostile neighbour racing the store: entries swapped under the file's
 // name while a write is under way must never be followed, written or
 // replaced.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the player sees: a real game drawing on an offscreen 600 x 500 field,
 // read back pixel by pixel.
 

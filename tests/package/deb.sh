@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Debian package with scripts/package.sh and checks what a Debian
 # machine reads from it: its fields, that every file a desktop needs is in it
 # where its metadata says, and that apt can install it from here.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the build into a scratch folder and checks the icon set there: the
 # name the desktop entry asks for exists as a scalable SVG and as a PNG at
 # every size, each PNG really has the size its folder says, and the committed

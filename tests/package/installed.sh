@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # An installed copy, played by an unprivileged user: the build installed into a
 # folder owned by root, the program started from there, by the menu entry's
 # Exec line, as nobody with a private home. Its two files must land in that

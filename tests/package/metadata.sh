@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The desktop entry and the AppStream file pass their validators with nothing
 # to say: no error, no warning, no hint.
 set -euo pipefail

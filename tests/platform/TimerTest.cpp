@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The timer's interval rules in a real event loop. The machine is shared and
 // noisy, so every check compares the tick with reference timers started at
 // the same moment (timers due together fire in the order they fall due)

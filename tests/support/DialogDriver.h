@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Driving modal windows from a test: the test schedules what to do with the
 // next modal window, then calls the code that opens it and blocks. Every

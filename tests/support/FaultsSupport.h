@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Shared by the start-up fault tests and the name tests: starting the game
 // window on a folder, playing through it and reading what it left on disk.

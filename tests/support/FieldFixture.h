@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A real game drawing on an offscreen 600 x 500 field inside a window, with
 // the two status labels beside it, and helpers to read the field back in

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Stand-ins for what the game reaches: a timer that records assignments, a
 // random source that hands out scripted draws and remembers what was asked,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Counts what the store does rather than how long it takes: the folder-lock
 // tries (every flock() that asks for a lock) and the bytes read, in this whole

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Tells letters drawn at device resolution from letters drawn at logical size
 // and magnified, in an image with a device pixel ratio of 2.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The settings file as the program writes it: five lines with CR LF ends,
 // in Windows-1251, holding the two value texts as they stand.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The game's files started in a folder on a file worker of their own, as the
 // program starts them, with a way to wait until the jobs submitted so far

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Small helpers the file and settings tests share: a LineList from a list of
 // texts, a path as the file system's bytes, and an entry's lstat().

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A small tmpfs over a folder, for a read-only or full disk that even root
 // cannot write to; unmounted again when the object goes. Mounting needs the

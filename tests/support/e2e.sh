@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The one harness of the end-to-end scripts: a private X server, the real
 # program started from a copy in a temporary folder, its windows driven with
 # xdotool and its files read back as bytes. Sourced by every script in
