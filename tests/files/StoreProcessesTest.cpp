@@ -363,15 +363,27 @@ TEST(StoreProcesses, HugeSparseFilesNeedLittleMemory)
         const QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
         return lines.isEmpty() ? -1 : lines.last().section(u' ', 1).toLongLong();
     };
+    // The same calls on small files give the helper's own footprint, which a
+    // sanitizer build multiplies with its bookkeeping and its threads' stacks:
+    // the huge files may add only a little to it.
+    const QString smallLog = dir.File(QStringLiteral("small.txt"));
+    const QString smallIni = dir.File(QStringLiteral("small.ini"));
+    TempDir::WriteBytes(smallLog, "");
+    TempDir::WriteBytes(smallIni, "count=4\r\n");
+    const qint64 ownAppend = peakOf(RunHelper({"--report-peak", "append", smallLog, "3", "line"}));
+    const qint64 ownLoad = peakOf(RunHelper({"--report-peak", "load", smallIni}));
+    ASSERT_GT(ownAppend, 0);
+    ASSERT_GT(ownLoad, 0);
+
     const QString appended = RunHelper({"--report-peak", "append", log, "3", "line"});
     const QString loaded = RunHelper({"--report-peak", "load", ini});
     EXPECT_TRUE(loaded.startsWith("failed\n")) << loaded.toStdString();
-    std::printf("peak memory: append to a 1 TB log %lld KB, load of a 1 TB settings file %lld KB\n", peakOf(appended),
-                peakOf(loaded));
-    // A sanitizer build keeps much more memory for its own bookkeeping.
-    const int factor = std::max(1, qEnvironmentVariableIntValue("MIGUNOK_TEST_TIME_FACTOR"));
-    EXPECT_LT(peakOf(appended), 80 * 1024 * factor);
-    EXPECT_LT(peakOf(loaded), 80 * 1024 * factor);
+    std::printf("peak memory: append to a 1 TB log %lld KB (small log %lld KB), load of a 1 TB settings file %lld KB "
+                "(small file %lld KB)\n",
+                peakOf(appended), ownAppend, peakOf(loaded), ownLoad);
+    constexpr qint64 kMarginKb = 16 * 1024;
+    EXPECT_LT(peakOf(appended), ownAppend + kMarginKb);
+    EXPECT_LT(peakOf(loaded), ownLoad + kMarginKb);
     EXPECT_EQ(QFileInfo(log).size(), kTerabyte + 2 + 3 * 8);
     EXPECT_EQ(QFileInfo(ini).size(), kTerabyte);
 }
