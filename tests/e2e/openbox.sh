@@ -11,8 +11,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 e2e_begin "$1"
 e2e_start_openbox
 
-settings="Параметры игры \(настройки игры\)"
-help="Справка по программе \"Мигунок\""
+settings=$E2E_SETTINGS_TITLE
+help=$E2E_HELP_TITLE
 
 prompt_centred() { e2e_expect_centred "$E2E_PROMPT" "name prompt"; }
 e2e_start_named "$E2E_DIR" "Tester" "Tester" prompt_centred

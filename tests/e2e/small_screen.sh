@@ -20,7 +20,7 @@ echo "game window: frame ${w}x${h} at $x,$y"
 [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ "$x" -lt 640 ] && [ "$y" -lt 480 ] \
   || e2e_miss "the game window's top-left corner ($x,$y) is off the 640x480 screen"
 # The menu is there to be used: F5's dialog opens and is centred.
-settings="Параметры игры \(настройки игры\)"
+settings=$E2E_SETTINGS_TITLE
 xdotool key F5
 dialog=$(e2e_window --pid "$pid" "$settings" 5) || e2e_fail "F5 opened no settings dialog"
 e2e_expect_centred "$dialog" "settings dialog"

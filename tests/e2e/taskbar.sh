@@ -13,8 +13,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 e2e_begin "$1"
 e2e_start_openbox
 
-settings="Параметры игры \(настройки игры\)"
-help="Справка по программе \"Мигунок\""
+settings=$E2E_SETTINGS_TITLE
+help=$E2E_HELP_TITLE
 
 # e2e_expect_desktop_names STAGE: the soft checks on every mapped window of
 # $pid; at least one must be mapped.

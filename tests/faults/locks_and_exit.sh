@@ -18,7 +18,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 e2e_begin "$1"
 
-SETTINGS_TITLE="Параметры игры \(настройки игры\)"
+SETTINGS_TITLE=$E2E_SETTINGS_TITLE
 
 # hold_lock DIR SECONDS: another process holds DIR's lock for that long; its
 # pid in HOLDER, once the lock is taken. The process that sleeps is the one

@@ -10,6 +10,9 @@
 # the case in $CASE, when the script sets one.
 
 E2E_INI='Программа.ini'
+# The dialogs' titles, as xdotool's --name patterns.
+E2E_SETTINGS_TITLE='Параметры игры \(настройки игры\)'
+E2E_HELP_TITLE='Справка по программе "Мигунок"'
 E2E_LOG='История.txt'
 
 # Limits on the program's memory are stretched by this factor in a sanitizer
@@ -262,7 +265,7 @@ e2e_keys_dropped() {
 
 # e2e_settings PID COUNT INTERVAL: F5, both values, Enter.
 e2e_settings() {
-  local title="Параметры игры \(настройки игры\)" dialog
+  local title=$E2E_SETTINGS_TITLE dialog
   e2e_game "$1"
   xdotool key F5
   dialog=$(e2e_window --pid "$1" "$title" 5) || e2e_fail "F5 opened no settings dialog"
