@@ -15,10 +15,12 @@ E2E_SETTINGS_TITLE='Параметры игры \(настройки игры\)'
 E2E_HELP_TITLE='Справка по программе "Мигунок"'
 E2E_LOG='История.txt'
 
-# Limits on the program's memory are stretched by this factor in a sanitizer
-# build, which keeps much more for its own bookkeeping. (How fast it is, is
-# measured by ./bench.sh; a test only waits, with a deadline against a hang.)
+# A sanitizer build keeps much more memory for its own bookkeeping and runs
+# slower: limits on the program's memory and the deadlines against a hang are
+# stretched by this factor there. (How fast the program is, is measured by
+# ./bench.sh; a test only waits.)
 E2E_TIME_FACTOR=${MIGUNOK_TEST_TIME_FACTOR:-1}
+E2E_SUPPORT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # The tools that type and read window texts need a UTF-8 locale to handle the
 # Russian names, whatever locale the test runs under (CI may have none). Only
@@ -37,9 +39,11 @@ e2e_fail() {
 e2e_now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # e2e_until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds
-# (true; its output passes through) or SECONDS have gone by (false).
+# (true; its output passes through) or the wait runs out (false). SECONDS is
+# ample on an idle machine; the wait is four times that (times the sanitizer
+# build's factor), so that only a hang runs it out, never a busy machine.
 e2e_until() {
-  local deadline=$(($(e2e_now_ms) + $1 * 1000))
+  local deadline=$(($(e2e_now_ms) + $1 * 4000 * E2E_TIME_FACTOR))
   shift
   until "$@"; do
     [ "$(e2e_now_ms)" -lt "$deadline" ] || return 1
@@ -293,25 +297,20 @@ e2e_win() {
   xdotool click --repeat "$2" --delay 40 1
 }
 
-# e2e_lane_dark WINDOW LANES: the bottom lane of a LANES-lane game is drawn
-# and dark in a screenshot of the game window: a blue outline, white inside.
-# The field starts below the menu bar: its first blue row down the middle is
-# the top lane's top edge, 10 pixels below the field's.
-e2e_lane_dark() {
-  local lane=$(($2 - 1)) shot="$E2E_TMP/lane.miff" top
-  e2e_shot "$shot" "$1" 2>/dev/null || return 1
-  top=$(convert "$shot" -crop 1x200+300+0 +repage -depth 8 txt:- | awk -F'[,:]' '/#0000FF/ { print $2; exit }')
-  [ -n "$top" ] || return 1
-  local x=$((5 + 8 * lane)) y=$((top + 36 * lane + 12))
-  [ "$(e2e_pixels "$shot" "$x,$y" "300,$y" | tr '\n' ' ')" = "0 0 255 255 255 255 " ]
-}
-
 # e2e_lose PID LANES: a lost game, one click as soon as the first tick has
 # drawn the bottom lane dark (the next tick lights it a whole delay later).
+# Should the machine still be so slow that the click lands after that next
+# tick, the game rightly takes it as a hit; that game is seen through to its
+# green lane (it writes no line) and started again.
 e2e_lose() {
-  e2e_new_game "$1"
-  e2e_until 30 e2e_lane_dark "$E2E_GAME" "$2" || e2e_fail "the bottom lane was never seen dark"
-  xdotool click 1
+  local attempt verdict
+  for attempt in 1 2 3 4 5; do
+    e2e_new_game "$1"
+    verdict=$(/usr/bin/python3 "$E2E_SUPPORT/lane_click.py" "$E2E_GAME" "$2") || e2e_fail "no click on a dark lane was judged"
+    [ "$verdict" = hit ] || return 0
+    echo "the click landed after the lane lit again (attempt $attempt); a new game"
+  done
+  e2e_fail "five clicks on a dark lane were all hits"
 }
 
 # e2e_forget PID: a process that has ended and been waited for.

@@ -1,0 +1,73 @@
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""lane_click.py WINDOW LANES: clicks the pointer's button 1 the moment the
+bottom lane of a LANES-lane game is drawn dark in the X window WINDOW, then
+prints the verdict the game draws on that lane: "miss" (red) or "hit" (green).
+
+A screenshot and an image tool take longer than a dark phase on a busy
+machine, so the click would land after the lane had lit again; reading two
+pixels straight from the X server and clicking through XTEST in one process
+takes a few milliseconds. Exits 1 when a wait runs out (only a hang does).
+"""
+
+import os
+import struct
+import sys
+import time
+
+from Xlib import X, display
+from Xlib.ext import xtest
+
+BLUE, WHITE, RED, GREEN = 0x0000FF, 0xFFFFFF, 0xFF0000, 0x00FF00
+HANG_SECONDS = 60 * int(os.environ.get("MIGUNOK_TEST_TIME_FACTOR", "1"))
+
+
+def pixels(window, x, y, width, height):
+    """The area's pixels as 0xRRGGBB, row by row."""
+    image = window.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+    if image.depth not in (24, 32) or len(image.data) != 4 * width * height:
+        sys.exit(f"lane_click.py: a {image.depth}-bit window is not read here")
+    return [p & 0xFFFFFF for p in struct.unpack(f"<{width * height}I", image.data)]
+
+
+def wait_for(what, check):
+    deadline = time.monotonic() + HANG_SECONDS
+    while time.monotonic() < deadline:
+        found = check()
+        if found:
+            return found
+        time.sleep(0.002)
+    print(f"lane_click.py: {what} was never seen", file=sys.stderr)
+    sys.exit(1)
+
+
+def main():
+    window_id, lanes = int(sys.argv[1], 0), int(sys.argv[2])
+    screen = display.Display()
+    window = screen.create_resource_object("window", window_id)
+    lane = lanes - 1
+
+    # The field starts below the menu bar: its first blue row down the middle
+    # is the top lane's top edge, 10 pixels below the field's.
+    def lane_row():
+        column = pixels(window, 300, 0, 1, 200)
+        return column.index(BLUE) + 36 * lane + 12 if BLUE in column else None
+
+    # Dark: a blue outline, white inside.
+    def dark():
+        y = lane_row()
+        if y is None or pixels(window, 5 + 8 * lane, y, 1, 1) != [BLUE]:
+            return None
+        return y if pixels(window, 300, y, 1, 1) == [WHITE] else None
+
+    y = wait_for("the bottom lane drawn dark", dark)
+    xtest.fake_input(screen, X.ButtonPress, 1)
+    xtest.fake_input(screen, X.ButtonRelease, 1)
+    screen.sync()
+
+    verdicts = {RED: "miss", GREEN: "hit"}
+    print(wait_for("a verdict on the bottom lane", lambda: verdicts.get(pixels(window, 300, y, 1, 1)[0])))
+
+
+main()
