@@ -84,10 +84,17 @@ SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent)
     connect(m_okButton, &QPushButton::clicked, this, &SettingsDialog::confirm);
     connect(m_cancelButton, &QPushButton::clicked, this, &SettingsDialog::close);
     connect(m_applyButton, &QPushButton::clicked, this, &SettingsDialog::apply);
-    const auto edited = [this] { m_edited = true; };
-    connect(m_laneCountEdit, &QLineEdit::textEdited, this, edited);
-    connect(m_delayEdit, &QLineEdit::textEdited, this, edited);
-    connect(m_randomDelayBox, &QCheckBox::clicked, this, edited);
+    // Any key or click in a field counts, not only a changed text: a player
+    // who has just selected a field's text must not see it replaced, or the
+    // next key would be added to the new text instead of replacing it.
+    for (QWidget *field : {static_cast<QWidget *>(m_laneCountEdit), static_cast<QWidget *>(m_delayEdit),
+                           static_cast<QWidget *>(m_randomDelayBox)})
+        field->installEventFilter(this);
+    // Changes that come without a key or a click (an assistive tool, say).
+    const auto touched = [this] { m_touched = true; };
+    connect(m_laneCountEdit, &QLineEdit::textEdited, this, touched);
+    connect(m_delayEdit, &QLineEdit::textEdited, this, touched);
+    connect(m_randomDelayBox, &QCheckBox::clicked, this, touched);
 
     centreWhenShown(this);
 }
@@ -122,7 +129,7 @@ void SettingsDialog::fitFont()
 
 void SettingsDialog::showFileValues(qint32 laneCount, qint32 baseInterval)
 {
-    if (!isVisible() || m_edited)
+    if (!isVisible() || m_touched)
         return;
     m_laneCount = laneCount;
     m_baseInterval = baseInterval;
@@ -178,10 +185,17 @@ void SettingsDialog::showEvent(QShowEvent *event)
 {
     // A window brought back from the task bar is not opened anew.
     if (!event->spontaneous()) {
-        m_edited = false;
+        m_touched = false;
         showValues();
     }
     QDialog::showEvent(event);
+}
+
+bool SettingsDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+        m_touched = true;
+    return QDialog::eventFilter(watched, event);
 }
 
 void SettingsDialog::keyPressEvent(QKeyEvent *event)

@@ -23,8 +23,9 @@ public:
     // The values the fields show whenever the dialog is opened.
     void setValues(qint32 laneCount, qint32 baseInterval);
     // The values read from the settings file after the dialog opened: shown
-    // in place of the opening values, unless the player has already changed
-    // a field in this opening (what was typed is never overwritten).
+    // in place of the opening values, unless the player has already pressed
+    // a key or clicked in a field in this opening (what the player typed or
+    // selected is never overwritten).
     void showFileValues(qint32 laneCount, qint32 baseInterval);
 
 signals:
@@ -33,6 +34,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -55,6 +57,6 @@ private:
 
     qint32 m_laneCount = 4;
     qint32 m_baseInterval = 200;
-    // A field was changed by the player since the dialog opened.
-    bool m_edited = false;
+    // The player has pressed a key or clicked in a field since the dialog opened.
+    bool m_touched = false;
 };

@@ -225,6 +225,34 @@ TEST_F(SettingsDialogTest, FileValuesReplaceTheOpeningValuesUntilThePlayerTypes)
     EXPECT_TRUE(applied.isEmpty());
 }
 
+// A player who has clicked into a field, or selected its text, is at work
+// in it: values arriving then would drop the selection, and the next key
+// would be added to them ("4" selected, "9" typed, "49" applied as 12).
+TEST_F(SettingsDialogTest, FileValuesNeverReplaceAFieldThePlayerIsAtWorkIn)
+{
+    struct Case
+    {
+        const char *name;
+        bool selectAll;
+    };
+    for (const Case &c : {Case {"a click in the field", false}, Case {"a click and Ctrl+A", true}}) {
+        SCOPED_TRACE(c.name);
+        Open();
+        QTest::mouseClick(laneCountEdit, Qt::LeftButton);
+        if (c.selectAll)
+            QTest::keyClick(laneCountEdit, Qt::Key_A, Qt::ControlModifier);
+        form.showFileValues(9, 300);
+        EXPECT_EQ(laneCountEdit->text(), QStringLiteral("4"));
+        EXPECT_EQ(delayEdit->text(), QStringLiteral("200"));
+        if (c.selectAll) {
+            QTest::keyClicks(laneCountEdit, QStringLiteral("9"));
+            EXPECT_EQ(laneCountEdit->text(), QStringLiteral("9"));
+        }
+        QTest::mouseClick(cancelButton, Qt::LeftButton);
+    }
+    EXPECT_TRUE(applied.isEmpty());
+}
+
 TEST_F(SettingsDialogTest, EveryOpeningRefillsTheFieldsFromTheValues)
 {
     baseInterval = 0;
