@@ -15,6 +15,7 @@
 #include "StartedFiles.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,6 +92,26 @@ QColor CentreOf(const FieldCanvas &field, const Lane &lane)
     return field.image().pixelColor(lane.left + lane.width / 2, lane.top + lane.height / 2);
 }
 
+int LineCount(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : -1;
+}
+
+// Runs the event loop until the condition holds; false after a minute.
+template<typename Condition>
+bool WaitFor(Condition condition)
+{
+    QDeadlineTimer deadline(60'000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
 }  // namespace
 
 void RunPresses(const Options &options, Report &report)
@@ -148,9 +169,11 @@ void RunPresses(const Options &options, Report &report)
         return misses;
     };
     const QString log = w.dir.path() + QStringLiteral("/История.txt");
-    const qint64 logBefore = QFileInfo(log).size();
+    const int linesBefore = LineCount(log);
     const std::vector<double> withLine = timeMisses();
-    if (QFileInfo(log).size() <= logBefore)
+    // The lines are written by the file thread: every one must have arrived
+    // before the log is moved aside (the deadline is only against a hang).
+    if (!WaitFor([&] { return LineCount(log) >= linesBefore + presses; }))
         wrong += presses;
     const QString aside = log + QStringLiteral(".aside");
     if (!QFile::rename(log, aside) || !QDir().mkdir(log))
