@@ -232,12 +232,13 @@ e2e_name() {
 # WANT. xdotool types a letter that is not on the keyboard by remapping a spare
 # key just before it presses it, and now and then the program reads the key
 # before the new mapping: that letter is lost on the way in, not by the
-# program. Only that shape of difference is worth another start, twice at most.
+# program. Only that shape of difference is worth another start, four times
+# at most (a busy machine loses more).
 e2e_start_named() {
   local dir=$1 typed=$2 want check=$4 attempt got
   want=$(printf '%s' "$3" | iconv -f UTF-8 -t CP1251 | e2e_hex)
   shift 4
-  for attempt in 1 2 3; do
+  for attempt in 1 2 3 4 5; do
     rm -f "$dir/$E2E_INI" "$dir/$E2E_LOG"
     e2e_start "$dir" "$@"
     "$check"
@@ -245,7 +246,7 @@ e2e_start_named() {
     e2e_wait_lines "$dir/$E2E_LOG" 1 5 || e2e_fail "no player line"
     got=$(e2e_hex <"$dir/$E2E_LOG")
     got=${got%%203a3e20*} # the name ends at " :> "
-    if [ "$attempt" -lt 3 ] && e2e_keys_dropped "$got" "$want"; then
+    if [ "$attempt" -lt 5 ] && e2e_keys_dropped "$got" "$want"; then
       echo "xdotool lost a key of the name ($(e2e_text "$dir/$E2E_LOG")); starting again"
       kill -9 "$E2E_PID"
       wait "$E2E_PID" 2>/dev/null || true
@@ -256,15 +257,35 @@ e2e_start_named() {
 }
 
 # e2e_keys_dropped GOT_HEX WANT_HEX: true when GOT is WANT with some whole
-# characters left out (Windows-1251 is one byte a character).
+# characters left out (Windows-1251 is one byte a character), letter case
+# aside: the program sets the case of what is left, so a lost first letter
+# makes the next one a capital.
 e2e_keys_dropped() {
-  local got=$1 want=$2 i=0 j=0
+  local got want i=0 j=0
+  got=$(e2e_hex_lower "$1")
+  want=$(e2e_hex_lower "$2")
   [ ${#got} -lt ${#want} ] || return 1
   while [ $i -lt ${#got} ] && [ $j -lt ${#want} ]; do
     [ "${got:$i:2}" = "${want:$j:2}" ] && i=$((i + 2))
     j=$((j + 2))
   done
   [ $i -ge ${#got} ]
+}
+
+# e2e_hex_lower HEX: the Windows-1251 text in HEX with its Latin and
+# Cyrillic capitals made small.
+e2e_hex_lower() {
+  local hex=$1 i b out=''
+  for ((i = 0; i < ${#hex}; i += 2)); do
+    b=$((16#${hex:$i:2}))
+    if ((b >= 0x41 && b <= 0x5a)) || ((b >= 0xc0 && b <= 0xdf)); then
+      b=$((b + 0x20))
+    elif ((b == 0xa8)); then
+      b=0xb8
+    fi
+    out+=$(printf '%02x' "$b")
+  done
+  echo "$out"
 }
 
 # e2e_settings PID COUNT INTERVAL: F5, both values, Enter.
@@ -292,9 +313,12 @@ e2e_new_game() {
 }
 
 # e2e_win PID LANES: a won game, every click before the lane's next tick.
+# F2 and the clicks go in one xdotool call: started apart, the second
+# process alone could take longer than a delay on a busy machine, and the
+# first click would come after the first tick had darkened the lane.
 e2e_win() {
-  e2e_new_game "$1"
-  xdotool click --repeat "$2" --delay 40 1
+  e2e_game "$1"
+  xdotool mousemove --window "$E2E_GAME" 300 300 key F2 click --repeat "$2" --delay 10 1
 }
 
 # e2e_lose PID LANES: a lost game, one click as soon as the first tick has
