@@ -290,7 +290,9 @@ Verdict verdict(const Summary &s, double median, double p99)
 std::vector<double> litArrivals(const ProgramOnScreen &program, PixelWatch &lane, int interval, int count, int &dropped,
                                 QString &error)
 {
-    const int timeout = 4 * interval + 2000;
+    // Only against a hang: a busy machine may hold the probe or the program
+    // back for a long while, which the figures show, but it is no failure.
+    const int timeout = 60'000;
     const auto isBlue = [](unsigned long c) { return c == kBlue; };
     const auto isWhite = [](unsigned long c) { return c == kWhite; };
     Clock::time_point when, previous;
@@ -318,10 +320,9 @@ std::vector<double> litArrivals(const ProgramOnScreen &program, PixelWatch &lane
 
 // Presses in the dark phase, each ending a game with a red lane: from the
 // press sent to the red lane on the screen.
-std::vector<double> pressesToRed(const ProgramOnScreen &program, PixelWatch &lane, int interval, int count, int &late,
-                                 QString &error)
+std::vector<double> pressesToRed(const ProgramOnScreen &program, PixelWatch &lane, int count, int &late, QString &error)
 {
-    const int timeout = 4 * interval + 2000;
+    const int timeout = 60'000;  // only against a hang, as above
     Clock::time_point when;
     std::vector<double> latencies;
     late = 0;
@@ -348,8 +349,8 @@ std::vector<double> pressesToRed(const ProgramOnScreen &program, PixelWatch &lan
         }
         latencies.push_back(MsBetween(sent, when));
     }
-    if (latencies.empty())
-        error = QStringLiteral("no press landed in the dark phase");
+    // Every press coming too late is what a busy machine does to a 10 ms
+    // dark phase: the figure says so and misses its goal; it is no failure.
     return latencies;
 }
 
@@ -387,9 +388,15 @@ void measure(XServer &server, const QString &exe, const Setting &setting, bool t
     }
     const int count = options.Quick ? 3 : (setting.interval <= 10 ? 100 : 30);
     int late = 0;
-    const std::vector<double> latencies = pressesToRed(program, *lane, setting.interval, count, late, error);
+    const std::vector<double> latencies = pressesToRed(program, *lane, count, late, error);
     if (!error.isEmpty()) {
         report.Fail(kPart, QStringLiteral("press → red lane, ") + label, error);
+        return;
+    }
+    if (latencies.empty()) {
+        report.Add(kPart, QStringLiteral("press (XTest) → red lane on the screen, ") + label,
+                   QStringLiteral("no press landed in the dark phase (%1 came too late and hit)").arg(late),
+                   QStringLiteral("median ≤ 1, p99 ≤ 2 ms"), Verdict::Missed);
         return;
     }
     const Summary s = Summarize(latencies);

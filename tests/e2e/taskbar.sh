@@ -17,18 +17,22 @@ settings=$E2E_SETTINGS_TITLE
 help=$E2E_HELP_TITLE
 
 # e2e_expect_desktop_names STAGE: the soft checks on every mapped window of
-# $pid; at least one must be mapped.
+# $pid; at least one must be mapped while the program runs. A window that
+# went away between the search and the reading (the fade ends in the exit)
+# is left out.
 e2e_expect_desktop_names() {
-  local stage=$1 id name seen=0
+  local stage=$1 id props icon name seen=0
   for id in $(xdotool search --onlyvisible --all --pid "$pid" --name '' 2>/dev/null || true); do
+    props=$(xprop -id "$id" WM_NAME _NET_WM_NAME _NET_WM_WINDOW_TYPE 2>/dev/null) || continue
+    icon=$(xprop -len 16 -id "$id" _NET_WM_ICON 2>/dev/null) || continue
     seen=$((seen + 1))
-    name=$(xprop -id "$id" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
-    echo "$stage: window $id \"$name\" $(xprop -id "$id" _NET_WM_WINDOW_TYPE | sed 's/.* = //')"
+    name=$(printf '%s\n' "$props" | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
+    echo "$stage: window $id \"$name\" $(printf '%s\n' "$props" | sed -n 's/^_NET_WM_WINDOW_TYPE(ATOM) = //p')"
     [ -n "$name" ] || e2e_miss "$stage: window $id has no _NET_WM_NAME"
-    xprop -id "$id" WM_NAME _NET_WM_NAME | grep -q 'Form1' && e2e_miss "$stage: window $id is called Form1"
-    xprop -len 16 -id "$id" _NET_WM_ICON | grep -q ' = ' || e2e_miss "$stage: window $id \"$name\" has no _NET_WM_ICON"
+    printf '%s\n' "$props" | grep -q 'Form1' && e2e_miss "$stage: window $id is called Form1"
+    printf '%s\n' "$icon" | grep -q ' = ' || e2e_miss "$stage: window $id \"$name\" has no _NET_WM_ICON"
   done
-  [ "$seen" -gt 0 ] || e2e_miss "$stage: no mapped window"
+  [ "$seen" -gt 0 ] || e2e_ended "$pid" || e2e_miss "$stage: no mapped window"
 }
 
 picture_checks() {
