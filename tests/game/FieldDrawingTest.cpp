@@ -241,7 +241,7 @@ TEST_P(CornerText, StandsInTheCornerInItsColours)
     game.setPlayerName(QStringLiteral("Вася"));
     game.applySettings(c.lanes, game.baseInterval());
     c.setup.reach(game);
-    ASSERT_EQ(game.state(), c.setup.state);
+    ASSERT_TRUE(Reached(game, c.setup));
     if (c.wipeFirst)
         canvas.wipe();
     game.tick();
@@ -303,6 +303,7 @@ class NewGameAfter : public FieldTest, public ::testing::WithParamInterface<Game
 TEST_P(NewGameAfter, ClearsTheResultOfTheLastOne)
 {
     GetParam().reach(game);
+    ASSERT_TRUE(Reached(game, GetParam()));
     game.tick();
     ASSERT_FALSE(AllWhite());
     game.startNewGame();

@@ -28,6 +28,27 @@ inline void PrintTo(const GameSetup &setup, std::ostream *os)
     *os << setup.name;
 }
 
+// For messages: a state by name.
+inline const char *StateName(GameState state)
+{
+    switch (state) {
+    case GameState::Welcome: return "Welcome";
+    case GameState::Playing: return "Playing";
+    case GameState::Victory: return "Victory";
+    case GameState::Defeat: return "Defeat";
+    }
+    return "no state";
+}
+
+// Whether the game is in the state the setup leads to.
+inline ::testing::AssertionResult Reached(const Game &game, const GameSetup &setup)
+{
+    if (game.state() == setup.state)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the setup " << setup.name << " left the game in "
+                                         << StateName(game.state()) << ", not " << StateName(setup.state);
+}
+
 namespace game_setups {
 
 inline const GameSetup kWelcome {"Welcome", [](Game &) {}, GameState::Welcome};
@@ -96,7 +117,7 @@ protected:
     {
         random.script = std::deque<int>(1024, 0);  // every hit of the largest game, a random delay's draws too
         setup.reach(game);
-        EXPECT_EQ(game.state(), setup.state) << "the setup " << setup.name << " did not reach its state";
+        EXPECT_TRUE(Reached(game, setup));
         random.script.clear();
         random.asked.clear();
         ports.log.clear();
