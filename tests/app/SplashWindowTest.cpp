@@ -81,33 +81,57 @@ int ShownAlpha(SplashWindow &form)
     return qAlpha(form.grab().toImage().pixel(QPoint(200, 150) * form.devicePixelRatioF()));
 }
 
-TEST(SplashWindowTest, WithoutWindowOpacityThePictureIsPaintedFainterStepByStep)
+// The two ways the picture fades: where the window system has window opacity
+// the whole window fades and its picture stays opaque; elsewhere the window
+// is see-through and the picture is painted fainter step by step.
+struct FadeCase
 {
-    SplashWindow form(FadeMethod::PaintedOpacity);
+    const char *name;
+    FadeMethod method;
+    bool paintedFainter;  // else the window's own opacity follows the level
+};
+
+void PrintTo(const FadeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Fade : public ::testing::TestWithParam<FadeCase>
+{ };
+
+TEST_P(Fade, FollowsTheLevelStepByStep)
+{
+    const FadeCase &c = GetParam();
+    SplashWindow form(c.method);
     form.show();
     // A window whose own pixels may be see-through, over whatever is behind it.
-    EXPECT_TRUE(form.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(form.testAttribute(Qt::WA_TranslucentBackground), c.paintedFainter);
     EXPECT_EQ(ShownAlpha(form), 255);
+    EXPECT_EQ(form.windowOpacity(), 1.0);
 
-    int last = 255;
-    for (int level : {254, 200, 128, 60, 1}) {
+    int lastAlpha = 255;
+    qreal lastOpacity = 1.0;
+    for (int level : {254, 200, 128, 100, 60, 1}) {
         FadeTo(form, level);
         const int alpha = ShownAlpha(form);
-        EXPECT_NEAR(alpha, level, 1) << "at level " << level;
-        EXPECT_LT(alpha, last);
-        last = alpha;
+        if (c.paintedFainter) {
+            EXPECT_NEAR(alpha, level, 1) << "at level " << level;
+            EXPECT_LT(alpha, lastAlpha) << "at level " << level;
+            EXPECT_EQ(form.windowOpacity(), 1.0) << "at level " << level;
+        } else {
+            EXPECT_EQ(alpha, 255) << "at level " << level;
+            EXPECT_NEAR(form.windowOpacity(), level / 255.0, 0.002) << "at level " << level;
+            EXPECT_LT(form.windowOpacity(), lastOpacity) << "at level " << level;
+        }
+        lastAlpha = alpha;
+        lastOpacity = form.windowOpacity();
     }
-    EXPECT_EQ(form.windowOpacity(), 1.0);
 }
 
-TEST(SplashWindowTest, WithWindowOpacityTheWholeWindowFadesAndItsPictureStaysOpaque)
-{
-    SplashWindow form(FadeMethod::WindowOpacity);
-    form.show();
-    FadeTo(form, 100);
-    EXPECT_NEAR(form.windowOpacity(), 100 / 255.0, 0.002);
-    EXPECT_EQ(ShownAlpha(form), 255);
-}
+INSTANTIATE_TEST_SUITE_P(Methods, Fade,
+                         ::testing::Values(FadeCase {"PaintedOpacity", FadeMethod::PaintedOpacity, true},
+                                           FadeCase {"WindowOpacity", FadeMethod::WindowOpacity, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SplashWindowTest, ThePictureHasTheScreensPixelDensityAndSharpLetters)
 {

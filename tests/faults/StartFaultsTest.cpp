@@ -67,7 +67,7 @@ enum class After { Kept, Written };
 
 struct FaultRow
 {
-    const char *name;
+    std::string name;
     std::function<void(const Folders &)> setup;
     qint32 lanes = 4;
     qint32 interval = 200;
@@ -98,6 +98,59 @@ FaultRow ValueRow(const char *name, const QString &count, const QString &interva
     return row;
 }
 
+// What may stand where the settings file or the history log should be,
+// other than a plain file the game may write: each kind is tried in each
+// of the two places.
+struct EntryKind
+{
+    const char *name;
+    // Puts the entry at path; a file there holds bytes, and links point into
+    // the folder outside.
+    void (*make)(const QString &path, const QString &outside, const QByteArray &bytes);
+    bool valuesRead;  // the game still plays with the values it holds
+};
+
+const EntryKind kEntryKinds[] = {
+    {"a directory", [](const QString &path, const QString &, const QByteArray &) { ASSERT_TRUE(QDir().mkdir(path)); },
+     false},
+    {"a FIFO", [](const QString &path, const QString &, const QByteArray &) { Fifo(path); }, false},
+    {"a symlink to a file",
+     [](const QString &path, const QString &outside, const QByteArray &bytes) {
+         const QString target = outside + QStringLiteral("/real-") + QFileInfo(path).fileName();
+         Write(target, bytes);
+         Link(target, path);
+     },
+     false},
+    {"a dangling symlink",
+     [](const QString &path, const QString &outside, const QByteArray &) {
+         Link(outside + QStringLiteral("/none-") + QFileInfo(path).fileName(), path);
+     },
+     false},
+    {"a symlink to a directory",
+     [](const QString &path, const QString &outside, const QByteArray &) { Link(outside, path); }, false},
+    {"read-only", [](const QString &path, const QString &, const QByteArray &bytes) { Write(path, bytes, 0444); },
+     true},
+};
+
+// Permission bits do not stop root: this kind needs an ordinary user.
+const EntryKind kUnreadable {
+    "unreadable", [](const QString &path, const QString &, const QByteArray &bytes) { Write(path, bytes, 0); }, false};
+
+// The settings file, then the history log, as the entry of the kind; the
+// game leaves either alone and plays on.
+std::vector<FaultRow> KindRows(const EntryKind &kind)
+{
+    return {
+        {.name = std::string("settings file is ") + kind.name,
+         .setup = [kind](const Folders &f) { kind.make(f.app + u'/' + kIni, f.outside, "count=7\r\ninterval=50\r\n"); },
+         .lanes = kind.valuesRead ? 7 : 4,
+         .interval = kind.valuesRead ? 50 : 200,
+         .ini = After::Kept},
+        {.name = std::string("history log is ") + kind.name,
+         .setup = [kind](const Folders &f) { kind.make(f.app + u'/' + kLog, f.outside, "old\r\n"); },
+         .log = After::Kept}};
+}
+
 std::vector<FaultRow> Rows()
 {
     std::vector<FaultRow> rows;
@@ -106,29 +159,10 @@ std::vector<FaultRow> Rows()
     auto logAt = [](const Folders &f) { return f.app + u'/' + kLog; };
 
     add({.name = "nothing there yet", .setup = [](const Folders &) {}});
+    for (const EntryKind &kind : kEntryKinds)
+        for (FaultRow &row : KindRows(kind))
+            add(std::move(row));
 
-    add({.name = "settings file is a directory",
-         .setup = [&](const Folders &f) { ASSERT_TRUE(QDir().mkdir(iniAt(f))); },
-         .ini = After::Kept});
-    add({.name = "settings file is a FIFO", .setup = [&](const Folders &f) { Fifo(iniAt(f)); }, .ini = After::Kept});
-    add({.name = "settings file is a symlink to a file",
-         .setup =
-             [&](const Folders &f) {
-                 Write(f.outside + QStringLiteral("/real.ini"), "count=9\r\ninterval=30\r\n");
-                 Link(f.outside + QStringLiteral("/real.ini"), iniAt(f));
-             },
-         .ini = After::Kept});
-    add({.name = "settings file is a dangling symlink",
-         .setup = [&](const Folders &f) { Link(f.outside + QStringLiteral("/none.ini"), iniAt(f)); },
-         .ini = After::Kept});
-    add({.name = "settings file is a symlink to a directory",
-         .setup = [&](const Folders &f) { Link(f.outside, iniAt(f)); },
-         .ini = After::Kept});
-    add({.name = "settings file is read-only",
-         .setup = [&](const Folders &f) { Write(iniAt(f), "count=7\r\ninterval=50\r\n", 0444); },
-         .lanes = 7,
-         .interval = 50,
-         .ini = After::Kept});
     add({.name = "settings file spelled in small letters",
          .setup = [&](const Folders &f) { Write(f.app + QStringLiteral("/программа.ini"), "count=6\ninterval=300\n"); },
          .lanes = 6,
@@ -172,26 +206,6 @@ std::vector<FaultRow> Rows()
     add(ValueRow("interval=999999999999 (negative in 32 bits)", "4", "999999999999", 4, 200));
     add(ValueRow("interval=0", "4", "0", 4, 0));
 
-    add({.name = "history log is a directory",
-         .setup = [&](const Folders &f) { ASSERT_TRUE(QDir().mkdir(logAt(f))); },
-         .log = After::Kept});
-    add({.name = "history log is a FIFO", .setup = [&](const Folders &f) { Fifo(logAt(f)); }, .log = After::Kept});
-    add({.name = "history log is a symlink to a file",
-         .setup =
-             [&](const Folders &f) {
-                 Write(f.outside + QStringLiteral("/real.txt"), "old\r\n");
-                 Link(f.outside + QStringLiteral("/real.txt"), logAt(f));
-             },
-         .log = After::Kept});
-    add({.name = "history log is a dangling symlink",
-         .setup = [&](const Folders &f) { Link(f.outside + QStringLiteral("/none.txt"), logAt(f)); },
-         .log = After::Kept});
-    add({.name = "history log is a symlink to a directory",
-         .setup = [&](const Folders &f) { Link(f.outside, logAt(f)); },
-         .log = After::Kept});
-    add({.name = "history log is read-only",
-         .setup = [&](const Folders &f) { Write(logAt(f), "old\r\n", 0444); },
-         .log = After::Kept});
     add({.name = "history log spelled in small letters",
          .setup =
              [&](const Folders &f) {
@@ -331,22 +345,24 @@ TEST(StartFaults, EveryRowStartsPlaysAndLeavesForeignEntriesAlone)
         RunRow(row);
 }
 
-// Permission bits do not stop root, so the truly unreadable case needs an
-// ordinary user; the end-to-end fault script runs it as one.
+// The truly unreadable needs an ordinary user; the end-to-end fault script
+// runs it as one.
 TEST(StartFaults, UnreadableFilesKeepTheirBytes)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "running as root, which reads mode 000 files; tests/faults/start_faults.sh covers "
                         "this as an unprivileged user";
-    FaultRow row;
-    row.name = "unreadable settings file and history log";
-    row.setup = [](const Folders &f) {
+    for (const FaultRow &row : KindRows(kUnreadable))
+        RunRow(row);
+    FaultRow both;
+    both.name = "unreadable settings file and history log";
+    both.setup = [](const Folders &f) {
         Write(f.app + u'/' + kIni, "count=5\r\ninterval=20\r\n", 0);
         Write(f.app + u'/' + kLog, "old\r\n", 0);
     };
-    row.ini = After::Kept;
-    row.log = After::Kept;
-    RunRow(row);
+    both.ini = After::Kept;
+    both.log = After::Kept;
+    RunRow(both);
 }
 
 }  // namespace

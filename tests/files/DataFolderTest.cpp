@@ -191,25 +191,29 @@ TEST(DataFolder, DataFolderThatCannotBeMadeIsStillChosen)
     EXPECT_EQ(TempDir::ReadBytes(home.File(".local")), QByteArray("not a folder"));
 }
 
-// A read-only stick: even root cannot write a read-only mount.
-TEST(DataFolder, ReadOnlyStick)
+// A read-only stick: even root cannot write a read-only mount. With the
+// settings file on it or without.
+class ReadOnlyStick : public TmpfsTest, public ::testing::WithParamInterface<bool>
 {
-    for (const bool withSettings : {false, true}) {
-        TempDir dir;
-        const QString stick = dir.File("stick");
-        ASSERT_TRUE(QDir(dir.Path()).mkdir("stick"));
-        TmpfsMount mount(stick, "size=64k,mode=0755");
-        if (!mount.Mounted())
-            GTEST_SKIP() << "mounting a tmpfs is not allowed here (needs root with mount rights)";
-        if (withSettings)
-            TempDir::WriteBytes(stick + QStringLiteral("/программа.ini"), "count=3\r\n");
-        ASSERT_TRUE(mount.RemountReadOnly());
+protected:
+    ReadOnlyStick() : TmpfsTest("size=64k,mode=0755") { }
+};
 
-        const QString data = dir.File("home/.local/share/migunok");
-        const DataFolderFacts got = currentDataFolderFacts(stick, kSettingsName, kGames, data);
-        EXPECT_FALSE(got.executableFolderWritable);
-        EXPECT_EQ(got.settingsFileBeside, withSettings);
-        EXPECT_EQ(prepareDataFolder(got), withSettings ? stick : data) << "settings on the stick: " << withSettings;
-        EXPECT_EQ(QFileInfo(data).isDir(), !withSettings);
-    }
+TEST_P(ReadOnlyStick, IsNoPlaceForNewFiles)
+{
+    const bool withSettings = GetParam();
+    const QString &stick = folder;
+    if (withSettings)
+        TempDir::WriteBytes(stick + QStringLiteral("/программа.ini"), "count=3\r\n");
+    ASSERT_TRUE(mount.RemountReadOnly());
+
+    const QString data = dir.File("home/.local/share/migunok");
+    const DataFolderFacts got = currentDataFolderFacts(stick, kSettingsName, kGames, data);
+    EXPECT_FALSE(got.executableFolderWritable);
+    EXPECT_EQ(got.settingsFileBeside, withSettings);
+    EXPECT_EQ(prepareDataFolder(got), withSettings ? stick : data) << "settings on the stick: " << withSettings;
+    EXPECT_EQ(QFileInfo(data).isDir(), !withSettings);
 }
+
+INSTANTIATE_TEST_SUITE_P(DataFolder, ReadOnlyStick, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "WithSettings" : "WithoutSettings"; });

@@ -191,14 +191,11 @@ TEST(StoreProcesses, FileThatCannotBeReadIsNeverRewritten)
     EXPECT_EQ(dir.Entries(), QStringList({"log.txt"}));
 }
 
-TEST(StoreProcesses, ReadOnlyDiskFailsPromptly)
+class StoreOnTmpfs : public TmpfsTest
+{ };
+
+TEST_F(StoreOnTmpfs, ReadOnlyDiskFailsPromptly)
 {
-    TempDir dir;
-    const QString folder = dir.File("mnt");
-    ASSERT_TRUE(QDir().mkdir(folder));
-    TmpfsMount mount(folder, "size=64k");
-    if (!mount.Mounted())
-        GTEST_SKIP() << "cannot mount a tmpfs here (needs root with CAP_SYS_ADMIN)";
     const QString path = folder + QStringLiteral("/Программа.ini");
     ASSERT_TRUE(saveLines(Numbered("old", 3), path));
     const QByteArray oldBytes = TempDir::ReadBytes(path);
@@ -224,14 +221,8 @@ TEST(StoreProcesses, ReadOnlyDiskFailsPromptly)
               QStringList({QStringLiteral("Программа.ini")}));
 }
 
-TEST(StoreProcesses, FullDiskKeepsTheOldFile)
+TEST_F(StoreOnTmpfs, FullDiskKeepsTheOldFile)
 {
-    TempDir dir;
-    const QString folder = dir.File("mnt");
-    ASSERT_TRUE(QDir().mkdir(folder));
-    TmpfsMount mount(folder, "size=64k");
-    if (!mount.Mounted())
-        GTEST_SKIP() << "cannot mount a tmpfs here (needs root with CAP_SYS_ADMIN)";
     const QString path = folder + "/log.txt";
     ASSERT_TRUE(saveLines(Numbered("old", 100), path));
     const QByteArray oldBytes = TempDir::ReadBytes(path);

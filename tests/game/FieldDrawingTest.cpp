@@ -5,6 +5,7 @@
 // read back pixel by pixel.
 
 #include "FieldFixture.h"
+#include "GameStates.h"
 #include "MixedBlocks.h"
 
 #include <QApplication>
@@ -209,37 +210,59 @@ TEST_F(FieldTest, WelcomeScreenPlacesGreetingAndTitleCells)
     EXPECT_LE(height, 70);
 }
 
-TEST_F(FieldTest, VictoryTextStandsInTheCornerBlueOnLime)
+// The result stands in a text cell in the top-left corner.
+struct CornerCase
 {
-    game.applySettings(1, game.baseInterval());
-    game.startNewGame();
-    game.press();
-    canvas.wipe();  // leaves the text alone, without the green top lane below it
-    game.tick();
+    const char *name;
+    qint32 lanes;
+    GameSetup setup;
+    // A one-lane game's top lane lies under the cell: wiping before the tick
+    // leaves the text alone.
+    bool wipeFirst;
+    QRgb cell;
+    bool (*letter)(QColor);
+    QRect letters;  // the letters lie within
+    int cellWidth;  // measured across
+    int minHeight;  // the font's size in pixels
+    int maxHeight;
+};
 
-    EXPECT_EQ(Pixel(5, 0), kLime);
-    EXPECT_EQ(Pixel(4, 0), kWhite);
-    EXPECT_GT(Count(QRect(5, 0, 80, 35), Bluish), 50);
-    const int height = CellHeight(canvas.image(), 5, 0, 60, kLime);  // 20 points = 27 pixels
-    EXPECT_GE(height, 27);
-    EXPECT_LE(height, 36);
+void PrintTo(const CornerCase &c, std::ostream *os)
+{
+    *os << c.name;
 }
 
-TEST_F(FieldTest, DefeatTextStandsInTheCornerBlackOnRed)
+class CornerText : public FieldTest, public ::testing::WithParamInterface<CornerCase>
+{ };
+
+TEST_P(CornerText, StandsInTheCornerInItsColours)
 {
+    const CornerCase &c = GetParam();
     game.setPlayerName(QStringLiteral("Вася"));
-    game.startNewGame();
-    game.tick();
-    game.press();
+    game.applySettings(c.lanes, game.baseInterval());
+    c.setup.reach(game);
+    ASSERT_TRUE(Reached(game, c.setup));
+    if (c.wipeFirst)
+        canvas.wipe();
     game.tick();
 
-    EXPECT_EQ(Pixel(5, 0), kRed);
+    EXPECT_EQ(Pixel(5, 0), c.cell);
     EXPECT_EQ(Pixel(4, 0), kWhite);
-    EXPECT_GT(Count(QRect(5, 0, 300, 30), Dark), 50);
-    const int height = CellHeight(canvas.image(), 5, 0, 200, kRed);  // 18 points = 24 pixels
-    EXPECT_GE(height, 24);
-    EXPECT_LE(height, 32);
+    EXPECT_GT(Count(c.letters, c.letter), 50);
+    const int height = CellHeight(canvas.image(), 5, 0, c.cellWidth, c.cell);
+    EXPECT_GE(height, c.minHeight);
+    EXPECT_LE(height, c.maxHeight);
 }
+
+INSTANTIATE_TEST_SUITE_P(Results, CornerText,
+                         ::testing::Values(
+                             // "УРА!", blue on lime, 20 points = 27 pixels
+                             CornerCase {"VictoryBlueOnLime", 1, game_setups::kVictory, true, kLime, Bluish,
+                                         QRect(5, 0, 80, 35), 60, 27, 36},
+                             // "Увы! Вася, Вы проиграли!", black on red, 18 points = 24 pixels
+                             CornerCase {"DefeatBlackOnRed", 4, game_setups::kDefeat, false, kRed, Dark,
+                                         QRect(5, 0, 300, 30), 200, 24, 32}),
+                         RowName());
 
 TEST_F(FieldTest, TheCanvasHasTheScreensPixelDensity)
 {
@@ -274,16 +297,21 @@ TEST_F(FieldTest, RepaintLeavesABlankField)
     EXPECT_TRUE(AllWhite());
 }
 
-TEST_F(FieldTest, NewGameClearsTheResultOfTheLastOne)
+class NewGameAfter : public FieldTest, public ::testing::WithParamInterface<GameSetup>
+{ };
+
+TEST_P(NewGameAfter, ClearsTheResultOfTheLastOne)
 {
-    game.startNewGame();
-    game.tick();
-    game.press();
+    GetParam().reach(game);
+    ASSERT_TRUE(Reached(game, GetParam()));
     game.tick();
     ASSERT_FALSE(AllWhite());
     game.startNewGame();
     EXPECT_TRUE(AllWhite());
 }
+
+INSTANTIATE_TEST_SUITE_P(Results, NewGameAfter, ::testing::Values(game_setups::kVictory, game_setups::kDefeat),
+                         RowName());
 
 TEST_F(FieldTest, FieldIsWipedWhenTheWindowComesBack)
 {

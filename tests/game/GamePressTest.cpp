@@ -4,6 +4,7 @@
 #include "game/Game.h"
 
 #include "GameFakes.h"
+#include "GameStates.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +12,17 @@
 
 namespace {
 
-class PressTest : public ::testing::Test
+using namespace game_setups;
+
+class PressTest : public GameRulesTest
 {
 protected:
-    PressTest() : game(ports, ports, random) { }
-
     void Start(int lanes, int baseInterval = 200)
     {
         game.applySettings(lanes, baseInterval);
         game.startNewGame();
         ports.log.clear();
     }
-
-    RecordingPorts ports;
-    ScriptedRandom random;
-    Game game;
 };
 
 TEST_F(PressTest, PressBeforeTheFirstTickIsAHitOnTheBottomLane)
@@ -122,33 +119,22 @@ TEST_P(MissTest, DarkPressColoursTheLaneRedAndLogsItsNumberFromTheTop)
 INSTANTIATE_TEST_SUITE_P(Lanes, MissTest,
                          ::testing::Values(MissCase {0, 3, 4}, MissCase {1, 2, 3}, MissCase {3, 0, 1}));
 
-class IgnoredPress : public PressTest, public ::testing::WithParamInterface<int>
+class IgnoredPress : public PressTest, public ::testing::WithParamInterface<GameSetup>
 { };
 
 TEST_P(IgnoredPress, OutsideAGameChangesNothing)
 {
-    // 0: welcome, 1: after a win, 2: after a miss
-    if (GetParam() != 0) {
-        Start(1);
-        random.script = {0};
-        if (GetParam() == 2)
-            game.tick();
-        game.press();
-    }
+    Reach(GetParam());
     const Game before = game;
-    ports.log.clear();
 
     game.press();
     game.press();
 
     EXPECT_TRUE(ports.log.isEmpty()) << ports.log.join(", ").toStdString();
-    EXPECT_EQ(game.state(), before.state());
-    EXPECT_EQ(game.lanes(), before.lanes());
-    EXPECT_EQ(game.currentLane(), before.currentLane());
-    EXPECT_EQ(game.stepInterval(), before.stepInterval());
+    ExpectSameGame(before, game);
 }
 
-INSTANTIATE_TEST_SUITE_P(States, IgnoredPress, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(States, IgnoredPress, ::testing::Values(kWelcome, kVictory, kDefeat), RowName());
 
 TEST_F(PressTest, EachHitShortensTheDelayByTenToNineteenDownToTen)
 {

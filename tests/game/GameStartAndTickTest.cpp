@@ -4,46 +4,27 @@
 #include "game/Game.h"
 
 #include "GameFakes.h"
+#include "GameStates.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <limits>
 
 namespace {
 
-class GameTest : public ::testing::Test
-{
-protected:
-    GameTest() : game(ports, ports, random) { }
+using namespace game_setups;
 
-    RecordingPorts ports;
-    ScriptedRandom random;
-    Game game;
-};
+using GameTest = GameRulesTest;
 
 // --- a new game ---------------------------------------------------------
 
-struct Setup
-{
-    const char *name;
-    std::function<void(Game &, RecordingPorts &)> run;
-};
-
-void PrintTo(const Setup &s, std::ostream *os)
-{
-    *os << s.name;
-}
-
-class NewGameFromEveryState : public GameTest, public ::testing::WithParamInterface<Setup>
+class NewGameFromEveryState : public GameTest, public ::testing::WithParamInterface<GameSetup>
 { };
 
 TEST_P(NewGameFromEveryState, StartsAtTheBottomLaneWithABlankColumn)
 {
     game.applySettings(4, game.baseInterval());
-    random.script = {0, 0, 0, 0, 0, 0};  // enough for any hits of the setups
-    GetParam().run(game, ports);
-    ports.log.clear();
+    Reach(GetParam());
 
     game.startNewGame();
 
@@ -58,28 +39,7 @@ TEST_P(NewGameFromEveryState, StartsAtTheBottomLaneWithABlankColumn)
     EXPECT_EQ(ports.log, QStringList({"repaint", "interval 200"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(States, NewGameFromEveryState,
-                         ::testing::Values(Setup {"Welcome", [](Game &, RecordingPorts &) {}},
-                                           Setup {"MidGame",
-                                                  [](Game &g, RecordingPorts &) {
-                                                      g.startNewGame();
-                                                      g.press();
-                                                      g.tick();
-                                                      g.tick();
-                                                  }},
-                                           Setup {"Victory",
-                                                  [](Game &g, RecordingPorts &) {
-                                                      g.startNewGame();
-                                                      for (int i = 0; i < 4; ++i)
-                                                          g.press();
-                                                  }},
-                                           Setup {"Defeat",
-                                                  [](Game &g, RecordingPorts &) {
-                                                      g.startNewGame();
-                                                      g.tick();
-                                                      g.press();
-                                                  }}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, NewGameFromEveryState, ::testing::ValuesIn(kEveryState), RowName());
 
 TEST_F(GameTest, NewGameWithRandomDelayDrawsTenTo499)
 {
@@ -162,24 +122,34 @@ TEST_F(GameTest, PlayingTicksFlipTheCurrentLaneAndDrawEveryLane)
     EXPECT_EQ(ports.log, QStringList({"playing", "playing", "playing"}));
 }
 
-TEST_F(GameTest, ResultTicksRedrawTheResultScreenAtTheIntervalLastSet)
+// A result screen is drawn again at every tick until a new game starts.
+struct ResultCase
 {
-    game.applySettings(1, game.baseInterval());
-    random.script = {0};
-    game.startNewGame();
-    game.press();
-    ports.log.clear();
-    game.tick();
-    EXPECT_EQ(ports.log, QStringList({"victory"}));
+    const char *name;
+    GameSetup setup;
+    const char *screen;
+};
 
-    game.startNewGame();
-    game.tick();
-    game.press();
-    ports.log.clear();
-    game.tick();
-    game.tick();
-    EXPECT_EQ(ports.log, QStringList({"defeat", "defeat"}));
+void PrintTo(const ResultCase &c, std::ostream *os)
+{
+    *os << c.name;
 }
+
+class ResultTicks : public GameTest, public ::testing::WithParamInterface<ResultCase>
+{ };
+
+TEST_P(ResultTicks, RedrawTheResultScreen)
+{
+    Reach(GetParam().setup);
+    game.tick();
+    game.tick();
+    EXPECT_EQ(ports.log, QStringList({GetParam().screen, GetParam().screen}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, ResultTicks,
+                         ::testing::Values(ResultCase {"Victory", kVictory, "victory"},
+                                           ResultCase {"Defeat", kDefeat, "defeat"}),
+                         RowName());
 
 TEST_F(GameTest, WelcomeTickAsksTheNameOnceWithTheTimerOffAroundThePrompt)
 {
@@ -217,41 +187,21 @@ TEST_F(GameTest, GameStartedBeforeTheFirstWelcomeTickAsksTheNameOnReturnToWelcom
     EXPECT_EQ(ports.log.filter(QStringLiteral("log player")), QStringList({"log player Вася"}));
 }
 
-class HiddenWindow : public GameTest, public ::testing::WithParamInterface<Setup>
+class HiddenWindow : public GameTest, public ::testing::WithParamInterface<GameSetup>
 { };
 
 TEST_P(HiddenWindow, TickDoesNothing)
 {
-    random.script = {0};
-    GetParam().run(game, ports);
+    Reach(GetParam());
     const Game before = game;
-    ports.log.clear();
     ports.visible = false;
 
     game.tick();
 
     EXPECT_TRUE(ports.log.isEmpty()) << ports.log.join(", ").toStdString();
-    EXPECT_EQ(game.state(), before.state());
-    EXPECT_EQ(game.isLaneLit(), before.isLaneLit());
-    EXPECT_EQ(game.lanes(), before.lanes());
-    EXPECT_EQ(game.playerName(), before.playerName());
+    ExpectSameGame(before, game);
 }
 
-INSTANTIATE_TEST_SUITE_P(States, HiddenWindow,
-                         ::testing::Values(Setup {"Welcome", [](Game &, RecordingPorts &) {}},
-                                           Setup {"Playing", [](Game &g, RecordingPorts &) { g.startNewGame(); }},
-                                           Setup {"Victory",
-                                                  [](Game &g, RecordingPorts &) {
-                                                      g.applySettings(1, g.baseInterval());
-                                                      g.startNewGame();
-                                                      g.press();
-                                                  }},
-                                           Setup {"Defeat",
-                                                  [](Game &g, RecordingPorts &) {
-                                                      g.startNewGame();
-                                                      g.tick();
-                                                      g.press();
-                                                  }}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, HiddenWindow, ::testing::ValuesIn(kEveryState), RowName());
 
 }  // namespace

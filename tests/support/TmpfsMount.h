@@ -4,12 +4,18 @@
 #pragma once
 // A small tmpfs over a folder, for a read-only or full disk that even root
 // cannot write to; unmounted again when the object goes. Mounting needs the
-// right to mount: check Mounted() and skip when it is missing.
+// right to mount: tests mount through TmpfsTest, which skips where it is
+// missing.
+
+#include "TempDir.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+
+#include <gtest/gtest.h>
 
 #include <sys/mount.h>
 
@@ -43,4 +49,31 @@ public:
 private:
     QByteArray folder_;
     bool mounted_ = false;
+};
+
+// A test on a fresh folder with a tmpfs over it, skipped where mounting is
+// not allowed. A fixture that needs other mount options passes them on.
+class TmpfsTest : public ::testing::Test
+{
+protected:
+    explicit TmpfsTest(const QByteArray &options = "size=64k") : mount(folder, options) { }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFileInfo(folder).isDir());
+        if (!mount.Mounted())
+            GTEST_SKIP() << "cannot mount a tmpfs here (needs root with CAP_SYS_ADMIN)";
+    }
+
+    TempDir dir;
+    const QString folder = MadeFolder(dir);  // the mount point
+    TmpfsMount mount;
+
+private:
+    static QString MadeFolder(const TempDir &dir)
+    {
+        const QString path = dir.File(QStringLiteral("mnt"));
+        QDir().mkdir(path);
+        return path;
+    }
 };
