@@ -742,5 +742,5 @@ e2e_expect_fade_levels() {
   [ "$end" -lt 224 ] || e2e_fail "the background is nearly as bright as the picture ($end)"
   [ "$readings" -ge 1 ] || e2e_fail "the picture was never seen after Alt+F4"
   [ -z "$rose" ] || e2e_miss "the picture grew brighter during the fade:$rose"
-  [ "$steps" -ge 3 ] || e2e_miss "the picture did not fade: $steps levels between opaque and the background in $(tr '\n' ' ' <"$1")"
+  [ "$steps" -ge 3 ] || e2e_miss "the picture did not fade: $steps levels between opaque and the background in the readings $(uniq "$1" | tr '\n' ' ')"
 }
