@@ -51,8 +51,10 @@ prompt_focused() { weston_shot && focus_lines | awk '$1 >= 150 { found = 1 } END
 settings_shown() {
   weston_shot && focus_lines | awk '$1 >= 150 { prompt = 1 } $1 >= 60 && $1 < 150 { button = 1 } END { exit !(button && !prompt) }'
 }
-e2e_until 10 prompt_focused || e2e_fail "the name prompt did not show with its edit focused"
+# Weston's window takes the X keyboard first, so that the state waited for
+# is the one the keys meet.
 e2e_focus "$E2E_WESTON"
+e2e_until 10 prompt_focused || e2e_fail "the name prompt did not show with its edit focused"
 xdotool type --delay 120 "Tester"
 xdotool key Return
 e2e_wait_lines "$log" 1 5 || e2e_fail "the name prompt took no name"
