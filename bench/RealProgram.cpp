@@ -19,6 +19,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace bench {
@@ -57,6 +61,30 @@ QString startUps(XServer &server, const QString &exe, const QString &folder, int
     }
     s = Summarize(times);
     return QString();
+}
+
+// Process start to the picture window mapped, and from there to the name
+// prompt mapped (which the picture's three seconds come before); false when
+// either did not show.
+bool startToPrompt(XServer &server, const QString &exe, double &picture, double &prompt)
+{
+    server.forgetEvents();
+    RunningProgram game(server, exe);
+    qulonglong window = 0;
+    Clock::time_point mapped;
+    std::optional<Clock::time_point> pictureAt;
+    while (server.nextMap(10000, window, mapped)) {
+        const QString id = QString::number(window);
+        if (!pictureAt) {
+            if (server.windows(QStringLiteral("^Мигунок$"), game.pid()).contains(id))
+                pictureAt = mapped;
+        } else if (server.windows(QStringLiteral("^Ввод имени$"), game.pid()).contains(id)) {
+            picture = MsBetween(game.started(), *pictureAt);
+            prompt = MsBetween(*pictureAt, mapped);
+            return true;
+        }
+    }
+    return false;
 }
 
 QString copyExe(const QString &exe, const QString &folder)
@@ -161,6 +189,92 @@ void playSession(XServer &server, const QString &exe, const Options &options, Re
                    QStringLiteral("%1 MB").arg(Ms(peak / 1024.0, 1)), peak / 1024.0, 60.0, QStringLiteral("≤ 60 MB"));
 }
 
+bool writeRepeated(const QString &path, const QByteArray &line, qint64 bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray block = line.repeated(int(std::max<qint64>(1, (1 << 20) / line.size())));
+    for (qint64 written = 0; written < bytes; written += block.size())
+        if (file.write(block) != block.size())
+            return false;
+    return true;
+}
+
+// The start beside files that the end-to-end tests put there (where they once
+// limited its time): process start to the picture, and the picture to the
+// name prompt, each against the limit the tests had.
+void hostileStarts(XServer &server, const QString &exe, const Options &options, Report &report)
+{
+    struct Folder
+    {
+        const char *name;
+        std::function<bool(const QString &ini, const QString &log)> fill;
+        double pictureGoalMs;
+    };
+    const QList<Folder> folders = {
+        {"empty folder", [](const QString &, const QString &) { return true; }, 3000},
+        {"50 MB settings file",
+         [](const QString &ini, const QString &) {
+             return writeRepeated(ini, "; filler line of a hand-edited settings file\r\n", 50 << 20);
+         },
+         3000},
+        {"50 MB log",
+         [](const QString &, const QString &log) {
+             return writeRepeated(log, "Old player :> 01.01.2020 10:00:00\r\n", 50 << 20);
+         },
+         3000},
+        {"60 MB of line feeds as settings file",
+         [](const QString &ini, const QString &) { return writeRepeated(ini, "\n", 60 << 20); }, 3000},
+        {"settings file and log are FIFOs",
+         [](const QString &ini, const QString &log) {
+             return ::mkfifo(QFile::encodeName(ini).constData(), 0644) == 0
+                 && ::mkfifo(QFile::encodeName(log).constData(), 0644) == 0;
+         },
+         3000},
+        {"settings file and log are folders",
+         [](const QString &ini, const QString &log) { return QDir().mkdir(ini) && QDir().mkdir(log); }, 3000},
+        {"1 TB sparse settings file and log",
+         [](const QString &ini, const QString &log) {
+             QFile a(ini), b(log);
+             return a.open(QIODevice::WriteOnly) && a.resize(qint64(1) << 40) && b.open(QIODevice::WriteOnly)
+                 && b.resize(qint64(1) << 40);
+         },
+         1000},
+    };
+    const int runs = options.Quick ? 1 : 3;
+    for (const Folder &folder : folders) {
+        QTemporaryDir dir;
+        const QString copy = copyExe(exe, dir.path());
+        const QString ini = dir.filePath(QStringLiteral("Программа.ini"));
+        const QString log = dir.filePath(QStringLiteral("История.txt"));
+        const QString what = QString::fromUtf8(folder.name);
+        std::vector<double> pictures, prompts;
+        for (int i = 0; i < runs; ++i) {
+            for (const QString &path : {ini, log})
+                if (!QFile::remove(path))
+                    QDir(path).removeRecursively();
+            double picture = 0, prompt = 0;
+            if (copy.isEmpty() || !folder.fill(ini, log) || !startToPrompt(server, copy, picture, prompt))
+                break;
+            pictures.push_back(picture);
+            prompts.push_back(prompt);
+        }
+        if (pictures.size() != size_t(runs)) {
+            report.Fail(kPart, what,
+                        QStringLiteral("the folder could not be made, or the picture or prompt did not show"));
+            continue;
+        }
+        const Summary p = Summarize(pictures), q = Summarize(prompts);
+        report.AddGoal(kPart, QStringLiteral("process start → picture mapped, %1, %2 runs").arg(what).arg(p.Count),
+                       QStringLiteral("median %1, max %2 ms").arg(Ms(p.Median, 1), Ms(p.Max, 1)), p.Max,
+                       folder.pictureGoalMs, QStringLiteral("≤ %1 s").arg(folder.pictureGoalMs / 1000));
+        report.AddGoal(kPart, QStringLiteral("picture → name prompt mapped, %1, %2 runs").arg(what).arg(q.Count),
+                       QStringLiteral("median %1, max %2 ms").arg(Ms(q.Median, 1), Ms(q.Max, 1)), q.Max, 4000.0,
+                       QStringLiteral("≤ 3 s + 1 s"));
+    }
+}
+
 }  // namespace
 
 void RunRealProgram(const Options &options, Report &report)
@@ -199,6 +313,7 @@ void RunRealProgram(const Options &options, Report &report)
                    300.0, QStringLiteral("≤ 300 ms"));
 
     playSession(server, exe, options, report);
+    hostileStarts(server, options.Exe, options, report);
 
     // Start-up from a read-only folder against a writable one, both tmpfs.
     const QString part5 = QStringLiteral("5 files");

@@ -403,16 +403,20 @@ TEST_F(GameWindowTest, TheWindowAndItsDialogsAreCentredOnTheScreenEveryTimeTheyA
     // Where a player might have dragged it.
     window.move(area.topLeft());
     window.show();
+    // Centred at the show, and again should the frame turn out to differ:
+    // waited for, with a deadline only against a hang.
+    auto centred = [&offCentre](const QWidget *w) { return offCentre(w).manhattanLength() <= 2; };
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(100);
-    EXPECT_LE(offCentre(&window).manhattanLength(), 2) << offCentre(&window).x() << "," << offCentre(&window).y();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return centred(&window); }, 30000))
+        << offCentre(&window).x() << "," << offCentre(&window).y();
 
     dialog_driver::ModalDeadline deadline;
     for (void (GameWindow::*open)() : {&GameWindow::showSettings, &GameWindow::showHelp}) {
         QList<QPoint> shown;
         for (int opening = 0; opening < 2; ++opening) {
             dialog_driver::WhenModalAppears([&](QWidget *dialog) {
-                QTest::qWait(100);
+                // Whether it got there is checked below, for both showings.
+                static_cast<void>(QTest::qWaitFor([&] { return centred(dialog); }, 30000));
                 shown << offCentre(dialog);
                 dialog->move(area.topLeft());
                 dialog->close();

@@ -5,7 +5,7 @@
 # The real program as a Wayland client of weston (drawn into a window of a
 # private Xvfb, through which xdotool types and clicks): the picture, the name
 # prompt, the keyboard back in the game window after each dialog, a won game,
-# the fade seen in screenshots, exit status 0 and the same files as on X11.
+# the fade read from weston's window, exit status 0 and the same files as on X11.
 # Wayland windows are not X windows: they are found in screenshots of
 # weston's window by their colours.
 set -euo pipefail
@@ -20,14 +20,10 @@ shot="$E2E_TMP/weston.miff"
 weston_shot() { e2e_shot "$shot" "$E2E_WESTON"; }
 
 # The picture: its lime lanes, the widest 204 px.
-picture_shown() {
-  weston_shot
-  read -r _ _ w _ < <(e2e_colour_box "$shot" lime) && [ "$w" -ge 198 ] && [ "$w" -le 206 ]
-}
 start=$(e2e_now_ms)
 e2e_launch "$E2E_DIR" "${E2E_WAYLAND[@]}"
 pid=$E2E_PID
-e2e_until 10 picture_shown || e2e_fail "the picture did not appear"
+e2e_fade_levels "$E2E_WESTON" "$pid" "$E2E_WESTON_BACKGROUND" shown >/dev/null || e2e_fail "the picture did not appear"
 echo "picture seen after $(($(e2e_now_ms) - start)) ms"
 [ -z "$(xdotool search --pid "$pid" 2>/dev/null || true)" ] || e2e_fail "the program made X windows: it is not on Wayland"
 e2e_expect_bytes "$ini" "$E2E_DEFAULT_INI"
@@ -39,8 +35,26 @@ field_shown() {
 }
 e2e_until 20 field_shown || e2e_fail "the game window did not appear"
 echo "game window seen after $(($(e2e_now_ms) - start)) ms"
-sleep 0.5 # the prompt follows the window's first tick
+
+# The style draws a focused edit's frame and a default button's in one blue;
+# an edit is drawn focused only once its window has the keyboard.
+focus_blue='rgb(38,112,158)'
+# focus_lines: the widths of the lines in that blue in the last screenshot.
+focus_lines() {
+  convert "$shot" -alpha off -fill black +opaque "$focus_blue" -fill white -opaque "$focus_blue" \
+    -define connected-components:verbose=true -connected-components 8 null: \
+    | awk '$NF ~ /255,255,255|white/ { split($2, size, "x"); print size[1] }'
+}
+# The name prompt (it follows the game window's first tick), its edit focused.
+prompt_focused() { weston_shot && focus_lines | awk '$1 >= 150 { found = 1 } END { exit !found }'; }
+# The settings dialog: its default button, and no focused edit of the prompt.
+settings_shown() {
+  weston_shot && focus_lines | awk '$1 >= 150 { prompt = 1 } $1 >= 60 && $1 < 150 { button = 1 } END { exit !(button && !prompt) }'
+}
+# Weston's window takes the X keyboard first, so that the state waited for
+# is the one the keys meet.
 e2e_focus "$E2E_WESTON"
+e2e_until 10 prompt_focused || e2e_fail "the name prompt did not show with its edit focused"
 xdotool type --delay 120 "Tester"
 xdotool key Return
 e2e_wait_lines "$log" 1 5 || e2e_fail "the name prompt took no name"
@@ -50,7 +64,7 @@ e2e_player_line "Tester" "$(e2e_text "$log")"
 # OK button holds the focus when it opens), Enter.
 settings_by_keys() {
   xdotool key F5
-  sleep 1
+  e2e_until 3 settings_shown || return 1
   xdotool key Tab Tab Tab ctrl+a
   xdotool type "$1"
   xdotool key Tab ctrl+a
@@ -66,12 +80,11 @@ echo "field: ${fw}x${fh} at $fx,$fy of weston's output"
 [ "$fw" -eq 600 ] && [ "$fh" -eq 500 ] || e2e_fail "the field is ${fw}x${fh}, not 600x500"
 
 # The keyboard is back in the game window the moment the prompt has closed.
-settings_by_keys 3 500
-if ! e2e_wait_lines "$log" 2 3; then
+if ! settings_by_keys 3 500 || ! e2e_wait_lines "$log" 2 3; then
   e2e_miss "F5 right after the name prompt did nothing until the game window was clicked"
   focus_field
-  settings_by_keys 3 500
-  e2e_wait_lines "$log" 2 5 || e2e_fail "F5 opened no settings dialog even after a click on the game window"
+  settings_by_keys 3 500 || e2e_fail "F5 opened no settings dialog even after a click on the game window"
+  e2e_wait_lines "$log" 2 5 || e2e_fail "the settings dialog wrote no line"
 fi
 e2e_expect_bytes "$ini" "$(e2e_settings_text 3 500)"
 
@@ -89,17 +102,11 @@ player=$(e2e_text "$log" | head -n1)
 e2e_expect_bytes "$log" "${player}\n   Параметры: count = 3; interval = 500\r\n   Победа!\r\n"
 
 # The fade: the picture is the one window left; the pointer out of its way.
-background=$(e2e_level "$shot" 0 0 20 10)
-picture_patch() {
-  local x y w h
-  read -r x y w h < <(e2e_colour_box "$1" "$E2E_WESTON_BACKGROUND" 2 not) || return 1
-  [ "$w" -eq 400 ] && [ "$h" -eq 300 ] || return 1
-  echo "$((x + 190)) $((y + 47))"
-}
+record_fade() { e2e_fade_levels "$E2E_WESTON" "$pid" "$E2E_WESTON_BACKGROUND" >"$E2E_TMP/levels"; }
 xdotool mousemove --window "$E2E_WESTON" $((E2E_WESTON_SIZE[0] - 2)) $((E2E_WESTON_SIZE[1] - 2))
-e2e_quit "$pid" e2e_shoot_while "$pid" "$E2E_TMP/shots" "$E2E_WESTON"
+e2e_quit "$pid" record_fade
 echo "ended ${E2E_CLOSE_MS} ms after Alt+F4 with status 0"
-e2e_expect_fade "$E2E_TMP/shots" "$background" picture_patch
+e2e_expect_fade_levels "$E2E_TMP/levels"
 
 e2e_expect_bytes "$ini" "$(e2e_settings_text 3 500)"
 e2e_expect_bytes "$log" "${player}\n   Параметры: count = 3; interval = 500\r\n   Победа!\r\n"

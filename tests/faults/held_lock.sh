@@ -29,10 +29,13 @@ stopped() { [ "$(awk '{print $3}' "/proc/$holder/stat" 2>/dev/null)" = T ]; }
 e2e_until 5 stopped || e2e_fail "the lock holder did not stop"
 ! flock -n -x "$E2E_DIR" true || e2e_fail "the stopped holder does not hold the lock"
 
+# The game plays on at once: the file thread, not the window, waits for the lock.
 e2e_name "$E2E_PID" "$E2E_PROMPT" tester
-# The player's line first meets the store's own short wait for the lock.
-sleep 2
 e2e_win "$E2E_PID" 4
+# What this test is about: the holder keeps the lock a while after both lines
+# were asked for, and meanwhile the file thread tries again and again. A
+# second is long enough for many tries on any machine, and far inside the
+# file thread's 10 s bound, after which it would give both lines up.
 sleep 1
 [ "$(e2e_line_count "$log")" -eq "$lines_before" ] || e2e_fail "a line got in while the lock was held"
 e2e_game "$E2E_PID"

@@ -27,7 +27,10 @@ took=$(($(e2e_now_ms) - start))
 prompt=$(e2e_window --pid "$E2E_PID" "Ввод имени" 60) || e2e_fail "no name prompt"
 e2e_name "$E2E_PID" "$prompt" tester
 e2e_win "$E2E_PID" 4
-sleep 0.3
+# The peak and the bytes read are taken once the victory is at the log's end.
+victory=$(printf '   Победа!\r\n' | iconv -f UTF-8 -t CP1251 | e2e_hex)
+victory_logged() { [ "$(tail -c 12 "$log" | e2e_hex)" = "$victory" ]; }
+e2e_until 5 victory_logged || e2e_fail "no victory line at the log's end: $(tail -c 60 "$log" | od -c)"
 peak_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$E2E_PID/status")
 # Every byte the program read through read() and its kind, fonts and all.
 read_kb=$(( $(awk '/^rchar:/ {print $2}' "/proc/$E2E_PID/io") / 1024 ))

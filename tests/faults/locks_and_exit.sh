@@ -42,20 +42,30 @@ confirm_settings() {
   xdotool key F5
   dialog=$(e2e_window --pid "$1" "$SETTINGS_TITLE" 5) || e2e_fail "F5 opened no settings dialog"
   e2e_focus "$dialog"
-  # The file's values come from the file thread a moment after the dialog opens.
-  sleep 0.5
+  # The dialog shows the game's values from the moment it opens, and the game
+  # was made with the values start-up read once the holder had let the lock
+  # go; the file thread's second reading only shows them again.
   xdotool key Return
   e2e_gone --pid "$1" "$SETTINGS_TITLE" 5 || e2e_fail "Enter did not close the settings dialog"
 }
 
-# no_box_until_end PID: while the program fades out and ends, no window of it
-# carries the program's title (the game window has gone, so it would be a box).
-no_box_until_end() {
-  e2e_gone --pid "$1" "Мигунок" 5 || e2e_fail "the game window did not close"
-  while ! e2e_ended "$1"; do
-    e2e_no_window --pid "$1" "Мигунок" || e2e_fail "a box showed during the fade"
-    sleep 0.1
-  done
+# close_without_box PID: Alt+F4, and while the program fades out and ends,
+# the only window of it that the X server maps is the picture (the game
+# window has gone, so any other would be a box). Every map is reported,
+# however short the box's life.
+close_without_box() {
+  local picture watcher others
+  picture=$(printf '0x%x' "$(e2e_find_picture --hidden "$1")") || e2e_fail "no picture window"
+  /usr/bin/python3 -B "$E2E_SUPPORT/mapped_windows.py" "$1" >"$E2E_TMP/maps" &
+  watcher=$!
+  E2E_PIDS+=("$watcher")
+  e2e_until 5 grep -qx ready "$E2E_TMP/maps" || e2e_fail "the window watcher did not start"
+  e2e_close "$1"
+  wait "$watcher" || e2e_fail "the window watcher failed"
+  e2e_forget "$watcher"
+  grep -qx "$picture" "$E2E_TMP/maps" || e2e_fail "the picture was not mapped for the fade: $(tr '\n' ' ' <"$E2E_TMP/maps")"
+  others=$(grep -vx -e ready -e "$picture" "$E2E_TMP/maps" || true)
+  [ -z "$others" ] || e2e_fail "a box showed during the fade: window(s) $others mapped"
 }
 
 # expect_line FILE TEXT: the log ends with that line.
@@ -87,7 +97,7 @@ e2e_name "$E2E_PID" "$E2E_PROMPT" tester
 e2e_wait_lines "$dir/$E2E_LOG" 1 10 || e2e_fail "no player line"
 hold_lock "$dir" 2
 e2e_settings "$E2E_PID" 9 300
-e2e_close "$E2E_PID" no_box_until_end "$E2E_PID"
+close_without_box "$E2E_PID"
 e2e_expect_bytes "$dir/$E2E_INI" "$(e2e_settings_text 9 300)"
 expect_last_line "$dir/$E2E_LOG" "   Параметры: count = 9; interval = 300"
 echo "$CASE: the change arrived, closed in $E2E_CLOSE_MS ms"

@@ -33,12 +33,12 @@ copy_exe() { cp "$E2E_EXE" "$dir/migunok"; }
 done_case() { passed=$(( passed + 1 )); }
 skip_case() { echo "SKIPPED: $CASE: $1"; skipped+=("$CASE"); }
 
-# A full start and a won game with the default four lanes.
+# A full start and a won game with the default four lanes. Alt+F4 comes
+# straight after the clicks: the X server hands the program the clicks first.
 play_won() {
   e2e_start "$dir" "$@"
   e2e_name "$E2E_PID" "$E2E_PROMPT" tester
   e2e_win "$E2E_PID" 4
-  sleep 0.3
   e2e_close "$E2E_PID"
 }
 

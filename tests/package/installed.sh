@@ -36,26 +36,17 @@ ini="$data/$E2E_INI"
 log="$data/$E2E_LOG"
 as_player=(env -u XDG_DATA_HOME HOME="$home" XDG_RUNTIME_DIR= setpriv --reuid=65534 --regid=65534 --clear-groups --)
 
+# Start-up wrote the settings file, made an empty log, and made the data
+# folder and the folders above it the player's own.
+first_files() {
+  e2e_expect_bytes "$ini" "$E2E_DEFAULT_INI"
+  [ -f "$log" ] && [ ! -s "$log" ] || e2e_fail "the history log was not created empty in $data"
+  for folder in "$home/.local" "$home/.local/share" "$data"; do
+    [ "$(stat -c '%a %u' "$folder")" = "700 65534" ] || e2e_fail "$folder is $(stat -c '%a %u' "$folder")"
+  done
+}
 CASE="first start"
-e2e_start "$(dirname "$exe")" "${as_player[@]}"
-e2e_expect_bytes "$ini" "$E2E_DEFAULT_INI"
-[ -f "$log" ] && [ ! -s "$log" ] || e2e_fail "the history log was not created empty in $data"
-for folder in "$home/.local" "$home/.local/share" "$data"; do
-  [ "$(stat -c '%a %u' "$folder")" = "700 65534" ] || e2e_fail "$folder is $(stat -c '%a %u' "$folder")"
-done
-pid=$E2E_PID
-e2e_name "$pid" "$E2E_PROMPT" tester
-e2e_wait_lines "$log" 1 5 || e2e_fail "no player line"
-e2e_settings "$pid" 3 500
-e2e_wait_lines "$log" 2 5 || e2e_fail "no settings line"
-e2e_expect_bytes "$ini" "$(e2e_settings_text 3 500)"
-e2e_win "$pid" 3
-e2e_wait_lines "$log" 3 5 || e2e_fail "no victory line: $(e2e_text "$log")"
-e2e_close "$pid"
-
-e2e_player_line Tester "$(e2e_text "$log" | sed -n 1p)"
-e2e_expect_bytes "$log" "$(e2e_text "$log" | sed -n 1p)\n   Параметры: count = 3; interval = 500\r\n   Победа!\r\n"
-e2e_expect_bytes "$ini" "$(e2e_settings_text 3 500)"
+e2e_session --files "$data" "$(dirname "$exe")" tester Tester first_files "${as_player[@]}"
 e2e_only_files "$data" "$E2E_INI" "$E2E_LOG"
 [ "$(installed_tree)" = "$tree_before" ] || e2e_fail "the installed tree changed: $(diff <(echo "$tree_before") <(installed_tree) || true)"
 
@@ -67,7 +58,7 @@ e2e_expect_bytes "$ini" "$(e2e_settings_text 3 500)"
 pid=$E2E_PID
 e2e_name "$pid" "$E2E_PROMPT" tester
 e2e_win "$pid" 3
-e2e_expect_won_log "$log" Tester 3
+e2e_expect_won_log "$log" Tester 4
 e2e_close "$pid"
 e2e_only_files "$data" "$E2E_INI" "$E2E_LOG"
 [ "$(installed_tree)" = "$tree_before" ] || e2e_fail "the installed tree changed: $(diff <(echo "$tree_before") <(installed_tree) || true)"

@@ -9,12 +9,12 @@
 #include "platform/Timer.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -153,15 +153,22 @@ TEST(TimerRule, DisabledTimerDoesNotTickAndKeepsItsInterval)
 TEST(TimerRule, KeepsTickingAtItsInterval)
 {
     QObject owner;
-    int ticks = 0;
+    Recorder recorder;
     Timer timer(&owner, 100, true);
-    QObject::connect(&timer, &Timer::timeout, &owner, [&ticks] { ++ticks; });
-    QElapsedTimer clock;
-    clock.start();
+    QObject::connect(&timer, &Timer::timeout, &owner, [&recorder] { recorder.Mark("tick"); });
+    // A plain repeating timer of the same interval and type, started with it:
+    // it falls due with the timer every time, so on a slow machine both are
+    // late together, and between two of its timeouts the timer ticks once.
+    QTimer reference;
+    reference.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&reference, &QTimer::timeout, &owner, [&recorder] { recorder.Mark("reference"); });
+    reference.start(100);
     RunFor(1050);
-    // At most one tick per interval; a loaded machine may deliver fewer.
-    EXPECT_GE(ticks, 2);
-    EXPECT_LE(ticks, clock.elapsed() / 100);
+
+    const QString events = recorder.events.join(' ');
+    EXPECT_GE(recorder.events.count("tick"), 2) << events.toStdString();
+    EXPECT_FALSE(events.contains("tick tick")) << events.toStdString();
+    EXPECT_LE(std::abs(recorder.events.count("tick") - recorder.events.count("reference")), 1) << events.toStdString();
 }
 
 }  // namespace

@@ -218,36 +218,45 @@ e2e_start() {
 }
 
 # e2e_name PID PROMPT TEXT: types the name into the prompt and confirms it.
+# No pause before the first key: the prompt gave its edit the focus before it
+# was mapped, the X server sends the prompt's FocusIn before the keys that
+# follow the focus change, and Qt hands each key to the window whose FocusIn
+# it handled last.
 e2e_name() {
+  /usr/bin/python3 "$E2E_SUPPORT/keymap.py" "$3" || e2e_fail "the name's letters could not be given keys"
   xdotool windowfocus --sync "$2"
-  sleep 0.3 # let the edit take the focus before the first key
   xdotool type --delay 120 "$3"
   xdotool key Return
   e2e_gone --pid "$1" "Ввод имени" 5 || e2e_fail "the name prompt did not close"
 }
 
-# e2e_start_named DIR TYPED WANT CHECK [COMMAND PREFIX...]: a fresh start in DIR
-# (no settings file, no log), CHECK run once the prompt is up, TYPED typed as
-# the name, until the log's player line starts with the Windows-1251 bytes of
-# WANT. xdotool types a letter that is not on the keyboard by remapping a spare
-# key just before it presses it, and now and then the program reads the key
-# before the new mapping: that letter is lost on the way in, not by the
-# program. Only that shape of difference is worth another start, four times
-# at most (a busy machine loses more).
+# e2e_start_named [--files FOLDER] DIR TYPED WANT CHECK [COMMAND PREFIX...]: a
+# fresh start in DIR (no settings file, no log in FOLDER, DIR unless given),
+# CHECK run once the prompt is up, TYPED typed as the name, until the log's
+# player line starts with the Windows-1251 bytes of WANT. e2e_name gives
+# every letter a key of its own before typing (keymap.py), so that xdotool
+# remaps nothing meanwhile; should a letter still be lost on the way in (not
+# by the program), that shape of difference is worth another start, four
+# times at most.
 e2e_start_named() {
-  local dir=$1 typed=$2 want check=$4 attempt got
+  local files='' dir typed want check attempt got
+  if [ "$1" = --files ]; then
+    files=$2
+    shift 2
+  fi
+  dir=$1 typed=$2 check=$4 files=${files:-$1}
   want=$(printf '%s' "$3" | iconv -f UTF-8 -t CP1251 | e2e_hex)
   shift 4
   for attempt in 1 2 3 4 5; do
-    rm -f "$dir/$E2E_INI" "$dir/$E2E_LOG"
+    rm -f "$files/$E2E_INI" "$files/$E2E_LOG"
     e2e_start "$dir" "$@"
     "$check"
     e2e_name "$E2E_PID" "$E2E_PROMPT" "$typed"
-    e2e_wait_lines "$dir/$E2E_LOG" 1 5 || e2e_fail "no player line"
-    got=$(e2e_hex <"$dir/$E2E_LOG")
+    e2e_wait_lines "$files/$E2E_LOG" 1 5 || e2e_fail "no player line"
+    got=$(e2e_hex <"$files/$E2E_LOG")
     got=${got%%203a3e20*} # the name ends at " :> "
     if [ "$attempt" -lt 5 ] && e2e_keys_dropped "$got" "$want"; then
-      echo "xdotool lost a key of the name ($(e2e_text "$dir/$E2E_LOG")); starting again"
+      echo "xdotool lost a key of the name ($(e2e_text "$files/$E2E_LOG")); starting again"
       kill -9 "$E2E_PID"
       wait "$E2E_PID" 2>/dev/null || true
       continue
@@ -312,13 +321,15 @@ e2e_new_game() {
   xdotool key F2
 }
 
-# e2e_win PID LANES: a won game, every click before the lane's next tick.
-# F2 and the clicks go in one xdotool call: started apart, the second
-# process alone could take longer than a delay on a busy machine, and the
-# first click would come after the first tick had darkened the lane.
+# e2e_win PID LANES: a won game: each lane clicked the moment it is drawn lit
+# (read straight from the X server), so that the click lands before the
+# lane's next tick however busy the machine is (short of a stall of a whole
+# delay, which the game would rightly take as a miss).
 e2e_win() {
-  e2e_game "$1"
-  xdotool mousemove --window "$E2E_GAME" 300 300 key F2 click --repeat "$2" --delay 10 1
+  local verdict
+  e2e_new_game "$1"
+  verdict=$(/usr/bin/python3 "$E2E_SUPPORT/lane_click.py" "$E2E_GAME" "$2" win) || e2e_fail "no click on a lit lane was judged"
+  [ "$verdict" = won ] || e2e_fail "a click landed after its lane went dark again ($verdict): the machine stalled for a whole delay"
 }
 
 # e2e_lose PID LANES: a lost game, one click as soon as the first tick has
@@ -392,6 +403,45 @@ E2E_PLAYER_TAIL=' :> \d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d\r$'
 e2e_player_line() {
   printf '%s\n' "$2" | grep -aP "^$1$E2E_PLAYER_TAIL" >/dev/null \
     || e2e_fail "player line wrong: $2 ($(printf '%s\n' "$2" | od -c | head -n 4))"
+}
+
+# e2e_session [--files FOLDER] DIR TYPED WANT CHECK [COMMAND PREFIX...]: one
+# player's whole session, as e2e_start_named starts it, each step checked in
+# the files byte for byte: the player line, the settings 3 and 500, a won and
+# a lost game, then Alt+F4. The fade is stepped, takes at least its 255 steps
+# of 5 ms (a lower bound the program sets; a busy machine only makes it
+# longer), and the program ends with status 0 and writes nothing more.
+e2e_session() {
+  local files=$2 ini log pid player history
+  [ "$1" = --files ] || files=$1
+  ini="$files/$E2E_INI"
+  log="$files/$E2E_LOG"
+  e2e_start_named "$@"
+  pid=$E2E_PID
+  player=$(e2e_text "$log")
+  [ "$1" = --files ] && shift 2
+  e2e_player_line "$3" "$player"
+
+  e2e_settings "$pid" 3 500
+  e2e_wait_lines "$log" 2 5 || e2e_fail "no settings line"
+  e2e_expect_bytes "$ini" "$(e2e_settings_text 3 500)"
+
+  # A won game: three clicks, each before the next tick, are three hits.
+  e2e_win "$pid" 3
+  e2e_wait_lines "$log" 3 5 || e2e_fail "no victory line: $(e2e_text "$log")"
+  # A lost game: a click while the bottom lane is dark.
+  e2e_lose "$pid" 3
+  e2e_wait_lines "$log" 4 5 || e2e_fail "no defeat line: $(e2e_text "$log")"
+  history="${player}\n   Параметры: count = 3; interval = 500\r\n   Победа!\r\n   Поражение! 3 полоса сверху.\r\n"
+  e2e_expect_bytes "$log" "$history"
+
+  e2e_spy_opacity "$pid"
+  e2e_close "$pid"
+  echo "ended ${E2E_CLOSE_MS} ms after Alt+F4 with status 0"
+  [ "$E2E_CLOSE_MS" -ge 1000 ] || e2e_fail "ended after only ${E2E_CLOSE_MS} ms: the fade was cut short"
+  e2e_expect_stepped_fade
+  e2e_expect_bytes "$ini" "$(e2e_settings_text 3 500)"
+  e2e_expect_bytes "$log" "$history"
 }
 
 # --- Hostile folders -------------------------------------------------------------
@@ -589,26 +639,6 @@ e2e_key_opens() {
 # rebuilds the root from the windows itself and so shows no compositing.
 e2e_shot() { import -silent -window "${2:-root}" "$1"; }
 
-# e2e_shoot_while PID FOLDER [WINDOW]: screenshots into FOLDER, named by the
-# moment each was started, until the process has ended (15 s at most). Two
-# take turns, as one screenshot can take longer than a step of what it watches
-# (more only slow the machine and the compositor down).
-e2e_shoot_while() {
-  local pid=$1 dir=$2 window=${3:-root} shooter shooters=()
-  mkdir -p "$dir"
-  for shooter in 0 1; do
-    (
-      deadline=$(($(e2e_now_ms) + 15000))
-      sleep "0.$((shooter * 15))"
-      while ! e2e_ended "$pid" && [ "$(e2e_now_ms)" -lt "$deadline" ]; do
-        e2e_shot "$dir/$(e2e_now_ms).miff" "$window" 2>/dev/null || true
-      done
-    ) &
-    shooters+=("$!")
-  done
-  wait "${shooters[@]}"
-}
-
 # e2e_pixels FILE X,Y...: "red green blue" (0..255) of each point, one a line.
 e2e_pixels() {
   local file=$1 format='' point
@@ -621,11 +651,6 @@ e2e_pixels() {
 
 # e2e_rgb #RRGGBB: "red green blue", as e2e_pixels prints them.
 e2e_rgb() { printf '%d %d %d' "0x${1:1:2}" "0x${1:3:2}" "0x${1:5:2}"; }
-
-# e2e_level FILE X Y WIDTH HEIGHT: the mean brightness (0..255) of that area.
-e2e_level() {
-  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -colorspace gray -format '%[fx:int(255*mean+.5)]' info:
-}
 
 # e2e_colour_box FILE COLOUR [FUZZ% [not]]: "x y width height" of the largest
 # 4-connected area of pixels of that colour (or, with "not", of any other
@@ -661,21 +686,82 @@ e2e_blocky() {
       END { print ink + 0, flat + 0 }'
 }
 
-# e2e_expect_fade FOLDER BACKGROUND PATCH: the screenshots in FOLDER (taken
-# with e2e_shoot_while during the fade) show a white 20x10 patch of the
-# picture going over into the background's level BACKGROUND (0..255) in
-# several steps: at least three distinct levels between the two (in steps of
-# 4 of 255; Xvfb and the compositor draw exactly, so this is no noise). PATCH SHOT prints the patch's "x y" in that screenshot, or fails
-# where the picture is not to be seen. A soft check.
-e2e_expect_fade() {
-  local dir=$1 end=$2 patch=$3 shot x y levels=() steps
-  for shot in "$dir"/*.miff; do
-    read -r x y < <("$patch" "$shot") || continue
-    levels+=("$(e2e_level "$shot" "$x" "$y" 20 10)")
-  done
-  steps=$(printf '%s\n' "${levels[@]}" | awk -v lo=$((end + 4)) '$1 > lo && $1 < 251 { print int($1 / 4) }' | sort -u | wc -l)
-  echo "fade: $(ls "$dir" | wc -l) screenshots, the picture's level in ${#levels[@]}: ${levels[*]}; background $end; $steps intermediate levels"
+# --- The closing fade ----------------------------------------------------------
+
+# The picture's fade is stepped, 255 steps from opaque to gone; each check
+# below asks for several distinct steps, going only down, and never for a
+# number of steps in some time: how many are seen depends on how busy the
+# machine is, that they are there and in order does not.
+
+# An opacity of the X property is LEVEL * this, for LEVEL 0..255.
+E2E_OPACITY_STEP=16843009
+
+# e2e_spy_opacity PID: records each change of the process's picture window's
+# _NET_WM_WINDOW_OPACITY from now until the window is gone (xprop -spy reads
+# the property at each PropertyNotify the X server sends it, so it follows
+# the program's own steps). Returns once the recording provably runs: xprop
+# selects the events only after printing the current value, so the value the
+# window has at the start of the fade (opaque) is set here until xprop has
+# reported it.
+e2e_spy_opacity() {
+  E2E_OPACITY_WINDOW=$(e2e_find_picture --hidden "$1") || e2e_fail "no picture window"
+  E2E_OPACITY_LOG="$E2E_TMP/opacity"
+  xprop -spy -id "$E2E_OPACITY_WINDOW" _NET_WM_WINDOW_OPACITY >"$E2E_OPACITY_LOG" 2>&1 &
+  E2E_OPACITY_PID=$!
+  E2E_PIDS+=("$E2E_OPACITY_PID")
+  e2e_until 5 e2e_has_lines "$E2E_OPACITY_LOG" 1 || e2e_fail "xprop -spy printed nothing"
+  e2e_until 5 e2e_opacity_spied || e2e_fail "xprop -spy reported no change of the opacity"
+}
+e2e_opacity_spied() {
+  xprop -id "$E2E_OPACITY_WINDOW" -f _NET_WM_WINDOW_OPACITY 32c -set _NET_WM_WINDOW_OPACITY $((255 * E2E_OPACITY_STEP))
+  e2e_has_lines "$E2E_OPACITY_LOG" 2
+}
+
+# e2e_expect_stepped_fade: after e2e_spy_opacity and the program's end, the
+# opacities recorded are each one of the 256 levels, never rise, and hold at
+# least three distinct levels between opaque and gone.
+e2e_expect_stepped_fade() {
+  local result between odd rose changes
+  kill "$E2E_OPACITY_PID" 2>/dev/null || true
+  wait "$E2E_OPACITY_PID" 2>/dev/null || true
+  e2e_forget "$E2E_OPACITY_PID"
+  result=$(sed -n 's/^_NET_WM_WINDOW_OPACITY(CARDINAL) = //p' "$E2E_OPACITY_LOG" | awk -v step="$E2E_OPACITY_STEP" '
+    { if ($1 % step != 0) odd = odd " " $1
+      level = $1 / step
+      if (NR > 1 && level > last) rose = rose " " last "->" level
+      last = level
+      if (level > 0 && level < 255 && !(level in seen)) { seen[level] = 1; between++; list = list " " level } }
+    END { printf "%d %s|%s|%s|%d\n", between + 0, list, odd, rose, NR }')
+  IFS='|' read -r between odd rose changes <<<"$result"
+  echo "fade: $changes opacity changes recorded; levels between opaque and gone:${between#* }"
+  [ -z "$odd" ] || e2e_fail "opacities that are none of the 256 levels:$odd"
+  [ -z "$rose" ] || e2e_fail "the opacity rose during the fade:$rose"
+  [ "${between%% *}" -ge 3 ] || e2e_fail "the fade is not stepped: ${between%% *} level(s) between opaque and gone"
+}
+
+# e2e_fade_levels WINDOW PID BACKGROUND: prints, until the process has ended,
+# the mean brightness (0..255) of a patch of the picture's white top lane in
+# the X window WINDOW (weston's), where the picture is the one 400x300 area
+# not of the BACKGROUND colour (#RRGGBB); see fade_levels.py.
+e2e_fade_levels() { /usr/bin/python3 -B "$E2E_SUPPORT/fade_levels.py" "$@"; }
+
+# e2e_expect_fade_levels FILE: the readings of e2e_fade_levels (the
+# background's level on the first line): they never rise by more than a
+# rounding, and show at least three levels (in steps of 4 of 255: weston
+# draws exactly) between opaque and the background. A soft check: the
+# readings are of what reached the screen.
+e2e_expect_fade_levels() {
+  local result end readings steps rose
+  result=$(awk '
+    NR == 1 { end = $1; next }
+    { if (NR > 2 && $1 > last + 2) rose = rose " " last "->" $1
+      last = $1; n++
+      if ($1 > end + 4 && $1 < 251) { bucket = int($1 / 4); if (!(bucket in seen)) { seen[bucket] = 1; steps++ } } }
+    END { printf "%d|%d|%d|%s\n", end, n, steps + 0, rose }' "$1")
+  IFS='|' read -r end readings steps rose <<<"$result"
+  echo "fade: $readings readings of the picture, $steps distinct levels between opaque and the background ($end)"
   [ "$end" -lt 224 ] || e2e_fail "the background is nearly as bright as the picture ($end)"
-  [ "${#levels[@]}" -ge 2 ] || e2e_fail "the picture was in only ${#levels[@]} screenshots after Alt+F4"
-  [ "$steps" -ge 3 ] || e2e_miss "the picture did not fade: $steps intermediate levels in ${levels[*]} (background $end)"
+  [ "$readings" -ge 1 ] || e2e_fail "the picture was never seen after Alt+F4"
+  [ -z "$rose" ] || e2e_miss "the picture grew brighter during the fade:$rose"
+  [ "$steps" -ge 3 ] || e2e_miss "the picture did not fade: $steps levels between opaque and the background in the readings $(uniq "$1" | tr '\n' ' ')"
 }

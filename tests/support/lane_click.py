@@ -1,14 +1,19 @@
 # SPDX-FileCopyrightText: 2026 The Migunok developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-"""lane_click.py WINDOW LANES: clicks the pointer's button 1 the moment the
+"""lane_click.py WINDOW LANES [win]: clicks the pointer's button 1 the moment the
 bottom lane of a LANES-lane game is drawn dark in the X window WINDOW, then
 prints the verdict the game draws on that lane: "miss" (red) or "hit" (green).
+With "win", clicks each lane from the bottom up the moment it is drawn lit
+instead, each after the verdict on the one below, and prints "won", or
+"miss N" should a click still land on a dark lane N (counted from the top).
 
 A screenshot and an image tool take longer than a dark phase on a busy
 machine, so the click would land after the lane had lit again; reading two
 pixels straight from the X server and clicking through XTEST in one process
-takes a few milliseconds. Exits 1 when a wait runs out (only a hang does).
+takes a few milliseconds. Clicks sent at fixed times instead land after a
+tick as soon as the machine is busy. Exits 1 when a wait runs out (only a
+hang does).
 """
 
 import os
@@ -44,30 +49,45 @@ def wait_for(what, check):
 
 def main():
     window_id, lanes = int(sys.argv[1], 0), int(sys.argv[2])
+    win = sys.argv[3:] == ["win"]
     screen = display.Display()
     window = screen.create_resource_object("window", window_id)
-    lane = lanes - 1
 
     # The field starts below the menu bar: its first blue row down the middle
     # is the top lane's top edge, 10 pixels below the field's.
-    def lane_row():
+    def lane_row(lane):
         column = pixels(window, 300, 0, 1, 200)
         return column.index(BLUE) + 36 * lane + 12 if BLUE in column else None
 
-    # Dark: a blue outline, white inside.
-    def dark():
-        y = lane_row()
+    # The lane outlined in blue, and inside WHITE (dark) or BLUE (lit).
+    def drawn(lane, inside):
+        y = lane_row(lane)
         if y is None or pixels(window, 5 + 8 * lane, y, 1, 1) != [BLUE]:
             return None
-        return y if pixels(window, 300, y, 1, 1) == [WHITE] else None
+        return y if pixels(window, 300, y, 1, 1) == [inside] else None
 
-    y = wait_for("the bottom lane drawn dark", dark)
-    xtest.fake_input(screen, X.ButtonPress, 1)
-    xtest.fake_input(screen, X.ButtonRelease, 1)
-    screen.sync()
+    def click():
+        xtest.fake_input(screen, X.ButtonPress, 1)
+        xtest.fake_input(screen, X.ButtonRelease, 1)
+        screen.sync()
 
     verdicts = {RED: "miss", GREEN: "hit"}
-    print(wait_for("a verdict on the bottom lane", lambda: verdicts.get(pixels(window, 300, y, 1, 1)[0])))
+
+    def verdict(y):
+        return wait_for("a verdict on the lane", lambda: verdicts.get(pixels(window, 300, y, 1, 1)[0]))
+
+    if not win:
+        y = wait_for("the bottom lane drawn dark", lambda: drawn(lanes - 1, WHITE))
+        click()
+        print(verdict(y))
+        return
+    for lane in range(lanes - 1, -1, -1):
+        y = wait_for(f"lane {lane + 1} drawn lit", lambda: drawn(lane, BLUE))
+        click()
+        if verdict(y) == "miss":
+            print(f"miss {lane + 1}")
+            return
+    print("won")
 
 
 main()
