@@ -9,6 +9,7 @@
 set -euo pipefail
 
 # How long each stage took, printed at the end, whether it passed or not.
+# Stages that ran beside another one are marked so; their times overlap.
 stage_names=()
 stage_seconds=()
 stage_start=$SECONDS
@@ -20,10 +21,49 @@ stage() {
 print_stages() {
   local i
   echo "test.sh: stage times"
-  for i in "${!stage_names[@]}"; do printf '  %-34s %4d s\n' "${stage_names[$i]}" "${stage_seconds[$i]}"; done
-  printf '  %-34s %4d s\n' "total" "$SECONDS"
+  for i in "${!stage_names[@]}"; do printf '  %-44s %4d s\n' "${stage_names[$i]}" "${stage_seconds[$i]}"; done
+  printf '  %-44s %4d s\n' "total" "$SECONDS"
 }
-trap print_stages EXIT
+# The builds and runs started in the background, each in a process group of
+# its own, are stopped with the script.
+background=()
+logs=$(mktemp -d)
+finish() {
+  local pid
+  for pid in "${background[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+  rm -rf "$logs"
+  print_stages
+}
+trap finish EXIT
+# in_background NAME COMMAND...: runs COMMAND in a process group of its own,
+# its output kept in $logs/NAME and its time in $logs/NAME.time.
+in_background() {
+  local name=$1; shift
+  set -m
+  (
+    start=$SECONDS
+    status=0
+    "$@" >"$logs/$name" 2>&1 || status=$?
+    echo $((SECONDS - start)) >"$logs/$name.time"
+    exit $status
+  ) &
+  set +m
+  background+=($!)
+  last_background=$!
+}
+# wait_background PID NAME STAGE: waits for it, adds its time as STAGE and
+# shows its output; stops the script when it failed.
+wait_background() {
+  local status=0
+  wait "$1" || status=$?
+  stage_names+=("$3")
+  stage_seconds+=("$(cat "$logs/$2.time" 2>/dev/null || echo 0)")
+  cat "$logs/$2"
+  if ((status)); then
+    echo "test.sh: $3 failed" >&2
+    exit "$status"
+  fi
+}
 
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh" test
 stage "set-up"
@@ -55,8 +95,21 @@ stage "licence check"
 slots=$((4 * jobs))
 build_one build -DMIGUNOK_WERROR=ON
 stage "build"
+
+# Most of the tests wait on their program's timers and leave the cores idle:
+# the sanitizer and fuzz builds take them meanwhile, at a lower priority, so
+# that a test that computes comes first. (No test depends on how fast it
+# runs; they hold with two CPU hogs beside them.)
+later_builds() {
+  renice -n 10 -p "$BASHPID" >/dev/null
+  build_one build-asan -DMIGUNOK_SANITIZE=ON -DMIGUNOK_BENCH=OFF -DMIGUNOK_WERROR=ON && build_fuzz build-fuzz
+}
+in_background builds later_builds
+builds=$last_background
 ctest --test-dir "$root/build" --output-on-failure -j"$slots"
 stage "tests"
+wait_background "$builds" builds "sanitizer and fuzz builds (beside the tests)"
+stage "then waiting for those builds"
 
 # Any report stops the test that made it; the suppressions file names the
 # only leaks let through and why. Every test that runs code of ours the
@@ -66,8 +119,9 @@ stage "tests"
 # played game, the compositor and the scale-2 screen (the same code as the
 # fault tests' games, and the offscreen tests at ratio 2), and the package
 # (a copy of the program built without sanitizers, and file checks).
-build_one build-asan -DMIGUNOK_SANITIZE=ON -DMIGUNOK_BENCH=OFF -DMIGUNOK_WERROR=ON
-stage "sanitizer build"
+# The fuzz targets run beside them.
+in_background fuzz "$root/fuzz/run.sh" "$root/build-fuzz" 5
+fuzz=$last_background
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
 LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
@@ -75,8 +129,5 @@ MIGUNOK_TEST_TIME_FACTOR=3 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$slots" \
     -E '^(e2e_play|e2e_compositor|e2e_hidpi|package_.*)_test$'
 stage "sanitizer tests"
-
-build_fuzz build-fuzz
-stage "fuzz build"
-"$root/fuzz/run.sh" "$root/build-fuzz" 5
-stage "fuzz run"
+wait_background "$fuzz" fuzz "fuzz run (beside the sanitizer tests)"
+stage "then waiting for the fuzz run"
