@@ -31,38 +31,56 @@ logs=$(mktemp -d)
 finish() {
   local pid
   for pid in "${background[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+  # The background stages' times, in the order they ended.
+  if [ -f "$logs/times" ]; then
+    while read -r seconds name; do
+      stage_names+=("$name")
+      stage_seconds+=("$seconds")
+    done <"$logs/times"
+  fi
   rm -rf "$logs"
   print_stages
 }
 trap finish EXIT
 # in_background NAME COMMAND...: runs COMMAND in a process group of its own,
-# its output kept in $logs/NAME and its time in $logs/NAME.time.
+# its output kept in $logs/NAME.
 in_background() {
-  local name=$1; shift
+  local name=$1
+  shift
   set -m
-  (
-    start=$SECONDS
-    status=0
-    "$@" >"$logs/$name" 2>&1 || status=$?
-    echo $((SECONDS - start)) >"$logs/$name.time"
-    exit $status
-  ) &
+  "$@" >"$logs/$name" 2>&1 &
   set +m
   background+=($!)
-  last_background=$!
 }
-# wait_background PID NAME STAGE: waits for it, adds its time as STAGE and
-# shows its output; stops the script when it failed.
+# wait_background NAME...: waits for each, shows its output and stops the
+# script when one failed.
 wait_background() {
-  local status=0
-  wait "$1" || status=$?
-  stage_names+=("$3")
-  stage_seconds+=("$(cat "$logs/$2.time" 2>/dev/null || echo 0)")
-  cat "$logs/$2"
+  local i status=0 failed=()
+  for i in "${!background[@]}"; do
+    wait "${background[$i]}" || { status=$?; failed+=("${1:-}"); }
+    cat "$logs/$1"
+    shift
+  done
+  background=()
   if ((status)); then
-    echo "test.sh: $3 failed" >&2
+    echo "test.sh: failed beside the tests: ${failed[*]}" >&2
     exit "$status"
   fi
+}
+# timed NAME COMMAND...: runs COMMAND and notes its time as the stage NAME.
+timed() {
+  local name=$1 start=$SECONDS status=0
+  shift
+  "$@" || status=$?
+  echo "$((SECONDS - start)) $name" >>"$logs/times"
+  return $status
+}
+# niced COMMAND...: runs COMMAND at a lower priority.
+niced() {
+  (
+    renice -n 10 -p "$BASHPID" >/dev/null
+    "$@"
+  )
 }
 
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh" test
@@ -96,38 +114,38 @@ slots=$((4 * jobs))
 build_one build -DMIGUNOK_WERROR=ON
 stage "build"
 
-# Most of the tests wait on their program's timers and leave the cores idle:
-# the sanitizer and fuzz builds take them meanwhile, at a lower priority, so
-# that a test that computes comes first. (No test depends on how fast it
-# runs; they hold with two CPU hogs beside them.)
-later_builds() {
-  renice -n 10 -p "$BASHPID" >/dev/null
-  build_one build-asan -DMIGUNOK_SANITIZE=ON -DMIGUNOK_BENCH=OFF -DMIGUNOK_WERROR=ON && build_fuzz build-fuzz
+# Most of the tests wait on their program's timers and leave the cores idle.
+# The sanitizer and fuzz builds take them meanwhile, at a lower priority so
+# that a test that computes comes first, and their tests and fuzz runs follow
+# each build as soon as it is done, beside the rest. (No test depends on how
+# fast it runs; they hold with two CPU hogs beside them.)
+#
+# The sanitizer tests: any report stops the test that made it; the
+# suppressions file names the only leaks let through and why. Every test that
+# runs code of ours the others do not: the C++ tests, the real program on
+# hostile folders, names and locales (label faults), and the two desktops
+# where the program takes other paths (Wayland, a window manager's frames).
+# Left out: the plain played game, the compositor and the scale-2 screen (the
+# same code as the fault tests' games, and the offscreen tests at ratio 2),
+# and the package (a copy of the program built without sanitizers, and file
+# checks).
+sanitizer_stages() {
+  timed "sanitizer build (beside the tests)" niced build_one build-asan \
+    -DMIGUNOK_SANITIZE=ON -DMIGUNOK_BENCH=OFF -DMIGUNOK_WERROR=ON || return
+  ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
+  LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  MIGUNOK_TEST_TIME_FACTOR=3 \
+    timed "sanitizer tests (beside the tests)" ctest --test-dir "$root/build-asan" --output-on-failure -j"$slots" \
+      -E '^(e2e_play|e2e_compositor|e2e_hidpi|package_.*)_test$'
 }
-in_background builds later_builds
-builds=$last_background
+fuzz_stages() {
+  timed "fuzz build (beside the tests)" niced build_fuzz build-fuzz || return
+  timed "fuzz run (beside the tests)" niced "$root/fuzz/run.sh" "$root/build-fuzz" 5
+}
+in_background sanitizer sanitizer_stages
+in_background fuzz fuzz_stages
 ctest --test-dir "$root/build" --output-on-failure -j"$slots"
 stage "tests"
-wait_background "$builds" builds "sanitizer and fuzz builds (beside the tests)"
-stage "then waiting for those builds"
-
-# Any report stops the test that made it; the suppressions file names the
-# only leaks let through and why. Every test that runs code of ours the
-# others do not: the C++ tests, the real program on hostile folders, names
-# and locales (label faults), and the two desktops where the program takes
-# other paths (Wayland, a window manager's frames). Left out: the plain
-# played game, the compositor and the scale-2 screen (the same code as the
-# fault tests' games, and the offscreen tests at ratio 2), and the package
-# (a copy of the program built without sanitizers, and file checks).
-# The fuzz targets run beside them.
-in_background fuzz "$root/fuzz/run.sh" "$root/build-fuzz" 5
-fuzz=$last_background
-ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
-LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0" \
-UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-MIGUNOK_TEST_TIME_FACTOR=3 \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j"$slots" \
-    -E '^(e2e_play|e2e_compositor|e2e_hidpi|package_.*)_test$'
-stage "sanitizer tests"
-wait_background "$fuzz" fuzz "fuzz run (beside the sanitizer tests)"
-stage "then waiting for the fuzz run"
+wait_background sanitizer fuzz
+stage "then waiting for the sanitizer and fuzz stages"
