@@ -9,6 +9,7 @@
 set -euo pipefail
 
 # How long each stage took, printed at the end, whether it passed or not.
+# Stages that ran beside another one are marked so; their times overlap.
 stage_names=()
 stage_seconds=()
 stage_start=$SECONDS
@@ -20,10 +21,67 @@ stage() {
 print_stages() {
   local i
   echo "test.sh: stage times"
-  for i in "${!stage_names[@]}"; do printf '  %-34s %4d s\n' "${stage_names[$i]}" "${stage_seconds[$i]}"; done
-  printf '  %-34s %4d s\n' "total" "$SECONDS"
+  for i in "${!stage_names[@]}"; do printf '  %-44s %4d s\n' "${stage_names[$i]}" "${stage_seconds[$i]}"; done
+  printf '  %-44s %4d s\n' "total" "$SECONDS"
 }
-trap print_stages EXIT
+# The builds and runs started in the background, each in a process group of
+# its own, are stopped with the script.
+background=()
+logs=$(mktemp -d)
+finish() {
+  local pid
+  for pid in "${background[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+  # The background stages' times, in the order they ended.
+  if [ -f "$logs/times" ]; then
+    while read -r seconds name; do
+      stage_names+=("$name")
+      stage_seconds+=("$seconds")
+    done <"$logs/times"
+  fi
+  rm -rf "$logs"
+  print_stages
+}
+trap finish EXIT
+# in_background NAME COMMAND...: runs COMMAND in a process group of its own,
+# its output kept in $logs/NAME.
+in_background() {
+  local name=$1
+  shift
+  set -m
+  "$@" >"$logs/$name" 2>&1 &
+  set +m
+  background+=($!)
+}
+# wait_background NAME...: waits for each, shows its output and stops the
+# script when one failed.
+wait_background() {
+  local i status=0 failed=()
+  for i in "${!background[@]}"; do
+    wait "${background[$i]}" || { status=$?; failed+=("${1:-}"); }
+    cat "$logs/$1"
+    shift
+  done
+  background=()
+  if ((status)); then
+    echo "test.sh: failed beside the tests: ${failed[*]}" >&2
+    exit "$status"
+  fi
+}
+# timed NAME COMMAND...: runs COMMAND and notes its time as the stage NAME.
+timed() {
+  local name=$1 start=$SECONDS status=0
+  shift
+  "$@" || status=$?
+  echo "$((SECONDS - start)) $name" >>"$logs/times"
+  return $status
+}
+# niced COMMAND...: runs COMMAND at a lower priority.
+niced() {
+  (
+    renice -n 10 -p "$BASHPID" >/dev/null
+    "$@"
+  )
+}
 
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh" test
 stage "set-up"
@@ -55,8 +113,22 @@ stage "licence check"
 slots=$((4 * jobs))
 build_one build -DMIGUNOK_WERROR=ON
 stage "build"
+
+# Most of the tests wait on their program's timers and leave the cores idle.
+# The sanitizer and fuzz builds take them meanwhile, at a lower priority so
+# that a test comes first. The sanitizer tests, which compute more, start
+# only after the normal tests, with the fuzz run beside them, again at a
+# lower priority.
+later_builds() {
+  timed "sanitizer build (beside the tests)" niced build_one build-asan \
+    -DMIGUNOK_SANITIZE=ON -DMIGUNOK_BENCH=OFF -DMIGUNOK_WERROR=ON || return
+  timed "fuzz build (beside the tests)" niced build_fuzz build-fuzz
+}
+in_background builds later_builds
 ctest --test-dir "$root/build" --output-on-failure -j"$slots"
 stage "tests"
+wait_background builds
+stage "then waiting for the sanitizer and fuzz builds"
 
 # Any report stops the test that made it; the suppressions file names the
 # only leaks let through and why. Every test that runs code of ours the
@@ -66,8 +138,7 @@ stage "tests"
 # played game, the compositor and the scale-2 screen (the same code as the
 # fault tests' games, and the offscreen tests at ratio 2), and the package
 # (a copy of the program built without sanitizers, and file checks).
-build_one build-asan -DMIGUNOK_SANITIZE=ON -DMIGUNOK_BENCH=OFF -DMIGUNOK_WERROR=ON
-stage "sanitizer build"
+in_background fuzz timed "fuzz run (beside the sanitizer tests)" niced "$root/fuzz/run.sh" "$root/build-fuzz" 5
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
 LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
@@ -75,8 +146,5 @@ MIGUNOK_TEST_TIME_FACTOR=3 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$slots" \
     -E '^(e2e_play|e2e_compositor|e2e_hidpi|package_.*)_test$'
 stage "sanitizer tests"
-
-build_fuzz build-fuzz
-stage "fuzz build"
-"$root/fuzz/run.sh" "$root/build-fuzz" 5
-stage "fuzz run"
+wait_background fuzz
+stage "then waiting for the fuzz run"
