@@ -52,9 +52,11 @@ settings_shown() {
   weston_shot && focus_lines | awk '$1 >= 150 { prompt = 1 } $1 >= 60 && $1 < 150 { button = 1 } END { exit !(button && !prompt) }'
 }
 # Weston's window takes the X keyboard first, so that the state waited for
-# is the one the keys meet.
+# is the one the keys meet. It is given it again while waiting: with no
+# window manager on the X server, nothing hands it back should it lose it.
 e2e_focus "$E2E_WESTON"
-e2e_until 10 prompt_focused || e2e_fail "the name prompt did not show with its edit focused"
+prompt_focused_in_weston() { xdotool windowfocus "$E2E_WESTON" 2>/dev/null; prompt_focused; }
+e2e_until 10 prompt_focused_in_weston || e2e_fail "the name prompt did not show with its edit focused"
 xdotool type --delay 120 "Tester"
 xdotool key Return
 e2e_wait_lines "$log" 1 5 || e2e_fail "the name prompt took no name"
