@@ -17,10 +17,17 @@ settings=$E2E_SETTINGS_TITLE
 help=$E2E_HELP_TITLE
 
 # e2e_expect_desktop_names STAGE: the soft checks on every mapped window of
-# $pid; at least one must be mapped while the program runs. A window that
-# went away between the search and the reading (the fade ends in the exit)
-# is left out.
+# $pid; at least one must be mapped while the program runs (the window
+# manager unmaps a window for a moment while it takes it in, so that is
+# waited for). A window that went away between the search and the reading
+# (the fade ends in the exit) is left out.
 e2e_expect_desktop_names() {
+  e2e_until 5 desktop_names_once "$1" || e2e_ended "$pid" || e2e_miss "$1: no mapped window"
+}
+
+# desktop_names_once STAGE: the checks on the windows mapped now; false
+# when there is none.
+desktop_names_once() {
   local stage=$1 id props icon name seen=0
   for id in $(xdotool search --onlyvisible --all --pid "$pid" --name '' 2>/dev/null || true); do
     props=$(xprop -id "$id" WM_NAME _NET_WM_NAME _NET_WM_WINDOW_TYPE 2>/dev/null) || continue
@@ -32,7 +39,7 @@ e2e_expect_desktop_names() {
     printf '%s\n' "$props" | grep -q 'Form1' && e2e_miss "$stage: window $id is called Form1"
     printf '%s\n' "$icon" | grep -q ' = ' || e2e_miss "$stage: window $id \"$name\" has no _NET_WM_ICON"
   done
-  [ "$seen" -gt 0 ] || e2e_ended "$pid" || e2e_miss "$stage: no mapped window"
+  [ "$seen" -gt 0 ]
 }
 
 picture_checks() {

@@ -19,6 +19,12 @@ log="$E2E_DIR/$E2E_LOG"
 shot="$E2E_TMP/weston.miff"
 weston_shot() { e2e_shot "$shot" "$E2E_WESTON"; }
 
+# Weston's window holds the X keyboard before the program shows anything.
+# Weston gives a window mapped while its own X window has no keyboard the
+# focus only until the keyboard comes back, and then hands it to the window
+# that held it before: the name prompt would never get the keys.
+e2e_focus "$E2E_WESTON"
+
 # The picture: its lime lanes, the widest 204 px.
 start=$(e2e_now_ms)
 e2e_launch "$E2E_DIR" "${E2E_WAYLAND[@]}"
@@ -51,12 +57,7 @@ prompt_focused() { weston_shot && focus_lines | awk '$1 >= 150 { found = 1 } END
 settings_shown() {
   weston_shot && focus_lines | awk '$1 >= 150 { prompt = 1 } $1 >= 60 && $1 < 150 { button = 1 } END { exit !(button && !prompt) }'
 }
-# Weston's window takes the X keyboard first, so that the state waited for
-# is the one the keys meet. It is given it again while waiting: with no
-# window manager on the X server, nothing hands it back should it lose it.
-e2e_focus "$E2E_WESTON"
-prompt_focused_in_weston() { xdotool windowfocus "$E2E_WESTON" 2>/dev/null; prompt_focused; }
-e2e_until 10 prompt_focused_in_weston || e2e_fail "the name prompt did not show with its edit focused"
+e2e_until 10 prompt_focused || e2e_fail "the name prompt did not show with its edit focused"
 xdotool type --delay 120 "Tester"
 xdotool key Return
 e2e_wait_lines "$log" 1 5 || e2e_fail "the name prompt took no name"
