@@ -10,14 +10,19 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 e2e_begin "$1"
 log="$E2E_DIR/$E2E_LOG"
 
+# A delay far above the settings dialog's range (a hand-edited file's is
+# used as it stands), so that all four presses come within the first,
+# however late a busy machine hands them over.
+e2e_write "$E2E_DIR/$E2E_INI" 'count=4\r\ninterval=5000\r\n'
 e2e_start_named "$E2E_DIR" "Tester" "Tester" true
 pid=$E2E_PID
 e2e_game "$pid"
 # The pointer off the field, so that nothing but the key can be the press.
 xdotool mousemove 0 0
-# Four lanes at 200 ms: each Space before the lane's next tick is a hit.
-xdotool key F2
-xdotool key --delay 40 space space space space
+# A game starts lit, and a hit leaves it lit: four Spaces before the first
+# tick are four hits. One xdotool call, so that no process start comes
+# between them.
+xdotool key --delay 40 F2 space space space space
 e2e_expect_won_log "$log" Tester 0
 e2e_close "$pid"
 e2e_end "e2e keyboard"

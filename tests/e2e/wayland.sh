@@ -93,21 +93,26 @@ e2e_expect_bytes "$ini" "$(e2e_settings_text 3 500)"
 
 # The same right after the settings dialog: F2, then three clicks win.
 xdotool mousemove --window "$E2E_WESTON" $((fx + 300)) $((fy + 450))
-xdotool key F2
-xdotool click --repeat 3 --delay 40 1
+xdotool key F2 click --repeat 3 --delay 40 1
 if ! e2e_wait_lines "$log" 3 3; then
   e2e_miss "F2 right after the settings dialog did nothing until the game window was clicked"
-  xdotool key F2
-  xdotool click --repeat 3 --delay 40 1
+  xdotool key F2 click --repeat 3 --delay 40 1
   e2e_wait_lines "$log" 3 5 || e2e_fail "no victory line even after a click on the game window"
 fi
 player=$(e2e_text "$log" | head -n1)
 e2e_expect_bytes "$log" "${player}\n   Параметры: count = 3; interval = 500\r\n   Победа!\r\n"
 
 # The fade: the picture is the one window left; the pointer out of its way.
-record_fade() { e2e_fade_levels "$E2E_WESTON" "$pid" "$E2E_WESTON_BACKGROUND" >"$E2E_TMP/levels"; }
+# The probe is up before Alt+F4 (it has printed the background's level), so
+# a slow start of it on a busy machine costs no part of the fade.
 xdotool mousemove --window "$E2E_WESTON" $((E2E_WESTON_SIZE[0] - 2)) $((E2E_WESTON_SIZE[1] - 2))
-e2e_quit "$pid" record_fade
+e2e_fade_levels "$E2E_WESTON" "$pid" "$E2E_WESTON_BACKGROUND" >"$E2E_TMP/levels" &
+probe=$!
+E2E_PIDS+=("$probe")
+e2e_until 10 e2e_has_lines "$E2E_TMP/levels" 1 || e2e_fail "the fade probe did not start"
+e2e_quit "$pid"
+wait "$probe" || e2e_fail "the fade probe failed"
+e2e_forget "$probe"
 echo "ended ${E2E_CLOSE_MS} ms after Alt+F4 with status 0"
 e2e_expect_fade_levels "$E2E_TMP/levels"
 

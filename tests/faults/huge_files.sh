@@ -41,6 +41,6 @@ e2e_close "$E2E_PID"
 
 [ "$(stat -c '%s %b' "$ini")" = "$terabyte 0" ] || e2e_fail "the settings file changed: $(stat -c '%s %b' "$ini")"
 tail -c +$((terabyte + 1)) "$log" | iconv -f CP1251 -t UTF-8 >"$E2E_TMP/added"
-grep -qazP '\A\r\nTester :> \d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d\r\n   Победа!\r\n\z' "$E2E_TMP/added" \
+grep -qazP "\\A\\r\\nTester :> \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\\r\\n${E2E_WIN_MISSES}   Победа!\\r\\n\\z" "$E2E_TMP/added" \
   || e2e_fail "the log's end is not the two new lines: $(od -c "$E2E_TMP/added" | head -n 5)"
 echo "huge files: picture after $took ms, peak $((peak_kb / 1024)) MB, $((read_kb / 1024)) MB read"

@@ -132,7 +132,7 @@ echo "$CASE: peak memory at the name prompt ${peak_kb} kB"
 [ "$peak_kb" -le $((100 * 1024)) ] || e2e_fail "peak memory ${peak_kb} kB, over 100 MB"
 e2e_name "$E2E_PID" "$E2E_PROMPT" tester
 e2e_win "$E2E_PID" 4
-e2e_wait_lines "$dir/$E2E_LOG" 2 10 || e2e_fail "no victory line"
+e2e_wait_lines "$dir/$E2E_LOG" $((1 + E2E_WIN_LINES)) 10 || e2e_fail "no victory line"
 peak_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$E2E_PID/status")
 [ "$peak_kb" -le $((100 * 1024)) ] || e2e_fail "peak memory ${peak_kb} kB, over 100 MB"
 e2e_close "$E2E_PID"

@@ -15,7 +15,7 @@ log="$E2E_DIR/$E2E_LOG"
 # The first position takes a capital, the rest small letters.
 e2e_start_named "$E2E_DIR" "αΒγ жУк 名前 AB😀" '??? жук ?? ab?' :
 e2e_win "$E2E_PID" 4
-e2e_wait_lines "$log" 2 5 || e2e_fail "no player and victory lines: $(e2e_text "$log")"
+e2e_wait_lines "$log" $((1 + E2E_WIN_LINES)) 5 || e2e_fail "no player and victory lines: $(e2e_text "$log")"
 e2e_close "$E2E_PID"
 
 expected_start=$(printf '??? жук ?? ab? :> ' | iconv -f UTF-8 -t CP1251 | e2e_hex)

@@ -65,7 +65,8 @@ CASE="copy A"; e2e_win "$pid_a" 3
 CASE="copy B"; e2e_lose "$pid_b" 5
 CASE="two copies"
 
-e2e_wait_lines "$log" 6 10 || e2e_fail "the log did not get all six lines: $(e2e_text "$log")"
+lines=$((5 + E2E_WIN_LINES))
+e2e_wait_lines "$log" "$lines" 10 || e2e_fail "the log did not get all $lines lines: $(e2e_text "$log")"
 CASE="copy A"; e2e_close "$pid_a"
 CASE="copy B"; e2e_close "$pid_b"
 CASE="two copies"
@@ -81,7 +82,7 @@ cmp -s "$ini" "$E2E_TMP/valid-b" || e2e_fail "the settings file does not end wit
 
 # Every line of both, each once, with CR LF.
 text=$(e2e_text "$log")
-[ "$(tr -cd '\r' <"$log" | wc -c)" -eq 6 ] && [ "$(e2e_line_count "$log")" -eq 6 ] \
+[ "$(tr -cd '\r' <"$log" | wc -c)" -eq "$lines" ] && [ "$(e2e_line_count "$log")" -eq "$lines" ] \
   || e2e_fail "the log's line ends are wrong: $(od -c "$log" | head)"
 for name in Alpha Beta; do
   [ "$(printf '%s\n' "$text" | grep -caP "^${name}${E2E_PLAYER_TAIL}")" -eq 1 ] \

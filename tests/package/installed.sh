@@ -53,12 +53,13 @@ e2e_only_files "$data" "$E2E_INI" "$E2E_LOG"
 # Three lanes won with three clicks: the saved lane count was read back (with
 # the default four, the third click leaves the game running).
 CASE="second start"
+lines_before=$(e2e_line_count "$log")
 e2e_start "$(dirname "$exe")" "${as_player[@]}"
 e2e_expect_bytes "$ini" "$(e2e_settings_text 3 500)"
 pid=$E2E_PID
 e2e_name "$pid" "$E2E_PROMPT" tester
 e2e_win "$pid" 3
-e2e_expect_won_log "$log" Tester 4
+e2e_expect_won_log "$log" Tester "$lines_before"
 e2e_close "$pid"
 e2e_only_files "$data" "$E2E_INI" "$E2E_LOG"
 [ "$(installed_tree)" = "$tree_before" ] || e2e_fail "the installed tree changed: $(diff <(echo "$tree_before") <(installed_tree) || true)"

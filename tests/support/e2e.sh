@@ -323,13 +323,27 @@ e2e_new_game() {
 
 # e2e_win PID LANES: a won game: each lane clicked the moment it is drawn lit
 # (read straight from the X server), so that the click lands before the
-# lane's next tick however busy the machine is (short of a stall of a whole
-# delay, which the game would rightly take as a miss).
+# lane's next tick however busy the machine is, short of a stall of a whole
+# delay. Such a stall makes the click a miss, and the game rightly lost: its
+# defeat line is kept in E2E_WIN_MISSES (as e2e_expect_bytes takes text) and
+# a new game started, up to five. E2E_WIN_LINES counts the lines the games
+# logged: the defeats and the victory.
+E2E_WIN_MISSES=""
+E2E_WIN_LINES=1
 e2e_win() {
-  local verdict
-  e2e_new_game "$1"
-  verdict=$(/usr/bin/python3 "$E2E_SUPPORT/lane_click.py" "$E2E_GAME" "$2" win) || e2e_fail "no click on a lit lane was judged"
-  [ "$verdict" = won ] || e2e_fail "a click landed after its lane went dark again ($verdict): the machine stalled for a whole delay"
+  local attempt verdict
+  E2E_WIN_MISSES=""
+  E2E_WIN_LINES=1
+  for attempt in 1 2 3 4 5; do
+    e2e_new_game "$1"
+    verdict=$(/usr/bin/python3 "$E2E_SUPPORT/lane_click.py" "$E2E_GAME" "$2" win) || e2e_fail "no click on a lit lane was judged"
+    [ "$verdict" = won ] && return 0
+    [[ $verdict =~ ^miss\ ([0-9]+)$ ]] || e2e_fail "lane_click.py said: $verdict"
+    echo "a click landed after its lane went dark again ($verdict, attempt $attempt): the machine stalled for a whole delay; a new game"
+    E2E_WIN_MISSES+="   Поражение! ${BASH_REMATCH[1]} полоса сверху.\r\n"
+    E2E_WIN_LINES=$((E2E_WIN_LINES + 1))
+  done
+  e2e_fail "five games in a row were lost to late clicks"
 }
 
 # e2e_lose PID LANES: a lost game, one click as soon as the first tick has
@@ -385,15 +399,16 @@ e2e_quit() {
 }
 
 # e2e_expect_won_log FILE NAME_PATTERN OLD_LINES: the log holds OLD_LINES lines
-# it had before, the player line and the victory, each ending in CR LF.
+# it had before, the player line, the lines of e2e_win's games and nothing
+# more, each ending in CR LF.
 e2e_expect_won_log() {
-  local file=$1 name=$2 old=$3 text
-  e2e_wait_lines "$file" $((old + 2)) 5 || e2e_fail "the log did not get its lines: $(e2e_text "$file" | tail -n 3)"
-  text=$(e2e_text "$file" | tail -n 2)
+  local file=$1 name=$2 old=$3 added=$((1 + E2E_WIN_LINES)) text
+  e2e_wait_lines "$file" $((old + added)) 5 || e2e_fail "the log did not get its lines: $(e2e_text "$file" | tail -n "$added")"
+  text=$(e2e_text "$file" | tail -n "$added")
   e2e_player_line "$name" "$(printf '%s\n' "$text" | head -n1)"
-  [ "$(printf '%s\n' "$text" | tail -n1)" = $'   Победа!\r' ] || e2e_fail "no victory line: $text"
-  [ "$(e2e_line_count "$file")" -eq $((old + 2)) ] || e2e_fail "the log has extra lines"
-  [ "$(tr -cd '\r' <"$file" | wc -c)" -eq $((old + 2)) ] || e2e_fail "a line end is not CR LF"
+  [ "$(printf '%s\n' "$text" | tail -n +2)" = "$(printf '%b' "${E2E_WIN_MISSES}   Победа!\r")" ] || e2e_fail "no victory line: $text"
+  [ "$(e2e_line_count "$file")" -eq $((old + added)) ] || e2e_fail "the log has extra lines"
+  [ "$(tr -cd '\r' <"$file" | wc -c)" -eq $((old + added)) ] || e2e_fail "a line end is not CR LF"
 }
 
 # The player line of a log: name, " :> ", date and time, CR.
@@ -428,11 +443,11 @@ e2e_session() {
 
   # A won game: three clicks, each before the next tick, are three hits.
   e2e_win "$pid" 3
-  e2e_wait_lines "$log" 3 5 || e2e_fail "no victory line: $(e2e_text "$log")"
+  e2e_wait_lines "$log" $((2 + E2E_WIN_LINES)) 5 || e2e_fail "no victory line: $(e2e_text "$log")"
   # A lost game: a click while the bottom lane is dark.
   e2e_lose "$pid" 3
-  e2e_wait_lines "$log" 4 5 || e2e_fail "no defeat line: $(e2e_text "$log")"
-  history="${player}\n   Параметры: count = 3; interval = 500\r\n   Победа!\r\n   Поражение! 3 полоса сверху.\r\n"
+  e2e_wait_lines "$log" $((3 + E2E_WIN_LINES)) 5 || e2e_fail "no defeat line: $(e2e_text "$log")"
+  history="${player}\n   Параметры: count = 3; interval = 500\r\n${E2E_WIN_MISSES}   Победа!\r\n   Поражение! 3 полоса сверху.\r\n"
   e2e_expect_bytes "$log" "$history"
 
   e2e_spy_opacity "$pid"

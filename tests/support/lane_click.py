@@ -7,6 +7,10 @@ prints the verdict the game draws on that lane: "miss" (red) or "hit" (green).
 With "win", clicks each lane from the bottom up the moment it is drawn lit
 instead, each after the verdict on the one below, and prints "won", or
 "miss N" should a click still land on a dark lane N (counted from the top).
+A lane is clicked only when it was seen dark just before it was seen lit, so
+that the click comes at the start of its lit phase, not at the end of it
+after the reader was held up; it blinks until it is clicked, so waiting for
+the next lit phase costs nothing but the time.
 
 A screenshot and an image tool take longer than a dark phase on a busy
 machine, so the click would land after the lane had lit again; reading two
@@ -26,6 +30,11 @@ from Xlib.ext import xtest
 
 BLUE, WHITE, RED, GREEN = 0x0000FF, 0xFFFFFF, 0xFF0000, 0x00FF00
 HANG_SECONDS = 60 * int(os.environ.get("MIGUNOK_TEST_TIME_FACTOR", "1"))
+# Far less than the shortest delay a test plays with (about 150 ms), so that
+# a lane seen dark and then lit this soon after leaves a click most of its
+# lit phase; after this many lit phases seen too late it is clicked anyway.
+FRESH_SECONDS = 0.04
+LATE_PHASES = 5
 
 
 def pixels(window, x, y, width, height):
@@ -81,8 +90,32 @@ def main():
         click()
         print(verdict(y))
         return
+
+    # The first lit reading of the lane, taken so soon after a dark one that
+    # most of the lit phase is left.
+    def lit_phase_begun(lane):
+        deadline = time.monotonic() + HANG_SECONDS
+        late = 0
+        while time.monotonic() < deadline:
+            y = wait_for(f"lane {lane + 1} drawn dark", lambda: drawn(lane, WHITE))
+            dark_asked = time.monotonic()
+            inside = WHITE
+            while inside == WHITE and time.monotonic() < deadline:
+                time.sleep(0.002)
+                asked = time.monotonic()
+                inside = pixels(window, 300, y, 1, 1)[0]
+                if inside == WHITE:
+                    dark_asked = asked
+            if inside != BLUE:
+                continue
+            if time.monotonic() - dark_asked <= FRESH_SECONDS or late >= LATE_PHASES:
+                return y
+            late += 1
+        print(f"lane_click.py: lane {lane + 1} was never seen lit", file=sys.stderr)
+        sys.exit(1)
+
     for lane in range(lanes - 1, -1, -1):
-        y = wait_for(f"lane {lane + 1} drawn lit", lambda: drawn(lane, BLUE))
+        y = lit_phase_begun(lane)
         click()
         if verdict(y) == "miss":
             print(f"miss {lane + 1}")
