@@ -7,5 +7,5 @@
 # minutes; ./bench.sh --quick runs every part once on a tiny setting.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh" test
-build_one build
+build_one build "${hardened_options[@]}"
 exec "$root/build/bench/migunok_bench" "$@"

@@ -111,7 +111,7 @@ stage "licence check"
 # Four job slots a core: a computing test takes four (PROCESSORS in
 # tests/CMakeLists.txt), an end-to-end test, which mostly waits, two.
 slots=$((4 * jobs))
-build_one build -DMIGUNOK_WERROR=ON
+build_one build -DMIGUNOK_WERROR=ON "${hardened_options[@]}"
 stage "build"
 
 # Most of the tests wait on their program's timers and leave the cores idle.

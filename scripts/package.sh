@@ -13,14 +13,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh" package >&2
 dir=${1:-$root/build-deb}
 shift || true
-# dpkg-buildflags as a Debian package build sees them, with every hardening
-# feature on: fortified functions, the stack protector, a read-only
-# relocation table bound at start (-z relro -z now); the compiler makes a
-# position-independent executable by default. The source folder's path is
-# cut out of the debugging data.
-flags() { (cd "$root" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); }
-cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
+# Debian's hardening flags: see hardened_options in scripts/setup.sh.
+cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${hardened_options[@]}" \
   -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR:PATH=games \
   -DMIGUNOK_TESTS=OFF -DMIGUNOK_BENCH=OFF "$@" >/dev/null
 cmake --build "$dir" -j"$(nproc 2>/dev/null || echo 2)" >/dev/null

@@ -79,6 +79,20 @@ else
   set_options=(-DMIGUNOK_TESTS=OFF -DMIGUNOK_BENCH=OFF)
 fi
 
+# The flags Debian builds its packages with, every hardening feature on:
+# fortified functions, the stack protector, a read-only relocation table bound
+# at start (-z relro -z now); the compiler makes a position-independent
+# executable by default. The source folder's path is cut out of the debugging
+# data. scripts/package.sh builds the package with them; the tests' build
+# takes them too, so that the tests run the program as it is packaged and the
+# package's build finds every object of the game in the compiler cache.
+hardened_options=()
+if [ "$setup_for" != play ]; then
+  debian_flags() { (cd "$root" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); }
+  hardened_options=(-DCMAKE_CXX_FLAGS="$(debian_flags CPPFLAGS) $(debian_flags CXXFLAGS)"
+                    -DCMAKE_EXE_LINKER_FLAGS="$(debian_flags LDFLAGS)")
+fi
+
 # build_one DIR [cmake options...]; BUILD_TARGET=NAME builds that target only.
 build_one() {
   local dir=$1; shift

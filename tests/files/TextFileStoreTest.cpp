@@ -184,7 +184,7 @@ TEST(SaveLines, NeverReplacesWhatIsNotAWritableFile)
     EXPECT_EQ(appendLine(dir.File("ro.txt"), "new").error(), FileError::ReadOnlyFile);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("ro.txt")), "read-only\r\n");
 
-    ::symlink("target.txt", QFile::encodeName(dir.File("link.txt")).constData());
+    ASSERT_EQ(::symlink("target.txt", QFile::encodeName(dir.File("link.txt")).constData()), 0);
     EXPECT_EQ(saveLines(Lines({"new"}), dir.File("link.txt")).error(), FileError::NotAFile);
     EXPECT_EQ(appendLine(dir.File("link.txt"), "new").error(), FileError::NotAFile);
     EXPECT_EQ(createFileIfMissing(dir.File("LINK.txt")).error(), FileError::NotAFile);

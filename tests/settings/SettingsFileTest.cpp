@@ -97,7 +97,7 @@ TEST(RebuildSettingsFile, SomethingUnreadableUnderTheNameIsNeverWritten)
         {"symlink to a settings file",
          [](const TempDir &d) {
              TempDir::WriteBytes(d.File("real.ini"), "count=11\r\n");
-             ::symlink("real.ini", QFile::encodeName(d.File(kName)).constData());
+             ASSERT_EQ(::symlink("real.ini", QFile::encodeName(d.File(kName)).constData()), 0);
          }},
         {"folder", [](const TempDir &d) { QDir().mkdir(d.File(kName)); }},
     };
