@@ -37,7 +37,7 @@ double startToPicture(XServer &server, const QString &exe)
     RunningProgram game(server, exe);
     qulonglong window = 0;
     Clock::time_point mapped;
-    while (server.nextMap(10000, window, mapped)) {
+    while (server.nextMap(kHangMs, window, mapped)) {
         const QStringList ids = server.windows(QStringLiteral("^Мигунок$"), game.pid());
         if (ids.contains(QString::number(window)))
             return MsBetween(game.started(), mapped);
@@ -73,7 +73,7 @@ bool startToPrompt(XServer &server, const QString &exe, double &picture, double 
     qulonglong window = 0;
     Clock::time_point mapped;
     std::optional<Clock::time_point> pictureAt;
-    while (server.nextMap(10000, window, mapped)) {
+    while (server.nextMap(kHangMs, window, mapped)) {
         const QString id = QString::number(window);
         if (!pictureAt) {
             if (server.windows(QStringLiteral("^Мигунок$"), game.pid()).contains(id))
@@ -127,7 +127,7 @@ void playSession(XServer &server, const QString &exe, const Options &options, Re
 {
     const QString part6 = QStringLiteral("6 idle");
     RunningProgram game(server, exe);
-    const QString prompt = server.waitWindow(QStringLiteral("^Ввод имени$"), 20000, game.pid());
+    const QString prompt = server.waitWindow(QStringLiteral("^Ввод имени$"), kHangMs, game.pid());
     if (prompt.isEmpty()) {
         report.Fail(kPart, QStringLiteral("session"), QStringLiteral("the name prompt did not appear"));
         return;
@@ -136,8 +136,8 @@ void playSession(XServer &server, const QString &exe, const Options &options, Re
     QThread::msleep(300);
     server.xdotool({"type", "--delay", "60", "Bench"});
     server.xdotool({"key", "Return"});
-    const QString window = server.waitWindow(QStringLiteral("^Мигунок$"), 5000, game.pid());
-    if (window.isEmpty() || !server.waitGone(QStringLiteral("^Ввод имени$"), 5000, game.pid())) {
+    const QString window = server.waitWindow(QStringLiteral("^Мигунок$"), kHangMs, game.pid());
+    if (window.isEmpty() || !server.waitGone(QStringLiteral("^Ввод имени$"), kHangMs, game.pid())) {
         report.Fail(kPart, QStringLiteral("session"), QStringLiteral("the game window did not appear"));
         return;
     }
@@ -161,18 +161,18 @@ void playSession(XServer &server, const QString &exe, const Options &options, Re
     const QString helpTitle = QStringLiteral("^Справка по программе");
     server.xdotool({"windowfocus", "--sync", window});
     server.xdotool({"key", "F5"});
-    const QString settings = server.waitWindow(settingsTitle, 5000, game.pid());
+    const QString settings = server.waitWindow(settingsTitle, kHangMs, game.pid());
     if (!settings.isEmpty()) {
         server.xdotool({"windowfocus", "--sync", settings});
         server.xdotool({"key", "Return"});
     }
-    const bool settingsDone = !settings.isEmpty() && server.waitGone(settingsTitle, 5000, game.pid());
+    const bool settingsDone = !settings.isEmpty() && server.waitGone(settingsTitle, kHangMs, game.pid());
     server.xdotool({"windowfocus", "--sync", window});
     server.xdotool({"key", "F1"});
-    const QString help = server.waitWindow(helpTitle, 5000, game.pid());
+    const QString help = server.waitWindow(helpTitle, kHangMs, game.pid());
     if (!help.isEmpty())
         server.xdotool({"mousemove", "--window", help, "48", "380", "click", "1"});
-    const bool helpDone = !help.isEmpty() && server.waitGone(helpTitle, 5000, game.pid());
+    const bool helpDone = !help.isEmpty() && server.waitGone(helpTitle, kHangMs, game.pid());
     // A game with the default four lanes and 200 ms: four quick clicks win it.
     server.xdotool({"windowfocus", "--sync", window});
     server.xdotool({"mousemove", "--window", window, "300", "300"});

@@ -14,6 +14,11 @@ namespace bench {
 
 using Clock = std::chrono::steady_clock;
 
+// How long a wait for the program, its windows or a tool lasts: only a hang
+// runs it out, however busy the machine is (the smoke test runs the
+// benchmark beside the other tests).
+constexpr int kHangMs = 60'000;
+
 inline double MsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();

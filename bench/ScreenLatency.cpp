@@ -31,6 +31,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #if MIGUNOK_BENCH_SCREEN
 // Last: Xlib's macros (None, Bool, Status...) would clash with Qt's names.
@@ -165,7 +166,7 @@ public:
         }
         settings.close();
         m_program = std::make_unique<RunningProgram>(server, exe);
-        const QString prompt = server.waitWindow(QStringLiteral("^Ввод имени$"), 20000, m_program->pid());
+        const QString prompt = server.waitWindow(QStringLiteral("^Ввод имени$"), kHangMs, m_program->pid());
         if (prompt.isEmpty()) {
             error = QStringLiteral("the name prompt did not appear");
             return false;
@@ -174,8 +175,8 @@ public:
         QThread::msleep(300);
         server.xdotool({"type", "--delay", "60", "Probe"});
         server.xdotool({"key", "Return"});
-        const QString game = server.waitWindow(QStringLiteral("^Мигунок$"), 5000, m_program->pid());
-        if (game.isEmpty() || !server.waitGone(QStringLiteral("^Ввод имени$"), 5000, m_program->pid())) {
+        const QString game = server.waitWindow(QStringLiteral("^Мигунок$"), kHangMs, m_program->pid());
+        if (game.isEmpty() || !server.waitGone(QStringLiteral("^Ввод имени$"), kHangMs, m_program->pid())) {
             error = QStringLiteral("the game window did not appear");
             return false;
         }
@@ -433,6 +434,8 @@ void runScreenLatency(const Options &options, Report &report)
     if (!haveCompositor)
         report.Skip(kPart, QStringLiteral("xcompmgr is not installed: no figures with a compositor"));
 
+    // Each setting starts the program anew; the quick run takes one delay.
+    const std::vector<int> intervals = options.Quick ? std::vector<int> {200} : std::vector<int> {10, 200};
     for (const bool compositor : {false, true}) {
         if (compositor && !haveCompositor)
             continue;
@@ -447,13 +450,13 @@ void runScreenLatency(const Options &options, Report &report)
             manager.setStandardOutputFile(QProcess::nullDevice());
             manager.setStandardErrorFile(QProcess::nullDevice());
             manager.start(findTool("xcompmgr"), {});
-            if (!manager.waitForStarted(5000)) {
+            if (!manager.waitForStarted(kHangMs)) {
                 report.Fail(kPart, QStringLiteral("xcompmgr"), QStringLiteral("did not start"));
                 continue;
             }
             QThread::msleep(500);
         }
-        for (const int interval : {10, 200}) {
+        for (const int interval : intervals) {
             QTemporaryDir dir;
             const QString exe = copyExe(options.Exe, dir.path());
             if (exe.isEmpty()) {
@@ -464,7 +467,7 @@ void runScreenLatency(const Options &options, Report &report)
         }
         // The same presses with every disk flush of the program slow: the
         // red lane must not wait for the history line.
-        for (const int interval : {10, 200}) {
+        for (const int interval : intervals) {
             if (compositor)
                 break;
             QTemporaryDir dir;
@@ -486,7 +489,7 @@ void runScreenLatency(const Options &options, Report &report)
                         QStringLiteral("presses with the files on tmpfs: cannot mount a tmpfs here (needs root)"));
             continue;
         }
-        for (const int interval : {10, 200}) {
+        for (const int interval : intervals) {
             const QString exe = copyExe(options.Exe, mountDir.path());
             measure(server, exe, {interval, false, QStringLiteral("tmpfs")}, false, options, report, mountDir.path());
             QFile::remove(exe);

@@ -243,7 +243,7 @@ public:
             findTool("flock"),
             {"-x", m_folder, "sh", "-c",
              m_quick ? QStringLiteral("echo held; exec sleep 0.3") : QStringLiteral("echo held; exec sleep 5")});
-        return m_holder->waitForReadyRead(5000) && m_holder->readAllStandardOutput().startsWith("held");
+        return m_holder->waitForReadyRead(kHangMs) && m_holder->readAllStandardOutput().startsWith("held");
     }
     bool over() const { return !m_holder || m_holder->state() == QProcess::NotRunning; }
 

@@ -79,7 +79,7 @@ void RunTicks(const Options &options, Report &report)
         timer->setEnabled(true);
         plain->start(ms);
     }
-    QTimer::singleShot(3 * 200 * (ticks + 1) + 5000, &loop, [&] {
+    QTimer::singleShot(3 * 200 * (ticks + 1) + kHangMs, &loop, [&] {
         report.Fail(part, QStringLiteral("ticks"), QStringLiteral("the timers did not finish in time"));
         loop.quit();
     });

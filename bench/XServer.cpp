@@ -54,10 +54,10 @@ bool XServer::start()
     // of the program, and xdotool's short visits count as clients.
     m_xvfb.setStandardErrorFile(QProcess::nullDevice());
     m_xvfb.start(findTool("Xvfb"), {"-displayfd", "1", "-noreset", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    if (!m_xvfb.waitForStarted(5000))
+    if (!m_xvfb.waitForStarted(kHangMs))
         return false;
     QByteArray out;
-    waitUntil(10000, [&] {
+    waitUntil(kHangMs, [&] {
         m_xvfb.waitForReadyRead(200);
         out += m_xvfb.readAllStandardOutput();
         return out.contains('\n');
@@ -74,7 +74,7 @@ bool XServer::start()
     m_xev.setProcessEnvironment(m_environment);
     m_xev.setStandardErrorFile(QProcess::nullDevice());
     m_xev.start(findTool("xev"), {"-root", "-event", "substructure"});
-    if (!m_xev.waitForStarted(5000))
+    if (!m_xev.waitForStarted(kHangMs))
         return false;
     // xev says nothing when it is ready; give it time to connect.
     QThread::msleep(500);
@@ -186,8 +186,8 @@ SlowDiskFlushes::SlowDiskFlushes(qint64 pid, int delayMs)
                     QStringLiteral("inject=fdatasync:delay_enter=%1").arg(qint64(delayMs) * 1000), "-p",
                     QString::number(pid)});
     const auto attached = [&] { return m_strace.state() == QProcess::Running && traced(pid); };
-    if (!m_strace.waitForStarted(5000)
-        || !waitUntil(5000, [&] { return attached() || m_strace.state() != QProcess::Running; }) || !attached())
+    if (!m_strace.waitForStarted(kHangMs)
+        || !waitUntil(kHangMs, [&] { return attached() || m_strace.state() != QProcess::Running; }) || !attached())
         m_error = QStringLiteral("strace could not attach (no ptrace here?)");
 }
 
