@@ -72,6 +72,10 @@ export CCACHE_NOHASHDIR=true
 # The tests' precompiled header: ccache caches what includes it only when told
 # that the header's macros and time stamps may be trusted.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# Debian's flags (below) map the clone's path to "." in what the compiler
+# writes, so an object is the same whatever folder it was built in; hashing
+# the option's path would only keep another clone from reusing it.
+export CCACHE_IGNOREOPTIONS='-ffile-prefix-map=*'
 # Without the test tools the tests and benchmarks are not configured at all.
 if [ "$setup_for" = test ]; then
   set_options=(-DMIGUNOK_TESTS=ON -DMIGUNOK_BENCH=ON)
