@@ -9,6 +9,12 @@ set -euo pipefail
 build=$(readlink -f "$1")
 seconds=${2:-5}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# The file targets write, flush and rename a file for every input, and on a
+# disk every flush waits for it; in memory (a tmpfs, where a flush costs
+# nothing) they try more than twice as many inputs in the same time.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 artifacts="$build/fuzz-artifacts"
