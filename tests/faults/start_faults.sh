@@ -148,7 +148,16 @@ row_unreadable() {
     hand_files
     chmod 000 "$dir/$INI" "$dir/$LOG"
     ini_before=$(e2e_describe "$dir/$INI"); log_before=$(e2e_describe "$dir/$LOG")
-    play_won env HOME="$dir" XDG_RUNTIME_DIR= setpriv --reuid=65534 --regid=65534 --clear-groups --
+    # That player may not reach the clone (a home folder of mode 700), where
+    # a sanitizer build's leak checker finds its suppressions: a copy goes
+    # where the player can read it.
+    lsan=${LSAN_OPTIONS:-}
+    if [[ $lsan =~ suppressions=([^:]*) ]]; then
+      cp "${BASH_REMATCH[1]}" "$E2E_TMP/lsan.supp"
+      chmod 644 "$E2E_TMP/lsan.supp"
+      lsan=${lsan/"${BASH_REMATCH[1]}"/$E2E_TMP/lsan.supp}
+    fi
+    play_won env HOME="$dir" XDG_RUNTIME_DIR= LSAN_OPTIONS="$lsan" setpriv --reuid=65534 --regid=65534 --clear-groups --
     [ "$(e2e_describe "$dir/$INI")" = "$ini_before" ] || e2e_fail "the settings file changed"
     [ "$(e2e_describe "$dir/$LOG")" = "$log_before" ] || e2e_fail "the log changed"
     e2e_only_files "$dir" migunok "$INI" "$LOG"
