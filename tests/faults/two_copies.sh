@@ -39,7 +39,7 @@ poll() {
       echo "the settings file vanished" >>"$E2E_TMP/bad"
     fi
     n=$((n + 1))
-    sleep 0.005
+    e2e_nap 0.005
   done
   echo "$n" >"$E2E_TMP/polls"
 }

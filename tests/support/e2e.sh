@@ -36,18 +36,24 @@ e2e_fail() {
   exit 1
 }
 
-e2e_now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# The clock and the pause of every wait start no process: a dozen tests poll
+# side by side, and a date and a sleep each poll were half the processes the
+# suite started (and much of its CPU time). EPOCHREALTIME's decimal point
+# follows the locale, so only its digits are taken.
+e2e_now_ms() { echo $((${EPOCHREALTIME//[!0-9]/} / 1000)); }
+# e2e_nap SECONDS: a read that runs out on a FIFO nobody writes to.
+e2e_nap() { read -rt "$1" <>"$E2E_TMP/nap" || true; }
 
 # e2e_until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds
 # (true; its output passes through) or the wait runs out (false). SECONDS is
 # ample on an idle machine; the wait is four times that (times the sanitizer
 # build's factor), so that only a hang runs it out, never a busy machine.
 e2e_until() {
-  local deadline=$(($(e2e_now_ms) + $1 * 4000 * E2E_TIME_FACTOR))
+  local deadline=$((${EPOCHREALTIME//[!0-9]/} / 1000 + $1 * 4000 * E2E_TIME_FACTOR))
   shift
   until "$@"; do
-    [ "$(e2e_now_ms)" -lt "$deadline" ] || return 1
-    sleep 0.05
+    ((${EPOCHREALTIME//[!0-9]/} / 1000 < deadline)) || return 1
+    e2e_nap 0.05
   done
 }
 
@@ -59,6 +65,7 @@ e2e_begin() {
   E2E_EXE=$(readlink -f "$1")
   E2E_TMP=$(mktemp -d)
   trap e2e_cleanup EXIT
+  mkfifo "$E2E_TMP/nap"
   E2E_DIR="$E2E_TMP/Игра"
   e2e_game_dir "$E2E_DIR"
   e2e_start_x "${2:-1280x1024}"
