@@ -28,7 +28,7 @@
 namespace bench {
 namespace {
 
-const QString kPart = QStringLiteral("4 start-up");
+const QString kStartUpPart = QStringLiteral("4 start-up");
 
 // Process start to the picture window mapped; negative when it did not show.
 double startToPicture(XServer &server, const QString &exe)
@@ -87,15 +87,6 @@ bool startToPrompt(XServer &server, const QString &exe, double &picture, double 
     return false;
 }
 
-QString copyExe(const QString &exe, const QString &folder)
-{
-    const QString copy = folder + QStringLiteral("/migunok");
-    if (!QFile::copy(exe, copy))
-        return QString();
-    QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
-    return copy;
-}
-
 // utime + stime in seconds.
 double cpuSeconds(qint64 pid)
 {
@@ -129,7 +120,7 @@ void playSession(XServer &server, const QString &exe, const Options &options, Re
     RunningProgram game(server, exe);
     const QString prompt = server.waitWindow(QStringLiteral("^Ввод имени$"), kHangMs, game.pid());
     if (prompt.isEmpty()) {
-        report.Fail(kPart, QStringLiteral("session"), QStringLiteral("the name prompt did not appear"));
+        report.Fail(kStartUpPart, QStringLiteral("session"), QStringLiteral("the name prompt did not appear"));
         return;
     }
     server.xdotool({"windowfocus", "--sync", prompt});
@@ -138,7 +129,7 @@ void playSession(XServer &server, const QString &exe, const Options &options, Re
     server.xdotool({"key", "Return"});
     const QString window = server.waitWindow(QStringLiteral("^Мигунок$"), kHangMs, game.pid());
     if (window.isEmpty() || !server.waitGone(QStringLiteral("^Ввод имени$"), kHangMs, game.pid())) {
-        report.Fail(kPart, QStringLiteral("session"), QStringLiteral("the game window did not appear"));
+        report.Fail(kStartUpPart, QStringLiteral("session"), QStringLiteral("the game window did not appear"));
         return;
     }
 
@@ -180,12 +171,12 @@ void playSession(XServer &server, const QString &exe, const Options &options, Re
     server.xdotool({"click", "--repeat", "4", "--delay", "40", "1"});
     QThread::msleep(500);
     if (!settingsDone || !helpDone || !game.running()) {
-        report.Fail(kPart, QStringLiteral("session"),
+        report.Fail(kStartUpPart, QStringLiteral("session"),
                     QStringLiteral("the settings or help window did not open and close"));
         return;
     }
     const qint64 peak = peakKb(game.pid());
-    report.AddGoal(kPart, QStringLiteral("peak RSS (VmHWM) after name, settings, help, a game"),
+    report.AddGoal(kStartUpPart, QStringLiteral("peak RSS (VmHWM) after name, settings, help, a game"),
                    QStringLiteral("%1 MB").arg(Ms(peak / 1024.0, 1)), peak / 1024.0, 60.0, QStringLiteral("≤ 60 MB"));
 }
 
@@ -261,15 +252,16 @@ void hostileStarts(XServer &server, const QString &exe, const Options &options, 
             prompts.push_back(prompt);
         }
         if (pictures.size() != size_t(runs)) {
-            report.Fail(kPart, what,
+            report.Fail(kStartUpPart, what,
                         QStringLiteral("the folder could not be made, or the picture or prompt did not show"));
             continue;
         }
         const Summary p = Summarize(pictures), q = Summarize(prompts);
-        report.AddGoal(kPart, QStringLiteral("process start → picture mapped, %1, %2 runs").arg(what).arg(p.Count),
+        report.AddGoal(kStartUpPart,
+                       QStringLiteral("process start → picture mapped, %1, %2 runs").arg(what).arg(p.Count),
                        QStringLiteral("median %1, max %2 ms").arg(Ms(p.Median, 1), Ms(p.Max, 1)), p.Max,
                        folder.pictureGoalMs, QStringLiteral("≤ %1 s").arg(folder.pictureGoalMs / 1000));
-        report.AddGoal(kPart, QStringLiteral("picture → name prompt mapped, %1, %2 runs").arg(what).arg(q.Count),
+        report.AddGoal(kStartUpPart, QStringLiteral("picture → name prompt mapped, %1, %2 runs").arg(what).arg(q.Count),
                        QStringLiteral("median %1, max %2 ms").arg(Ms(q.Median, 1), Ms(q.Max, 1)), q.Max, 4000.0,
                        QStringLiteral("≤ 3 s + 1 s"));
     }
@@ -281,33 +273,34 @@ void RunRealProgram(const Options &options, Report &report)
 {
     for (const char *tool : {"Xvfb", "xdotool", "xev"}) {
         if (findTool(tool).isEmpty()) {
-            report.Skip(kPart, QStringLiteral("%1 is not installed; parts 4 and 6 need a private X server").arg(tool));
+            report.Skip(kStartUpPart,
+                        QStringLiteral("%1 is not installed; parts 4 and 6 need a private X server").arg(tool));
             return;
         }
     }
     if (options.Exe.isEmpty() || !QFile::exists(options.Exe)) {
-        report.Skip(kPart, QStringLiteral("the game executable was not found"));
+        report.Skip(kStartUpPart, QStringLiteral("the game executable was not found"));
         return;
     }
     XServer server;
     if (!server.start()) {
-        report.Skip(kPart, QStringLiteral("Xvfb or xev did not start"));
+        report.Skip(kStartUpPart, QStringLiteral("Xvfb or xev did not start"));
         return;
     }
 
     QTemporaryDir dir;
     const QString exe = copyExe(options.Exe, dir.path());
     if (exe.isEmpty()) {
-        report.Fail(kPart, QStringLiteral("start-up"), QStringLiteral("could not copy the executable"));
+        report.Fail(kStartUpPart, QStringLiteral("start-up"), QStringLiteral("could not copy the executable"));
         return;
     }
     const int runs = options.Quick ? 1 : 11;
     Summary first;
     if (const QString error = startUps(server, exe, dir.path(), runs, true, first); !error.isEmpty()) {
-        report.Fail(kPart, QStringLiteral("start-up"), error);
+        report.Fail(kStartUpPart, QStringLiteral("start-up"), error);
         return;
     }
-    report.AddGoal(kPart,
+    report.AddGoal(kStartUpPart,
                    QStringLiteral("process start → picture window mapped, first start, %1 runs").arg(first.Count),
                    QStringLiteral("median %1, max %2 ms").arg(Ms(first.Median, 1), Ms(first.Max, 1)), first.Median,
                    300.0, QStringLiteral("≤ 300 ms"));

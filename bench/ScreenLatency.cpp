@@ -406,15 +406,6 @@ void measure(XServer &server, const QString &exe, const Setting &setting, bool t
                QStringLiteral("median ≤ 1, p99 ≤ 2 ms"), verdict(s, 1, 2));
 }
 
-QString copyExe(const QString &exe, const QString &folder)
-{
-    const QString copy = folder + QStringLiteral("/migunok");
-    if (!QFile::copy(exe, copy))
-        return QString();
-    QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
-    return copy;
-}
-
 }  // namespace
 
 void runScreenLatency(const Options &options, Report &report)

@@ -43,7 +43,7 @@
 namespace bench {
 namespace {
 
-const QString kPart = QStringLiteral("8 stall");
+const QString kStallPart = QStringLiteral("8 stall");
 constexpr double kGoalMs = 5;
 
 // The same measurement with every file call made on the GUI thread and
@@ -372,21 +372,21 @@ QString measureFault(Fault::Kind kind, const Options &options, std::vector<Momen
 void RunStalls(const Options &options, Report &report)
 {
     if (findTool("flock").isEmpty()) {
-        report.Skip(kPart, QStringLiteral("flock (util-linux) is not installed"));
+        report.Skip(kStallPart, QStringLiteral("flock (util-linux) is not installed"));
         return;
     }
     for (const Fault::Kind kind : {Fault::None, Fault::HeldLock, Fault::SlowSync}) {
         std::vector<Moment> moments;
         const QString label = Fault::label(kind, options.Quick);
         if (const QString error = measureFault(kind, options, moments); !error.isEmpty()) {
-            report.Skip(kPart, label + QStringLiteral(": ") + error);
+            report.Skip(kStallPart, label + QStringLiteral(": ") + error);
             continue;
         }
         for (size_t i = 0; i < moments.size(); ++i) {
             const Moment &m = moments[i];
             const QString measure = QStringLiteral("longest GUI-thread stall (1 ms probe), %1, %2").arg(m.name, label);
             if (m.stallMs < 0) {
-                report.Fail(kPart, measure, QStringLiteral("the moment did not reach the files"));
+                report.Fail(kStallPart, measure, QStringLiteral("the moment did not reach the files"));
                 continue;
             }
             QString figure = QStringLiteral("%1 ms (on disk after %2 ms)").arg(Ms(m.stallMs, 1), Ms(m.doneMs, 0));
@@ -395,7 +395,7 @@ void RunStalls(const Options &options, Report &report)
             QString goal = QStringLiteral("≤ 5 ms");
             if (!options.Quick)
                 goal += QStringLiteral(" (files on the GUI thread: %1 ms)").arg(Ms(kGuiThreadFilesMs[int(kind)][i], 1));
-            report.AddGoal(kPart, measure, figure, m.stallMs, kGoalMs, goal);
+            report.AddGoal(kStallPart, measure, figure, m.stallMs, kGoalMs, goal);
         }
     }
 }

@@ -23,7 +23,7 @@
 namespace bench {
 namespace {
 
-const QString kPart = QStringLiteral("5 files");
+const QString kStoreWaitsPart = QStringLiteral("5 files");
 
 template<typename Work>
 Summary Timed(int reps, Work work)
@@ -57,7 +57,7 @@ void RunStoreWaits(const Options &options, Report &report)
     LineList lines;
     lines.append(QStringLiteral("a"));
     if (!saveLines(lines, path)) {
-        report.Fail(kPart, QStringLiteral("store waits"), QStringLiteral("could not write a file"));
+        report.Fail(kStoreWaitsPart, QStringLiteral("store waits"), QStringLiteral("could not write a file"));
         return;
     }
 
@@ -67,8 +67,8 @@ void RunStoreWaits(const Options &options, Report &report)
         if (folder >= 0 && ::flock(folder, LOCK_EX | LOCK_NB) == 0) {
             LineList list;
             const Summary s = Timed(options.Quick ? 1 : 5, [&] { loadLines(list, path); });
-            report.AddGoal(kPart, QStringLiteral("loadLines with the folder lock held elsewhere, to busy"), Figure(s),
-                           s.Median, 4000.0, QStringLiteral("≤ 4 s"));
+            report.AddGoal(kStoreWaitsPart, QStringLiteral("loadLines with the folder lock held elsewhere, to busy"),
+                           Figure(s), s.Median, 4000.0, QStringLiteral("≤ 4 s"));
         }
         if (folder >= 0)
             ::close(folder);
@@ -80,8 +80,8 @@ void RunStoreWaits(const Options &options, Report &report)
         saveLines(lines, none);
         appendLine(none, QStringLiteral("a"));
     });
-    report.AddGoal(kPart, QStringLiteral("saveLines and appendLine, folder missing"), Figure(missing), missing.Max,
-                   100.0, QStringLiteral("≤ 100 ms"));
+    report.AddGoal(kStoreWaitsPart, QStringLiteral("saveLines and appendLine, folder missing"), Figure(missing),
+                   missing.Max, 100.0, QStringLiteral("≤ 100 ms"));
 
     SettingsFile settings;
     {
@@ -89,31 +89,31 @@ void RunStoreWaits(const Options &options, Report &report)
         rebuildSettingsFile(settings, gone.path(), QStringLiteral("Мигунок"));
     }
     const Summary settingsGone = Timed(reps, [&] { storeSettings(settings, 5, 50); });
-    report.AddGoal(kPart, QStringLiteral("storeSettings, folder gone"), Figure(settingsGone), settingsGone.Max, 100.0,
-                   QStringLiteral("≤ 100 ms"));
+    report.AddGoal(kStoreWaitsPart, QStringLiteral("storeSettings, folder gone"), Figure(settingsGone),
+                   settingsGone.Max, 100.0, QStringLiteral("≤ 100 ms"));
 
     const QString fifo = dir.filePath(QStringLiteral("pipe.txt"));
     if (::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0) {
         LineList list;
         const Summary s = Timed(reps, [&] { loadLines(list, fifo); });
-        report.AddGoal(kPart, QStringLiteral("loadLines of a FIFO"), Figure(s), s.Max, 100.0,
+        report.AddGoal(kStoreWaitsPart, QStringLiteral("loadLines of a FIFO"), Figure(s), s.Max, 100.0,
                        QStringLiteral("≤ 100 ms"));
     }
 
     const QString huge = dir.filePath(QStringLiteral("huge.txt"));
     if (!SparseFile(huge, qint64(1) << 40)) {
-        report.Skip(kPart, QStringLiteral("1 TB files: this file system holds no 1 TB sparse file"));
+        report.Skip(kStoreWaitsPart, QStringLiteral("1 TB files: this file system holds no 1 TB sparse file"));
         return;
     }
     const Summary append = Timed(options.Quick ? 1 : 10, [&] { appendLine(huge, QStringLiteral("c")); });
-    report.AddGoal(kPart, QStringLiteral("appendLine, 1 TB sparse log"), Figure(append), append.Max, 1000.0,
+    report.AddGoal(kStoreWaitsPart, QStringLiteral("appendLine, 1 TB sparse log"), Figure(append), append.Max, 1000.0,
                    QStringLiteral("≤ 1 s"));
     for (const qint64 size : {kMaxLoadBytes, qint64(1) << 40}) {
         if (!SparseFile(huge, size))
             continue;
         LineList list;
         const Summary s = Timed(options.Quick ? 1 : 5, [&] { loadLines(list, huge); });
-        report.AddGoal(kPart,
+        report.AddGoal(kStoreWaitsPart,
                        size == kMaxLoadBytes ? QStringLiteral("loadLines at the size limit (sparse)")
                                              : QStringLiteral("loadLines, 1 TB sparse (refused)"),
                        Figure(s), s.Max, 2000.0, QStringLiteral("≤ 2 s"));

@@ -35,6 +35,15 @@ QString findTool(const QString &name)
     return QStandardPaths::findExecutable(name);
 }
 
+QString copyExe(const QString &exe, const QString &folder)
+{
+    const QString copy = folder + QStringLiteral("/migunok");
+    if (!QFile::copy(exe, copy))
+        return QString();
+    QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    return copy;
+}
+
 bool waitUntil(int timeoutMs, const std::function<bool()> &test)
 {
     const auto start = Clock::now();

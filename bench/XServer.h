@@ -19,6 +19,10 @@ namespace bench {
 // The full path of a program on PATH; empty when it is not installed.
 QString findTool(const QString &name);
 
+// A copy of the program in the folder, executable, so that a run of it keeps
+// its files there; empty when it could not be copied.
+QString copyExe(const QString &exe, const QString &folder);
+
 class XServer
 {
 public:
