@@ -115,21 +115,11 @@ build_one build -DMIGUNOK_WERROR=ON "${hardened_options[@]}"
 stage "build"
 
 # Most of the tests wait on their program's timers and leave the cores idle.
-# The sanitizer and fuzz builds take them meanwhile, at a lower priority so
-# that a test comes first. The sanitizer tests, which compute more, start
-# only after the normal tests, with the fuzz run beside them, again at a
-# lower priority.
-later_builds() {
-  timed "sanitizer build (beside the tests)" niced build_one build-asan \
-    -DMIGUNOK_SANITIZE=ON -DMIGUNOK_BENCH=OFF -DMIGUNOK_WERROR=ON || return
-  timed "fuzz build (beside the tests)" niced build_fuzz build-fuzz
-}
-in_background builds later_builds
-ctest --test-dir "$root/build" --output-on-failure -j"$slots"
-stage "tests"
-wait_background builds
-stage "then waiting for the sanitizer and fuzz builds"
-
+# The sanitizer build takes them meanwhile, at a lower priority so that a
+# test comes first, and its tests start as soon as it is done: beside the
+# normal tests where nothing had to be compiled, after them where it all had
+# to be. The fuzz targets are built and run beside the sanitizer tests.
+#
 # Any report stops the test that made it; the suppressions file names the
 # only leaks let through and why. Every test that runs code of ours the
 # others do not: the C++ tests, the real program on hostile folders, names
@@ -138,13 +128,31 @@ stage "then waiting for the sanitizer and fuzz builds"
 # played game, the compositor and the scale-2 screen (the same code as the
 # fault tests' games, and the offscreen tests at ratio 2), and the package
 # (a copy of the program built without sanitizers, and file checks).
-in_background fuzz timed "fuzz run (beside the sanitizer tests)" niced "$root/fuzz/run.sh" "$root/build-fuzz" 5
-ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
-LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0" \
-UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-MIGUNOK_TEST_TIME_FACTOR=3 \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j"$slots" \
-    -E '^(e2e_play|e2e_compositor|e2e_hidpi|package_.*)_test$'
-stage "sanitizer tests"
-wait_background fuzz
-stage "then waiting for the fuzz run"
+sanitizer_tests() {
+  ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
+  LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  MIGUNOK_TEST_TIME_FACTOR=3 \
+    ctest --test-dir "$root/build-asan" --output-on-failure -j"$slots" \
+      -E '^(e2e_play|e2e_compositor|e2e_hidpi|package_.*)_test$'
+}
+fuzz() {
+  timed "fuzz build (beside the tests)" niced build_fuzz build-fuzz || return
+  timed "fuzz run (beside the tests)" niced "$root/fuzz/run.sh" "$root/build-fuzz" 5
+}
+sanitizers() {
+  timed "sanitizer build (beside the tests)" niced build_one build-asan \
+    -DMIGUNOK_SANITIZE=ON -DMIGUNOK_BENCH=OFF -DMIGUNOK_WERROR=ON || return
+  echo "test.sh: the sanitizer tests"
+  fuzz >"$logs/fuzz" 2>&1 &
+  local fuzz_pid=$! status=0
+  timed "sanitizer tests (beside the tests)" niced sanitizer_tests || status=$?
+  wait "$fuzz_pid" || status=$?
+  cat "$logs/fuzz"
+  return $status
+}
+in_background sanitizers sanitizers
+ctest --test-dir "$root/build" --output-on-failure -j"$slots"
+stage "tests"
+wait_background sanitizers
+stage "then waiting for the sanitizer build, its tests and the fuzz run"
