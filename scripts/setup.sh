@@ -16,7 +16,7 @@ setup_for=${1:-test}
 
 # Building and playing; qt6-wayland lets the game run as a Wayland client,
 # and the windows are laid out with DejaVu Sans.
-packages=(cmake g++ make qt6-base-dev qt6-wayland fonts-dejavu-core)
+packages=(cmake g++ ninja-build qt6-base-dev qt6-wayland fonts-dejavu-core)
 case $setup_for in
   play) ;;
   package) packages+=(dpkg-dev) ;;
@@ -96,6 +96,11 @@ if [ "$setup_for" != play ]; then
   hardened_options=(-DCMAKE_CXX_FLAGS="$(debian_flags CPPFLAGS) $(debian_flags CXXFLAGS)"
                     -DCMAKE_EXE_LINKER_FLAGS="$(debian_flags LDFLAGS)")
 fi
+
+# New build folders use Ninja: with nothing to do it finishes in a fraction of
+# a second, where make spent seconds on each build folder's automoc and
+# dependency checks. A folder configured before keeps its generator.
+export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 
 # build_one DIR [cmake options...]; BUILD_TARGET=NAME builds that target only.
 build_one() {
