@@ -111,12 +111,11 @@ stage "licence check"
 # Four job slots a core: a computing test takes four (PROCESSORS in
 # tests/CMakeLists.txt), an end-to-end test, which mostly waits, two.
 slots=$((4 * jobs))
-build_one build -DMIGUNOK_WERROR=ON "${hardened_options[@]}"
-stage "build"
 
-# Most of the tests wait on their program's timers and leave the cores idle.
-# The sanitizer build takes them meanwhile, at a lower priority so that a
-# test comes first, and its tests start as soon as it is done: beside the
+# The sanitizer build starts with the normal one, at a lower priority: it
+# takes what the normal build leaves of the cores (while one file holds up
+# the others) and then what the normal tests leave, most of which wait on
+# their program's timers. Its tests start as soon as it is done: beside the
 # normal tests where nothing had to be compiled, after them where it all had
 # to be. The fuzz targets are built and run beside the sanitizer tests.
 #
@@ -141,7 +140,7 @@ fuzz() {
   timed "fuzz run (beside the tests)" niced "$root/fuzz/run.sh" "$root/build-fuzz" 5
 }
 sanitizers() {
-  timed "sanitizer build (beside the tests)" niced build_one build-asan \
+  timed "sanitizer build (beside the build and tests)" niced build_one build-asan \
     -DMIGUNOK_SANITIZE=ON -DMIGUNOK_BENCH=OFF -DMIGUNOK_WERROR=ON || return
   echo "test.sh: the sanitizer tests"
   fuzz >"$logs/fuzz" 2>&1 &
@@ -152,6 +151,8 @@ sanitizers() {
   return $status
 }
 in_background sanitizers sanitizers
+build_one build -DMIGUNOK_WERROR=ON "${hardened_options[@]}"
+stage "build"
 ctest --test-dir "$root/build" --output-on-failure -j"$slots"
 stage "tests"
 wait_background sanitizers
