@@ -8,6 +8,7 @@
 
 #include "files/TextFileStore.h"
 
+#include "StoreTestHelpers.h"
 #include "TempDir.h"
 
 #include <QCoreApplication>
@@ -271,7 +272,7 @@ TEST(FileWorker, LinesWaitOutAStoppedLockHolderAndArriveInOrder)
     TempDir::WriteBytes(path, "old\r\n");
     QProcess holder;
     holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    holder.start(QStringLiteral(STORE_HELPER_PATH), {"hold", dir.Path()});
+    holder.start(StoreHelperPath(), {"hold", dir.Path()});
     ASSERT_TRUE(holder.waitForReadyRead(10000));
     ASSERT_EQ(holder.readAll(), "held\n");
     ASSERT_EQ(::kill(pid_t(holder.processId()), SIGSTOP), 0);

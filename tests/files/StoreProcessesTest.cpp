@@ -10,6 +10,7 @@
 #include "platform/TextCodec.h"
 
 #include "LockTries.h"
+#include "StoreTestHelpers.h"
 #include "TempDir.h"
 #include "TmpfsMount.h"
 
@@ -32,13 +33,11 @@
 
 namespace {
 
-const QString kHelper = QStringLiteral(STORE_HELPER_PATH);
-
 QProcess *StartHelper(const QStringList &args)
 {
     auto *process = new QProcess;
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(kHelper, args);
+    process->start(StoreHelperPath(), args);
     EXPECT_TRUE(process->waitForStarted(5000)) << process->errorString().toStdString();
     return process;
 }

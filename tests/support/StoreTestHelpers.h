@@ -3,11 +3,13 @@
 
 #pragma once
 // Small helpers the file and settings tests share: a LineList from a list of
-// texts, a path as the file system's bytes, and an entry's lstat().
+// texts, a path as the file system's bytes, an entry's lstat(), and the store
+// helper program.
 
 #include "files/LineList.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
@@ -35,4 +37,13 @@ inline struct stat Lstat(const QString &path)
     if (::lstat(Encoded(path).constData(), &info) != 0)
         info = {};
     return info;
+}
+
+// tests/files/StoreHelper.cpp, which the build puts beside the test. Found at
+// run time rather than compiled in, so that the test's object does not depend
+// on the build folder's path and a clone elsewhere finds it in the compiler
+// cache.
+inline QString StoreHelperPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/files_store_helper");
 }
