@@ -614,15 +614,25 @@ e2e_workarea() {
 # e2e_expect_centred WINDOW WHAT: the window with its frame stands in the
 # middle of the work area, within 2 px either way (a soft check).
 e2e_expect_centred() {
+  # The program centres a window again once the window manager has framed it,
+  # some event loop turns after it is mapped: the check waits for that.
+  local centred=0
+  e2e_until 1 e2e_centred "$1" && centred=1
+  echo "$2: $E2E_CENTRING"
+  ((centred)) || e2e_miss "$2 is not centred: $E2E_CENTRING"
+}
+
+# e2e_centred WINDOW: true when the window with its frame stands in the middle
+# of the work area within 2 px; says how it stands in E2E_CENTRING.
+e2e_centred() {
   local x y w h ax ay aw ah dx dy
   read -r x y w h < <(e2e_frame "$1")
   read -r ax ay aw ah < <(e2e_workarea)
   # Doubled, so that half pixels count exactly.
   dx=$((2 * x + w - 2 * ax - aw))
   dy=$((2 * y + h - 2 * ay - ah))
-  echo "$2: frame ${w}x${h} at $x,$y, centre off by $((dx / 2)),$((dy / 2)) px"
-  [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] \
-    || e2e_miss "$2 is not centred: its frame ${w}x${h}+$x+$y is $((dx / 2)),$((dy / 2)) px off the middle of ${aw}x${ah}+$ax+$ay"
+  E2E_CENTRING="frame ${w}x${h} at $x,$y, $((dx / 2)),$((dy / 2)) px off the middle of ${aw}x${ah}+$ax+$ay"
+  [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ]
 }
 
 # e2e_expect_no_maximise WINDOW WHAT: the window manager offers neither
