@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char **argv)
 {
@@ -56,5 +57,13 @@ int main(int argc, char **argv)
     AppController controller(chooseFolder, sharedRandom());
     QObject::connect(&controller, &AppController::finished, &app, &QCoreApplication::exit);
     controller.start();
-    return app.exec();
+    const int status = app.exec();
+    // A write stuck in the kernel (a hung network folder) would keep the
+    // process alive for as long as the kernel holds it: what it was has been
+    // said, so the program ends without waiting for the file thread.
+    if (controller.worker().isAbandoned()) {
+        std::fflush(stderr);
+        std::_Exit(status);
+    }
+    return status;
 }

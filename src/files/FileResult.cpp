@@ -56,6 +56,7 @@ QString FileResult::errorString() const
     case FileError::WriteFailed:
         return QStringLiteral("ошибка записи: %1").arg(QString::fromLocal8Bit(std::strerror(m_systemError)));
     case FileError::NoCodec: return QStringLiteral("нет кодировки windows-1251");
+    case FileError::OutOfTime: return QStringLiteral("программа закрылась раньше, чем файл удалось записать");
     }
     return QString();
 }
@@ -79,6 +80,7 @@ const char *fileErrorName(FileError error)
     case FileError::ReadFailed: return "ReadFailed";
     case FileError::WriteFailed: return "WriteFailed";
     case FileError::NoCodec: return "NoCodec";
+    case FileError::OutOfTime: return "OutOfTime";
     }
     return "?";
 }

@@ -24,6 +24,7 @@ enum class FileError {
     ReadFailed,          // another read error
     WriteFailed,         // another write error
     NoCodec,             // this Qt cannot convert Windows-1251
+    OutOfTime,           // still waiting when the program ended
 };
 
 class FileResult

@@ -5,212 +5,308 @@
 
 #include "files/FilesLog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
+#include <QThread>
 
-#include <thread>
+#include <atomic>
+#include <deque>
+
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
 // The pause between two tries of a held lock: random, so that two copies
 // waiting for each other do not keep trying in step.
 constexpr int kPauseSpanMs = 10;
-
-void addGivenUp(QList<GivenUp> &list, const QString &path)
-{
-    for (GivenUp &item : list) {
-        if (item.path == path) {
-            ++item.count;
-            return;
-        }
-    }
-    list.append({path, 1});
-}
+constexpr std::chrono::milliseconds kRunnerLead {100};
 
 }  // namespace
 
-FileWorker::FileWorker(QObject *parent) : QObject(parent), m_runner(new QObject)
+// Lives on this thread and carries the runner's reports to the worker. It
+// outlives an abandoned worker, so that a stuck job that ends at last
+// reports to nothing instead of to a worker that is gone.
+class FileWorker::Relay : public QObject
 {
-    m_thread.setObjectName(QStringLiteral("files"));
-    m_runner->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_runner, &QObject::deleteLater);
-    m_thread.start();
+public:
+    FileWorker *owner;
+    explicit Relay(FileWorker *worker) : owner(worker) { }
+};
+
+// Lives on the file thread; everything in it but the stop deadline is
+// touched there only. The jobs come as queued calls, so Qt's event queue is
+// the queue; the backlog holds only the job waiting for a held lock and
+// those that arrive while it waits.
+class FileWorker::Runner : public QObject
+{
+public:
+    Runner(Relay *relay, Clock::duration lockBound) : m_relay(relay), m_lockBound(lockBound), m_retry(new QTimer(this))
+    {
+        m_retry->setSingleShot(true);
+        m_retry->setTimerType(Qt::PreciseTimer);
+        connect(m_retry, &QTimer::timeout, this, &Runner::runBacklog);
+    }
+
+    void add(quint64 id, Job job)
+    {
+        m_backlog.push_back({id, std::move(job)});
+        runBacklog();
+    }
+
+    void finishRequested()
+    {
+        m_finishRequested = true;
+        runBacklog();
+    }
+
+    // Called from the owner's thread: one atomic, read between tries.
+    void setStopAt(Clock::time_point at) { m_stopAt.store(at.time_since_epoch().count()); }
+
+private:
+    struct Entry
+    {
+        quint64 id;
+        Job job;
+    };
+
+    Clock::time_point stopAt() const { return Clock::time_point(Clock::duration(m_stopAt.load())); }
+
+    void runBacklog()
+    {
+        // Giving up pulls in the calls already queued, which land here.
+        if (m_running || m_retry->isActive())
+            return;
+        m_running = true;
+        while (!m_backlog.empty()) {
+            // A job waiting for the lock is tried once more and given up for it.
+            if (!m_waiting && Clock::now() >= stopAt()) {
+                giveUpAll(FileResult::failure(FileError::OutOfTime, QString()));
+                break;
+            }
+            const FileResult result = m_backlog.front().job();
+            if (result.isRetryable()) {
+                const Clock::time_point now = Clock::now();
+                if (!m_waiting) {
+                    m_waiting = true;
+                    m_firstBusy = now;
+                }
+                const Clock::time_point deadline = std::min(m_firstBusy + m_lockBound, stopAt());
+                if (now >= deadline) {
+                    giveUpAll(result);
+                    continue;
+                }
+                const auto pause = std::min<Clock::duration>(
+                    std::chrono::milliseconds(1 + QRandomGenerator::global()->bounded(kPauseSpanMs)), deadline - now);
+                m_retry->start(std::chrono::ceil<std::chrono::milliseconds>(pause));
+                m_running = false;
+                return;
+            }
+            m_waiting = false;
+            const quint64 id = m_backlog.front().id;
+            m_backlog.pop_front();
+            report([id, result](FileWorker *owner) { owner->jobEnded(id, result); });
+        }
+        m_running = false;
+        if (m_finishRequested) {
+            m_finishRequested = false;
+            report([](FileWorker *owner) { owner->drained(); });
+        }
+    }
+
+    // The job in front and every one behind it, queued or not yet delivered,
+    // go together: none may get in out of order later.
+    void giveUpAll(const FileResult &result)
+    {
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        QList<quint64> ids;
+        for (const Entry &entry : m_backlog)
+            ids.append(entry.id);
+        m_backlog.clear();
+        m_waiting = false;
+        report([ids, result](FileWorker *owner) { owner->jobsGivenUp(ids, result); });
+    }
+
+    template<typename Call>
+    void report(Call call)
+    {
+        QMetaObject::invokeMethod(
+            m_relay,
+            [relay = m_relay, call] {
+                if (relay->owner)
+                    call(relay->owner);
+            },
+            Qt::QueuedConnection);
+    }
+
+    Relay *m_relay;
+    const Clock::duration m_lockBound;
+    QTimer *m_retry;
+    std::deque<Entry> m_backlog;
+    Clock::time_point m_firstBusy;
+    bool m_waiting = false;
+    bool m_running = false;
+    bool m_finishRequested = false;
+    std::atomic<Clock::rep> m_stopAt {Clock::time_point::max().time_since_epoch().count()};
+};
+
+FileWorker::FileWorker(std::chrono::milliseconds lockBound, QObject *parent)
+    : QObject(parent), m_thread(new QThread), m_relay(new Relay(this)), m_runner(new Runner(m_relay, lockBound))
+{
+    m_thread->setObjectName(QStringLiteral("files"));
+    m_runner->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, m_runner, &QObject::deleteLater);
+    m_thread->start();
+    m_finishDeadline.setSingleShot(true);
+    m_finishDeadline.setTimerType(Qt::PreciseTimer);
+    connect(&m_finishDeadline, &QTimer::timeout, this, [this] {
+        if (m_finishedSent)
+            return;
+        QList<quint64> ids;
+        for (const auto &[id, pending] : m_pending)
+            ids.append(id);
+        const QList<GivenUp> givenUp = countByFile(ids);
+        m_pending.clear();
+        // Something is still running: a write the kernel holds, or a slow
+        // disk. Nothing waits for it any longer.
+        m_abandoned = !ids.isEmpty();
+        if (!givenUp.isEmpty()) {
+            qCWarning(lcFiles, "%s", qPrintable(givenUpText(givenUp, QStringLiteral("not done by the exit"))));
+            m_givenUpAtFinish += givenUp;
+        }
+        sendFinished();
+    });
 }
 
 FileWorker::~FileWorker()
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_thread.quit();
-    // Every wait in a job ends within a pause once m_stopping is set.
-    m_thread.wait();
-}
-
-void FileWorker::setLockBound(std::chrono::milliseconds bound)
-{
-    const std::lock_guard lock(m_mutex);
-    m_lockBound = bound;
-}
-
-int FileWorker::waiting() const
-{
-    const std::lock_guard lock(m_mutex);
-    return int(m_queue.size());
+    m_runner->setStopAt(Clock::time_point::min());
+    m_thread->quit();
+    m_relay->owner = nullptr;
+    // The program ends without the thread: it, the runner and the relay go
+    // with the process.
+    if (m_abandoned)
+        return;
+    m_thread->wait();
+    delete m_thread;
+    delete m_relay;
 }
 
 void FileWorker::submit(const QString &path, Job job, QObject *context, Done done, Report report)
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_queue.push_back({path, std::move(job), context, context != nullptr, std::move(done), report});
-    }
-    wake();
+    const quint64 id = m_nextId++;
+    m_pending[id] = {path, report, context, context != nullptr, std::move(done)};
+    QMetaObject::invokeMethod(
+        m_runner, [runner = m_runner, id, job = std::move(job)]() mutable { runner->add(id, std::move(job)); },
+        Qt::QueuedConnection);
 }
 
 void FileWorker::finish(std::chrono::milliseconds within)
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_finishing = true;
-        m_finishDeadline = Clock::now() + within;
-    }
-    wake();
-}
-
-void FileWorker::wake()
-{
-    QMetaObject::invokeMethod(
-        m_runner, [this] { runQueue(); }, Qt::QueuedConnection);
-}
-
-FileResult FileWorker::runWithinBound(const Job &job)
-{
-    const Clock::time_point start = Clock::now();
-    for (;;) {
-        const FileResult result = job();
-        if (!result.isRetryable())
-            return result;
-        Clock::time_point deadline;
-        {
-            const std::lock_guard lock(m_mutex);
-            deadline = start + m_lockBound;
-            if (m_finishing)
-                deadline = std::min(deadline, m_finishDeadline);
-            if (m_stopping)
-                deadline = start;
-        }
-        const Clock::time_point now = Clock::now();
-        if (now >= deadline)
-            return result;
-        const auto pause = std::chrono::milliseconds(1 + QRandomGenerator::global()->bounded(kPauseSpanMs));
-        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
-    }
-}
-
-void FileWorker::runQueue()
-{
-    for (;;) {
-        Job job;
-        bool finishedNow = false;
-        QList<GivenUp> givenUpAtFinish;
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_queue.empty()) {
-                finishedNow = m_finishing && !m_finishedSent;
-                m_finishedSent = m_finishedSent || finishedNow;
-                givenUpAtFinish = m_givenUpAtFinish;
-            } else {
-                job = m_queue.front().job;
-            }
-        }
-        if (!job) {
-            if (finishedNow)
-                emit finished(givenUpAtFinish);
-            return;
-        }
-        const FileResult result = runWithinBound(job);
-
-        std::deque<Entry> done;
-        bool finishing = false;
-        {
-            const std::lock_guard lock(m_mutex);
-            finishing = m_finishing;
-            if (result.isRetryable()) {
-                // The lock stayed held: this write and every one behind it
-                // go, so that none gets in out of order later.
-                done.swap(m_queue);
-            } else {
-                done.push_back(std::move(m_queue.front()));
-                m_queue.pop_front();
-            }
-        }
-        for (const Entry &entry : done)
-            deliver(entry, result);
-
-        QList<GivenUp> givenUp;
-        if (result.isRetryable()) {
-            for (const Entry &entry : done)
-                if (entry.report != Report::Never)
-                    addGivenUp(givenUp, entry.path);
-        } else if (!result && done.front().report == Report::Failure) {
-            givenUp.append({done.front().path, 1});
-        }
-        if (givenUp.isEmpty())
-            continue;
-        if (!finishing) {
-            emit failed(result, givenUp);
-            continue;
-        }
-        // At exit only what the lock kept out is counted; any other failure
-        // is in the log with its reason already.
-        if (!result.isRetryable())
-            continue;
-        qCWarning(lcFiles, "%s", qPrintable(givenUpText(givenUp)));
-        const std::lock_guard lock(m_mutex);
-        for (const GivenUp &item : givenUp)
-            for (int i = 0; i < item.count; ++i)
-                addGivenUp(m_givenUpAtFinish, item.path);
-    }
-}
-
-void FileWorker::deliver(const Entry &entry, const FileResult &result)
-{
-    if (!entry.done)
+    if (m_finishing)
         return;
-    QMetaObject::invokeMethod(
-        this,
-        [context = entry.context, hasContext = entry.hasContext, done = entry.done, result] {
-            if (!hasContext || context)
-                done(result);
-        },
-        Qt::QueuedConnection);
+    m_finishing = true;
+    // The runner stops waiting for a held lock a moment before the deadline,
+    // so that it can say so; the deadline itself holds whatever it does.
+    m_runner->setStopAt(Clock::now() + std::max(within - kRunnerLead, within / 2));
+    QMetaObject::invokeMethod(m_runner, [runner = m_runner] { runner->finishRequested(); }, Qt::QueuedConnection);
+    m_finishDeadline.start(within);
 }
 
-QString writeFailureText(const QString &path, const FileResult &result, int dropped)
+void FileWorker::jobEnded(quint64 id, const FileResult &result)
 {
-    QString text = QStringLiteral("Не удалось записать файл \"%1\": %2.")
-                       .arg(QDir::toNativeSeparators(path), result.errorString());
-    if (dropped > 1)
-        text += QStringLiteral("\nНе записано: %1.").arg(dropped);
-    return text;
+    const auto found = m_pending.find(id);
+    if (found == m_pending.end())
+        return;
+    const Pending pending = std::move(found->second);
+    m_pending.erase(found);
+    if (pending.done && (!pending.hasContext || pending.context))
+        pending.done(result);
+    // At exit only what was kept out is counted; any other failure is in
+    // the log with its reason already.
+    if (!result && pending.report == Report::Failure && !m_finishing)
+        emit failed(result, {{pending.path, 1}});
+    sendFinishedWhenDrained();
 }
 
-QString writeFailureText(const FileResult &result, const QList<GivenUp> &givenUp)
+void FileWorker::jobsGivenUp(const QList<quint64> &ids, const FileResult &result)
 {
-    QStringList paragraphs;
-    for (const GivenUp &item : givenUp)
-        paragraphs.append(writeFailureText(item.path, result, item.count));
-    return paragraphs.join(u'\n');
+    const QList<GivenUp> givenUp = countByFile(ids);
+    for (const quint64 id : ids) {
+        const auto found = m_pending.find(id);
+        if (found == m_pending.end())
+            continue;
+        const Pending pending = std::move(found->second);
+        m_pending.erase(found);
+        if (pending.done && (!pending.hasContext || pending.context))
+            pending.done(result);
+    }
+    if (givenUp.isEmpty()) {
+        sendFinishedWhenDrained();
+        return;
+    }
+    // Said here whatever becomes of failed(): a box may no longer be shown.
+    const QString reason = result.error() == FileError::LockBusy ? QStringLiteral("the folder lock stayed held")
+                                                                 : QStringLiteral("not done by the exit");
+    qCWarning(lcFiles, "%s", qPrintable(givenUpText(givenUp, reason)));
+    if (m_finishing)
+        m_givenUpAtFinish += givenUp;
+    else
+        emit failed(result, givenUp);
+    sendFinishedWhenDrained();
 }
 
-QString givenUpText(const QList<GivenUp> &givenUp)
+void FileWorker::drained()
+{
+    m_runnerDrained = true;
+    sendFinishedWhenDrained();
+}
+
+void FileWorker::sendFinishedWhenDrained()
+{
+    if (m_finishing && m_runnerDrained && !m_finishedSent && m_pending.empty())
+        sendFinished();
+}
+
+void FileWorker::sendFinished()
+{
+    m_finishedSent = true;
+    m_finishDeadline.stop();
+    // Merged by file, in the order each file first came.
+    QList<GivenUp> merged;
+    for (const GivenUp &item : std::as_const(m_givenUpAtFinish)) {
+        auto same = std::find_if(merged.begin(), merged.end(), [&](const GivenUp &m) { return m.path == item.path; });
+        if (same == merged.end())
+            merged.append(item);
+        else
+            same->count += item.count;
+    }
+    emit finished(merged);
+}
+
+QList<GivenUp> FileWorker::countByFile(const QList<quint64> &ids) const
+{
+    QList<GivenUp> list;
+    for (const quint64 id : ids) {
+        const auto found = m_pending.find(id);
+        if (found == m_pending.end() || found->second.report == Report::Never)
+            continue;
+        auto same = std::find_if(list.begin(), list.end(), [&](const GivenUp &g) { return g.path == found->second.path; });
+        if (same == list.end())
+            list.append({found->second.path, 1});
+        else
+            ++same->count;
+    }
+    return list;
+}
+
+QString givenUpText(const QList<GivenUp> &givenUp, const QString &reason)
 {
     QStringList parts;
     for (const GivenUp &item : givenUp)
-        parts.append(QStringLiteral("%1: %2 write(s) given up, the folder lock stayed held")
+        parts.append(QStringLiteral("%1: %2 write(s) given up, %3")
                          .arg(QDir::toNativeSeparators(item.path))
-                         .arg(item.count));
+                         .arg(item.count)
+                         .arg(reason));
     return parts.join(QStringLiteral("; "));
 }

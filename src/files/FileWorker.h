@@ -2,17 +2,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// The one place where file work happens and where a held folder lock is
-// waited out: a thread of its own that runs the submitted jobs one after
-// another, in the order they were submitted, whatever file each concerns.
-// The windows submit and go on; each job's result comes back to them as a
-// queued call. A job that finds the lock held is tried again after short
-// random pauses until the lock bound has passed since its first try; then it
-// and every job behind it are given up together (a later write never gets
-// in before an earlier one), and that is said once.
+// The one place where file work happens, in Qt's worker-object pattern: a
+// runner object lives on a thread of its own, every submitted job reaches it
+// as a queued call, so the jobs run one after another in the order they
+// were submitted, whatever file each concerns, and each result comes back
+// to the submitting thread as a queued call too. The windows submit and go on.
 //
-// At exit, finish() asks for the queue to be emptied within a deadline;
-// finished() says what had to be given up.
+// A job that finds the folder lock held is tried again after short random
+// pauses, timed on the file thread rather than slept, until the lock bound
+// has passed since its first try; then it and every job behind it are given
+// up together (a later write never gets in before an earlier one), and that
+// is said once, on failed() and in the "migunok.files" log.
+//
+// At exit, finish() gives the writes still waiting a deadline. finished()
+// comes once they are done, or at the deadline with what was given up, even
+// while a write is stuck in the kernel: the program can then end without
+// the file thread (isAbandoned()).
 
 #include "files/FileResult.h"
 
@@ -20,12 +25,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QThread>
+#include <QTimer>
 
 #include <chrono>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <map>
+
+class QThread;
 
 // Writes of one file that were given up.
 struct GivenUp
@@ -49,76 +55,73 @@ public:
     // the start-up's reading is never, as its caller handles its result.
     enum class Report { Quietly, Failure, Never };
 
-    static constexpr std::chrono::milliseconds kDefaultLockBound {10000};
+    static constexpr std::chrono::milliseconds kLockBound {10000};
 
-    explicit FileWorker(QObject *parent = nullptr);
-    // Gives up, without waiting, whatever still waits, and ends the thread.
+    explicit FileWorker(std::chrono::milliseconds lockBound = kLockBound, QObject *parent = nullptr);
+    // Stops waiting for a held lock, lets the job in progress end and drops
+    // the jobs behind it, unless the worker was abandoned at finish().
     ~FileWorker() override;
 
     // Queues the job behind every earlier one. `done`, when given, gets the
-    // result on the thread the worker was made on, unless `context` is gone; it
-    // also gets the LockBusy result of a job that was given up. `path` names
-    // the file in reports.
+    // result on this thread, unless `context` is gone; it also gets the
+    // result of a job that was given up. `path` names the file in reports.
     void submit(const QString &path, Job job, QObject *context = nullptr, Done done = {},
                 Report report = Report::Quietly);
 
-    // How long a job may go on finding the lock held.
-    void setLockBound(std::chrono::milliseconds bound);
-
-    // Jobs submitted and not yet done.
-    int waiting() const;
-
-    // From now on no job waits past `within` from now; once the queue is
-    // empty, finished() comes, also when it is empty already. Given-up
-    // writes are then told about there (and in the "migunok.files" log)
-    // instead of through failed().
+    // No job waits past `within` from now. finished() comes once every job
+    // submitted so far is done, or at that deadline, whichever is first.
+    // Given-up writes are then told about there (and in the "migunok.files"
+    // log) instead of through failed().
     void finish(std::chrono::milliseconds within);
+
+    // True when finish()'s deadline came with a job still running: the file
+    // thread may be stuck in the kernel and must not be waited for.
+    bool isAbandoned() const { return m_abandoned; }
 
 signals:
     // Jobs were given up: the lock stayed held past its bound (result
     // LockBusy, every job then waiting, by file, in the order of their
     // first job), or a job that asked for it failed (its file, once).
     void failed(const FileResult &result, const QList<GivenUp> &givenUp);
-    // The queue is empty after finish(); the writes given up since then.
+    // After finish(): every job is done or given up; the writes given up
+    // since finish() was called.
     void finished(const QList<GivenUp> &givenUp);
 
 private:
-    using Clock = std::chrono::steady_clock;
-
-    struct Entry
+    class Relay;
+    class Runner;
+    struct Pending
     {
         QString path;
-        Job job;
+        Report report;
         QPointer<QObject> context;
         bool hasContext;
         Done done;
-        Report report;
     };
 
-    void wake();
-    void runQueue();
-    // Waits out a held lock for the job within the bound (or the finish
-    // deadline): its last result.
-    FileResult runWithinBound(const Job &job);
-    void deliver(const Entry &entry, const FileResult &result);
+    // From the runner, on this thread.
+    void jobEnded(quint64 id, const FileResult &result);
+    void jobsGivenUp(const QList<quint64> &ids, const FileResult &result);
+    void drained();
+    void sendFinishedWhenDrained();
 
-    QThread m_thread;
-    QObject *m_runner;  // lives on m_thread; queued calls to it run there
+    void sendFinished();
+    QList<GivenUp> countByFile(const QList<quint64> &ids) const;
 
-    mutable std::mutex m_mutex;
-    std::deque<Entry> m_queue;  // the front one is running or next
-    Clock::duration m_lockBound = kDefaultLockBound;
+    QThread *m_thread;
+    Relay *m_relay;
+    Runner *m_runner;  // lives on m_thread
+    // Submitted and not yet ended, by submission number: what the deadline
+    // at exit gives up.
+    std::map<quint64, Pending> m_pending;
+    quint64 m_nextId = 0;
+    QTimer m_finishDeadline;
     bool m_finishing = false;
-    bool m_stopping = false;
     bool m_finishedSent = false;
-    Clock::time_point m_finishDeadline;
+    bool m_abandoned = false;
+    bool m_runnerDrained = false;
     QList<GivenUp> m_givenUpAtFinish;
 };
 
-// The text of the box that tells the player the file at `path` was not
-// written, and how many writes were given up when more than one.
-QString writeFailureText(const QString &path, const FileResult &result, int dropped = 1);
-// The same for every file in `givenUp`, one paragraph each.
-QString writeFailureText(const FileResult &result, const QList<GivenUp> &givenUp);
-// What was given up, for standard error and the log: file and count.
-QString givenUpText(const QList<GivenUp> &givenUp);
+// What was given up, for standard error and the log: file, count and reason.
+QString givenUpText(const QList<GivenUp> &givenUp, const QString &reason);

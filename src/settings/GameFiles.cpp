@@ -6,6 +6,8 @@
 #include "files/HistoryLog.h"
 #include "files/TextFileStore.h"
 
+#include <QDir>
+
 namespace {
 
 const QString kSettingsName = QStringLiteral("Программа.ini");
@@ -101,4 +103,21 @@ QString GameFiles::settingsPath() const
 QString GameFiles::logPath() const
 {
     return FilePlace {m_folder, kLogName}.path();
+}
+
+QString writeFailureText(const QString &path, const FileResult &result, int dropped)
+{
+    QString text = QStringLiteral("Не удалось записать файл \"%1\": %2.")
+                       .arg(QDir::toNativeSeparators(path), result.errorString());
+    if (dropped > 1)
+        text += QStringLiteral("\nНе записано: %1.").arg(dropped);
+    return text;
+}
+
+QString writeFailureText(const FileResult &result, const QList<GivenUp> &givenUp)
+{
+    QStringList paragraphs;
+    for (const GivenUp &item : givenUp)
+        paragraphs.append(writeFailureText(item.path, result, item.count));
+    return paragraphs.join(u'\n');
 }

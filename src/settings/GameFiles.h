@@ -59,3 +59,9 @@ private:
     QString m_folder;
     std::shared_ptr<State> m_state;
 };
+
+// The text of the box that tells the player the file at `path` was not
+// written, and how many writes were given up when more than one.
+QString writeFailureText(const QString &path, const FileResult &result, int dropped = 1);
+// The same for every file in `givenUp`, one paragraph each.
+QString writeFailureText(const FileResult &result, const QList<GivenUp> &givenUp);

@@ -105,7 +105,6 @@ TEST(FileWorker, BusyLockIsWaitedOutAndTheWritesArriveInOrderAcrossFiles)
     EXPECT_EQ(folder.triedNow(), QStringList({"A", "A", "A", "A", "B", "C"}));
     EXPECT_EQ(results, QStringList({"A", "B", "C"}));
     EXPECT_TRUE(failed.isEmpty());
-    EXPECT_EQ(worker.waiting(), 0);
 }
 
 TEST(FileWorker, JobsRunOnTheFileThreadAndSubmitDoesNotWaitForThem)
@@ -125,7 +124,7 @@ TEST(FileWorker, JobsRunOnTheFileThreadAndSubmitDoesNotWaitForThem)
         &context, [&](const FileResult &) { done = true; });
     // Submitted while the job cannot end: had submit run it, it would still
     // be waiting for the release below.
-    EXPECT_EQ(worker.waiting(), 1);
+    EXPECT_FALSE(done);
     release.release();
     ASSERT_TRUE(RunUntil([&] { return done; }));
     EXPECT_NE(ranOn.load(), nullptr);
@@ -152,8 +151,7 @@ TEST(FileWorker, AResultForAContextThatIsGoneIsDropped)
 TEST(FileWorker, LockBusyPastTheBoundGivesUpEveryWaitingWriteAndSaysSoOnce)
 {
     FakeFolder folder;
-    FileWorker worker;
-    worker.setLockBound(300ms);
+    FileWorker worker(300ms);
     QSignalSpy failed(&worker, &FileWorker::failed);
 
     folder.setBusy(kForever);
@@ -170,7 +168,6 @@ TEST(FileWorker, LockBusyPastTheBoundGivesUpEveryWaitingWriteAndSaysSoOnce)
     EXPECT_EQ(failed[0][0].value<FileResult>().error(), FileError::LockBusy);
     const QList<GivenUp> givenUp = failed[0][1].value<QList<GivenUp>>();
     EXPECT_EQ(givenUp, QList<GivenUp>({{"/folder/settings", 1}, {"/folder/log", 2}}));
-    EXPECT_EQ(worker.waiting(), 0);
 
     // C and D never got in ahead of B, nor later; a new write is tried anew.
     folder.setBusy(0);
@@ -222,13 +219,14 @@ TEST(FileWorker, FinishDrainsTheQueueAndCountsWhatTheLockKeptOut)
     {
         const char *what;
         int busyTries;
+        std::chrono::milliseconds within;  // the held-for-good case's is all it waits
         QList<GivenUp> givenUp;
         QStringList written;
     };
     const Case cases[] = {
-        {"lock free", 0, {}, {"A", "B", "C"}},
-        {"lock let go in time", 20, {}, {"A", "B", "C"}},
-        {"lock held for good", kForever, {{"/folder/log", 2}, {"/folder/settings", 1}}, {}},
+        {"lock free", 0, 600s, {}, {"A", "B", "C"}},
+        {"lock let go in time", 20, 600s, {}, {"A", "B", "C"}},
+        {"lock held for good", kForever, 300ms, {{"/folder/log", 2}, {"/folder/settings", 1}}, {}},
     };
     for (const Case &c : cases) {
         FakeFolder folder;
@@ -239,27 +237,79 @@ TEST(FileWorker, FinishDrainsTheQueueAndCountsWhatTheLockKeptOut)
         worker.submit(QStringLiteral("/folder/log"), folder.write("A"));
         worker.submit(QStringLiteral("/folder/settings"), folder.write("B"), nullptr, {}, FileWorker::Report::Failure);
         worker.submit(QStringLiteral("/folder/log"), folder.write("C"));
-        worker.finish(500ms);
+        worker.finish(c.within);
         ASSERT_TRUE(RunUntil([&] { return !finished.isEmpty(); })) << c.what;
         EXPECT_EQ(finished[0][0].value<QList<GivenUp>>(), c.givenUp) << c.what;
         EXPECT_EQ(folder.writtenNow(), c.written) << c.what;
         EXPECT_TRUE(failed.isEmpty()) << c.what;
-        EXPECT_EQ(worker.waiting(), 0) << c.what;
+        EXPECT_FALSE(worker.isAbandoned()) << c.what;
     }
+}
+
+// A write stuck in the kernel (here a job that cannot end) must not hold
+// up the exit: at the deadline finished() comes with that write and those
+// behind it given up, by file, and the worker says it was abandoned.
+TEST(FileWorker, FinishEndsAtItsDeadlineWhileAJobIsStuck)
+{
+    std::binary_semaphore release(0);
+    std::atomic<bool> stuckEnded {false};
+    FakeFolder folder;
+    auto worker = std::make_unique<FileWorker>();
+    QSignalSpy finished(worker.get(), &FileWorker::finished);
+    worker->submit(QStringLiteral("/folder/log"), folder.write("A"));
+    worker->submit(QStringLiteral("/folder/settings"), [&] {
+        release.acquire();
+        stuckEnded = true;
+        return FileResult();
+    });
+    worker->submit(QStringLiteral("/folder/log"), folder.write("C"));
+    worker->finish(300ms);
+    ASSERT_TRUE(RunUntil([&] { return !finished.isEmpty(); }));
+    EXPECT_FALSE(stuckEnded.load());
+    EXPECT_EQ(finished[0][0].value<QList<GivenUp>>(),
+              QList<GivenUp>({{"/folder/settings", 1}, {"/folder/log", 1}}));
+    EXPECT_EQ(folder.writtenNow(), QStringList({"A"}));
+    EXPECT_TRUE(worker->isAbandoned());
+
+    // The stuck write ends after the worker is gone: the jobs behind it are
+    // not run, and its report reaches nothing.
+    worker.reset();
+    release.release();
+    ASSERT_TRUE(RunUntil([&] { return stuckEnded.load(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(folder.triedNow(), QStringList({"A"}));
+}
+
+// A give-up is said in the "migunok.files" log whether or not anything
+// shows failed() to the player: a window already hidden shows no box.
+TEST(FileWorker, AGiveUpIsAlwaysLogged)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+              if (type == QtWarningMsg && context.category && QByteArray(context.category) == "migunok.files")
+                  warnings.append(message);
+          });
+    FakeFolder folder;
+    folder.setBusy(kForever);
+    {
+        FileWorker worker(100ms);
+        bool done = false;
+        QObject context;
+        worker.submit(QStringLiteral("/folder/История.txt"), folder.write("A"), &context,
+                      [&](const FileResult &) { done = true; });
+        RunUntil([&] { return done; });
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, QStringList({"/folder/История.txt: 1 write(s) given up, the folder lock stayed held"}));
 }
 
 TEST(FileWorker, FailureTextNamesTheFileTheReasonAndTheCount)
 {
-    const FileResult busy = FileResult::failure(FileError::LockBusy, QStringLiteral("/data"));
-    EXPECT_EQ(writeFailureText(QStringLiteral("/data/История.txt"), busy),
-              QStringLiteral("Не удалось записать файл \"/data/История.txt\": файл занят другой копией программы."));
-    EXPECT_TRUE(
-        writeFailureText(QStringLiteral("/data/История.txt"), busy, 3).endsWith(QStringLiteral("Не записано: 3.")));
-    const QString both = writeFailureText(busy, {{"/data/Программа.ini", 1}, {"/data/История.txt", 2}});
-    EXPECT_TRUE(both.contains(QStringLiteral("\"/data/Программа.ini\"")));
-    EXPECT_TRUE(both.endsWith(QStringLiteral("Не записано: 2.")));
-    EXPECT_EQ(givenUpText({{"/data/История.txt", 2}}),
-              QStringLiteral("/data/История.txt: 2 write(s) given up, the folder lock stayed held"));
+    EXPECT_EQ(givenUpText({{"/data/История.txt", 2}, {"/data/Программа.ini", 1}}, QStringLiteral("a reason")),
+              QStringLiteral("/data/История.txt: 2 write(s) given up, a reason; /data/Программа.ini: 1 write(s) "
+                             "given up, a reason"));
 }
 
 // The real store, with another process holding the folder lock while it is
@@ -277,27 +327,31 @@ TEST(FileWorker, LinesWaitOutAStoppedLockHolderAndArriveInOrder)
     ASSERT_EQ(holder.readAll(), "held\n");
     ASSERT_EQ(::kill(pid_t(holder.processId()), SIGSTOP), 0);
 
-    FileWorker worker;
-    worker.setLockBound(60s);
+    FileWorker worker(600s);
     QSignalSpy failed(&worker, &FileWorker::failed);
     std::atomic<int> busy {0};
+    int done = 0;
+    QObject context;
     for (const char *line : {"first", "second"}) {
-        worker.submit(path, [path, line, &busy] {
-            const FileResult result = appendLine(path, QString::fromLatin1(line));
-            if (result.isRetryable())
-                ++busy;
-            return result;
-        });
+        worker.submit(
+            path,
+            [path, line, &busy] {
+                const FileResult result = appendLine(path, QString::fromLatin1(line));
+                if (result.isRetryable())
+                    ++busy;
+                return result;
+            },
+            &context, [&](const FileResult &) { ++done; });
     }
     // The file thread meets the held lock and waits, trying again.
     ASSERT_TRUE(RunUntil([&] { return busy.load() >= 3; }));
-    EXPECT_EQ(worker.waiting(), 2);
+    EXPECT_EQ(done, 0);
     EXPECT_EQ(TempDir::ReadBytes(path), "old\r\n");
 
     ASSERT_EQ(::kill(pid_t(holder.processId()), SIGCONT), 0);
     holder.closeWriteChannel();
     ASSERT_TRUE(holder.waitForFinished(10000));
-    ASSERT_TRUE(RunUntil([&] { return worker.waiting() == 0; }));
+    ASSERT_TRUE(RunUntil([&] { return done == 2; }));
     EXPECT_EQ(TempDir::ReadBytes(path), "old\r\nfirst\r\nsecond\r\n");
     EXPECT_TRUE(failed.isEmpty());
 }
