@@ -7,7 +7,7 @@
 
 #include "Report.h"
 
-#include "files/HistoryLog.h"
+#include "files/GameFiles.h"
 #include "files/LineList.h"
 #include "files/TextFileStore.h"
 #include "platform/RandomSource.h"
@@ -96,7 +96,7 @@ void RunFiles(const Options &options, Report &report)
         }
         const qint64 before = QFileInfo(log).size();
         const int reps = options.Quick ? 2 : 30;
-        const Summary s = Time(reps, true, [&] { appendLine(log, line); });
+        const Summary s = Time(reps, true, [&] { appendLine(FilePlace::of(log), line); });
         if (QFileInfo(log).size() != before + reps * (line.size() + 2)) {
             report.Fail(part, QStringLiteral("appendLine"), QStringLiteral("the log did not grow by the lines"));
             return;
@@ -114,7 +114,7 @@ void RunFiles(const Options &options, Report &report)
     // and a history line) or the start-up (load, save, create) makes them.
     WriteFile(log, HistoryOfSize(1 << 20));
     QThread::msleep(kSpacingMs);
-    const Summary b2b = Time(options.Quick ? 2 : 30, false, [&] { appendLine(log, line); });
+    const Summary b2b = Time(options.Quick ? 2 : 30, false, [&] { appendLine(FilePlace::of(log), line); });
     report.Add(part, QStringLiteral("appendLine, 1 MB log, back to back"),
                QStringLiteral("median %1, p99 %2 ms").arg(Ms(b2b.Median, 2), Ms(b2b.P99, 2)));
 
@@ -122,8 +122,10 @@ void RunFiles(const Options &options, Report &report)
     settings.setText(settingsFileText("4", "200"));
     const QString ini = dir.filePath(QStringLiteral("Программа.ini"));
     bool saved = true;
-    const Summary save = Time(options.Quick ? 2 : 50, true, [&] { saved = saveLines(settings, ini) && saved; });
-    const Summary saveB2b = Time(options.Quick ? 2 : 50, false, [&] { saved = saveLines(settings, ini) && saved; });
+    const Summary save
+        = Time(options.Quick ? 2 : 50, true, [&] { saved = saveLines(settings, FilePlace::of(ini)) && saved; });
+    const Summary saveB2b
+        = Time(options.Quick ? 2 : 50, false, [&] { saved = saveLines(settings, FilePlace::of(ini)) && saved; });
     if (!saved) {
         report.Fail(part, QStringLiteral("saveLines"), QStringLiteral("the settings were not saved"));
         return;
@@ -143,7 +145,7 @@ void RunFiles(const Options &options, Report &report)
         return Time(reps, true, [&] {
             SettingsFile settings;
             rebuildSettingsFile(settings, folder, QStringLiteral("Мигунок"));
-            HistoryLog().ensureHistoryLog(folder);
+            createFileIfMissing(FilePlace {folder, kHistoryFileName});
             QDir::setCurrent(QStringLiteral("/"));
             if (wipe) {
                 QFile::remove(folder + QStringLiteral("/Программа.ini"));

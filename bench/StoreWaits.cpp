@@ -56,7 +56,7 @@ void RunStoreWaits(const Options &options, Report &report)
     const QString path = dir.filePath(QStringLiteral("f.txt"));
     LineList lines;
     lines.append(QStringLiteral("a"));
-    if (!saveLines(lines, path)) {
+    if (!saveLines(lines, FilePlace::of(path))) {
         report.Fail(kStoreWaitsPart, QStringLiteral("store waits"), QStringLiteral("could not write a file"));
         return;
     }
@@ -66,7 +66,7 @@ void RunStoreWaits(const Options &options, Report &report)
         const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder >= 0 && ::flock(folder, LOCK_EX | LOCK_NB) == 0) {
             LineList list;
-            const Summary s = Timed(options.Quick ? 1 : 5, [&] { loadLines(list, path); });
+            const Summary s = Timed(options.Quick ? 1 : 5, [&] { loadLines(list, FilePlace::of(path)); });
             report.AddGoal(kStoreWaitsPart, QStringLiteral("loadLines with the folder lock held elsewhere, to busy"),
                            Figure(s), s.Median, 4000.0, QStringLiteral("≤ 4 s"));
         }
@@ -77,8 +77,8 @@ void RunStoreWaits(const Options &options, Report &report)
     const int reps = options.Quick ? 2 : 30;
     const QString none = dir.filePath(QStringLiteral("none/f.txt"));
     const Summary missing = Timed(reps, [&] {
-        saveLines(lines, none);
-        appendLine(none, QStringLiteral("a"));
+        saveLines(lines, FilePlace::of(none));
+        appendLine(FilePlace::of(none), QStringLiteral("a"));
     });
     report.AddGoal(kStoreWaitsPart, QStringLiteral("saveLines and appendLine, folder missing"), Figure(missing),
                    missing.Max, 100.0, QStringLiteral("≤ 100 ms"));
@@ -95,7 +95,7 @@ void RunStoreWaits(const Options &options, Report &report)
     const QString fifo = dir.filePath(QStringLiteral("pipe.txt"));
     if (::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0) {
         LineList list;
-        const Summary s = Timed(reps, [&] { loadLines(list, fifo); });
+        const Summary s = Timed(reps, [&] { loadLines(list, FilePlace::of(fifo)); });
         report.AddGoal(kStoreWaitsPart, QStringLiteral("loadLines of a FIFO"), Figure(s), s.Max, 100.0,
                        QStringLiteral("≤ 100 ms"));
     }
@@ -105,14 +105,14 @@ void RunStoreWaits(const Options &options, Report &report)
         report.Skip(kStoreWaitsPart, QStringLiteral("1 TB files: this file system holds no 1 TB sparse file"));
         return;
     }
-    const Summary append = Timed(options.Quick ? 1 : 10, [&] { appendLine(huge, QStringLiteral("c")); });
+    const Summary append = Timed(options.Quick ? 1 : 10, [&] { appendLine(FilePlace::of(huge), QStringLiteral("c")); });
     report.AddGoal(kStoreWaitsPart, QStringLiteral("appendLine, 1 TB sparse log"), Figure(append), append.Max, 1000.0,
                    QStringLiteral("≤ 1 s"));
     for (const qint64 size : {kMaxLoadBytes, qint64(1) << 40}) {
         if (!SparseFile(huge, size))
             continue;
         LineList list;
-        const Summary s = Timed(options.Quick ? 1 : 5, [&] { loadLines(list, huge); });
+        const Summary s = Timed(options.Quick ? 1 : 5, [&] { loadLines(list, FilePlace::of(huge)); });
         report.AddGoal(kStoreWaitsPart,
                        size == kMaxLoadBytes ? QStringLiteral("loadLines at the size limit (sparse)")
                                              : QStringLiteral("loadLines, 1 TB sparse (refused)"),

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     LineList list;
     list.append(QStringLiteral("left from before"));
-    FUZZ_CHECK(loadLines(list, path));
+    FUZZ_CHECK(loadLines(list, FilePlace::of(path)));
 
     const QList<QByteArray> expected = ReferenceLines(data, size);
     FUZZ_CHECK(list.count() == expected.size());

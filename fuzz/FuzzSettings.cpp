@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size));
     }
     LineList before;
-    FUZZ_CHECK(loadLines(before, path));
+    FUZZ_CHECK(loadLines(before, FilePlace::of(path)));
 
     SettingsFile settings;
     FUZZ_CHECK(rebuildSettingsFile(settings, folder, QStringLiteral("Мигунок")));
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // left as it was.
     if (size > size_t(kSettingsMaxBytes) || !settings.writable) {
         FUZZ_CHECK(settings.unreadReason.error() == FileError::TooLarge);
-        FUZZ_CHECK(readSettings(settings.lines).laneCount == kDefaultLaneCount);
+        FUZZ_CHECK(settingsValues(settings.lines).laneCount == kDefaultLaneCount);
         QFile kept(path);
         FUZZ_CHECK(kept.open(QIODevice::ReadOnly));
         FUZZ_CHECK(kept.readAll() == QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
@@ -52,10 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(written.open(QIODevice::ReadOnly));
     FUZZ_CHECK(written.readAll() == encodeCp1251(lines.text()));
 
-    const SettingsValues values = readSettings(lines);
+    const SettingsValues values = settingsValues(lines);
     FUZZ_CHECK(values.laneCount >= 1 && values.laneCount <= 256);
     FUZZ_CHECK(values.baseInterval >= 0);
-    const SettingsValues fromFile = readSettings(before);
+    const SettingsValues fromFile = settingsValues(before);
     FUZZ_CHECK(fromFile.laneCount >= 1 && fromFile.laneCount <= 256);
     FUZZ_CHECK(fromFile.baseInterval >= 0);
     return 0;

@@ -24,12 +24,13 @@ case $setup_for in
     # file: CPack's Debian generator asks it about every file it packs.
     # reuse and lintian check the licence headers and the package; at-spi2-core,
     # python3-pyatspi and dbus-daemon let a test read what a screen reader hears;
-    # strace: the benchmark makes every disk flush slow with it. python3-xlib:
+    # strace: the benchmark makes every disk flush slow with it. bindfs and fuse3: a
+    # FUSE file system with no rename flags for the store. python3-xlib:
     # a test clicks the instant a lane goes dark.
     packages+=(dpkg-dev file ccache libgtest-dev xvfb xdotool x11-utils python3-xlib clang libclang-rt-14-dev clang-format
                desktop-file-utils appstream librsvg2-bin reuse lintian
                openbox xcompmgr weston imagemagick x11-apps libx11-dev libxdamage-dev libxtst-dev
-               at-spi2-core python3-pyatspi dbus-daemon strace)
+               at-spi2-core python3-pyatspi dbus-daemon strace bindfs fuse3)
     ;;
   *)
     echo "scripts/setup.sh: unknown set '$setup_for' (play, package or test)" >&2

@@ -9,7 +9,7 @@
 // finished, and then the end of the program with status 0.
 
 #include "files/FileWorker.h"
-#include "settings/GameFiles.h"
+#include "files/GameFiles.h"
 
 #include <QObject>
 #include <QTimer>

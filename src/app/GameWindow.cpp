@@ -5,7 +5,7 @@
 
 #include "dialogs/HelpWindow.h"
 #include "dialogs/InputDialog.h"
-#include "files/HistoryLog.h"
+#include "files/GameFiles.h"
 #include "files/TextHelpers.h"
 #include "platform/FieldCanvas.h"
 #include "platform/MessageBox.h"
@@ -178,7 +178,7 @@ void GameWindow::showSettings()
         // The game's values at once; the file's, which another copy of the
         // program may have changed, as soon as the file thread has read them.
         dialog->setValues(m_game.laneCount(), m_game.baseInterval());
-        m_files.readSettings(dialog, [dialog](std::optional<SettingsValues> values) {
+        m_files.readCurrentSettings(dialog, [dialog](std::optional<SettingsValues> values) {
             if (values)
                 dialog->showFileValues(values->laneCount, values->baseInterval);
         });

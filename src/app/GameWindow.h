@@ -7,10 +7,10 @@
 // the file worker, never waiting for them), and connects the game to the
 // field painter, the name prompt and the log.
 
+#include "files/GameFiles.h"
 #include "game/FieldPainter.h"
 #include "game/Game.h"
 #include "game/GamePorts.h"
-#include "settings/GameFiles.h"
 
 #include <QDialog>
 #include <QString>

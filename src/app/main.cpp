@@ -3,13 +3,14 @@
 
 #include "app/AppController.h"
 #include "files/DataFolder.h"
-#include "files/FileThreadCheck.h"
+#include "files/LockedFolder.h"
 #include "files/TextHelpers.h"
 #include "platform/ApplicationIcon.h"
 #include "platform/MessageBox.h"
 #include "platform/RandomSource.h"
 #include "platform/TextCodec.h"
 #include "platform/Utf8Locale.h"
+#include "settings/SettingsFile.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -51,7 +52,7 @@ int main(int argc, char **argv)
     // Looked at and made on the file thread, once the picture is up.
     const auto chooseFolder = [] {
         return prepareDataFolder(
-            currentDataFolderFacts(appDir(), QStringLiteral("Программа.ini"), QStringLiteral(MIGUNOK_INSTALLED_FOLDER),
+            currentDataFolderFacts(appDir(), kSettingsFileName, QStringLiteral(MIGUNOK_INSTALLED_FOLDER),
                                    QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
     };
     AppController controller(chooseFolder, sharedRandom());

@@ -3,7 +3,7 @@
 
 #include "files/DataFolder.h"
 
-#include "files/FileThreadCheck.h"
+#include "files/LockedFolder.h"
 #include "files/TextFileStore.h"
 
 #include <QDir>
@@ -71,7 +71,7 @@ DataFolderFacts currentDataFolderFacts(const QString &executableFolder, const QS
     DataFolderFacts facts;
     facts.executableFolder = executableFolder;
     facts.executableFolderWritable = writableByMe(executableFolder);
-    facts.settingsFileBeside = lookupFolded(executableFolder + u'/' + settingsFileName).kind == EntryKind::File;
+    facts.settingsFileBeside = lookupFolded(FilePlace {executableFolder, settingsFileName}).kind == EntryKind::File;
     // The executable's folder comes resolved (/proc/self/exe): resolve the
     // installed one too, so a symlink on the way does not hide the match.
     const QString resolved = QFileInfo(installedFolder).canonicalFilePath();

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+Q_LOGGING_CATEGORY(lcFiles, "migunok.files", QtWarningMsg)
+
 FileResult FileResult::failure(FileError error, const QString &path, int systemError)
 {
     FileResult result;
@@ -83,4 +85,15 @@ const char *fileErrorName(FileError error)
     case FileError::OutOfTime: return "OutOfTime";
     }
     return "?";
+}
+
+void logFileResult(const char *operation, const FileResult &result)
+{
+    if (result.isOk())
+        return;
+    if (result.systemError() != 0)
+        qCInfo(lcFiles, "%s %s: not done, %s (%s)", operation, qPrintable(result.path()), fileErrorName(result.error()),
+               std::strerror(result.systemError()));
+    else
+        qCInfo(lcFiles, "%s %s: not done, %s", operation, qPrintable(result.path()), fileErrorName(result.error()));
 }

@@ -3,9 +3,15 @@
 
 #pragma once
 // Why a file operation did not do its work, kept with the file it concerned,
-// in the manner of QFileDevice::error() and errorString().
+// in the manner of QFileDevice::error() and errorString(), and the file
+// layer's log, "migunok.files": quiet by default; with
+// QT_LOGGING_RULES="migunok.files.info=true" it says at info level why a
+// file was not read or written. Given-up writes are warnings.
 
+#include <QLoggingCategory>
 #include <QString>
+
+Q_DECLARE_LOGGING_CATEGORY(lcFiles)
 
 enum class FileError {
     NoError,
@@ -57,3 +63,6 @@ private:
 
 // The enumerator's name, for logs and test messages.
 const char *fileErrorName(FileError error);
+
+// Logs a failed operation (nothing for a success).
+void logFileResult(const char *operation, const FileResult &result);

@@ -3,7 +3,7 @@
 
 #include "files/FileWorker.h"
 
-#include "files/FilesLog.h"
+#include "files/FileResult.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -209,7 +209,8 @@ void FileWorker::finish(std::chrono::milliseconds within)
     // The runner stops waiting for a held lock a moment before the deadline,
     // so that it can say so; the deadline itself holds whatever it does.
     m_runner->setStopAt(Clock::now() + std::max(within - kRunnerLead, within / 2));
-    QMetaObject::invokeMethod(m_runner, [runner = m_runner] { runner->finishRequested(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_runner, [runner = m_runner] { runner->finishRequested(); }, Qt::QueuedConnection);
     m_finishDeadline.start(within);
 }
 
@@ -291,7 +292,8 @@ QList<GivenUp> FileWorker::countByFile(const QList<quint64> &ids) const
         const auto found = m_pending.find(id);
         if (found == m_pending.end() || found->second.report == Report::Never)
             continue;
-        auto same = std::find_if(list.begin(), list.end(), [&](const GivenUp &g) { return g.path == found->second.path; });
+        auto same
+            = std::find_if(list.begin(), list.end(), [&](const GivenUp &g) { return g.path == found->second.path; });
         if (same == list.end())
             list.append({found->second.path, 1});
         else

@@ -7,13 +7,12 @@
 // file's folder (writers exclude each other and readers) with one try: a
 // held lock is LockBusy at once, for the file worker to wait out. Each
 // operation says why it did not do its work (FileResult), and logs it to the
-// "migunok.files" category. Each takes the file's place (its folder and
-// name) or, for callers that hold a full path, the path.
+// "migunok.files" category. Each takes the file's place: its folder and
+// name.
 
-#include "files/FilePlace.h"
 #include "files/FileResult.h"
 #include "files/LineList.h"
-#include "files/LookupFolded.h"
+#include "files/LockedFolder.h"
 
 #include <QString>
 
@@ -26,18 +25,14 @@ inline constexpr qint64 kMaxLoadBytes = qint64(64) << 20;
 // left as it was). A file of more than `maxBytes` bytes, or that cuts into
 // more than `maxLines` lines (when not negative), is TooLarge.
 FileResult loadLines(LineList &list, const FilePlace &place, qint64 maxBytes = kMaxLoadBytes, int maxLines = -1);
-FileResult loadLines(LineList &list, const QString &path);
 
 // Replaces the file with the list's text: the old content or the new, never
 // a mix (written in place only where the folder takes no new file).
 FileResult saveLines(const LineList &list, const FilePlace &place);
-FileResult saveLines(const LineList &list, const QString &path);
 
 // Adds one line at the end of the file, creating the file when nothing of
 // that name is there; no byte already in the file is rewritten.
 FileResult appendLine(const FilePlace &place, const QString &line);
-FileResult appendLine(const QString &path, const QString &line);
 
 // Creates an empty file when nothing of that name exists; never empties one.
 FileResult createFileIfMissing(const FilePlace &place);
-FileResult createFileIfMissing(const QString &path);

@@ -12,12 +12,6 @@
 
 namespace {
 
-// The layout counts lanes with an 8-bit index, so a column holds 1 to 256
-// lanes. Only a hand-edited settings file brings other counts; the game then
-// plays with the nearest count it can lay out instead of indexing nothing.
-constexpr qint32 kMinLanes = 1;
-constexpr qint32 kMaxLanes = 256;
-
 constexpr qint32 kFloorInterval = 10;
 constexpr int kVictoryInterval = 100;
 
@@ -61,7 +55,9 @@ void Game::applySettings(qint32 laneCount, qint32 baseInterval)
 
 void Game::layOutLanes()
 {
-    const qint32 count = std::clamp(m_laneCount, kMinLanes, kMaxLanes);
+    // Only a caller that bypassed the settings brings another count: the
+    // game then plays with the nearest count it can lay out.
+    const qint32 count = std::clamp(m_laneCount, kMinLaneCount, kMaxLaneCount);
     const int width = m_view.fieldWidth();
     m_lanes.clear();
     m_lanes.reserve(count);

@@ -6,6 +6,11 @@
 
 #include <QtGlobal>
 
+// The layout counts lanes with an 8-bit index, so a column holds 1 to 256
+// lanes; a settings file that asks for more or fewer brings the default.
+inline constexpr qint32 kMinLaneCount = 1;
+inline constexpr qint32 kMaxLaneCount = 256;
+
 // What the game window is doing.
 enum class GameState {
     Welcome,

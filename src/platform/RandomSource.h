@@ -26,5 +26,5 @@ private:
     QRandomGenerator m_generator;
 };
 
-// The instance the running program shares; the file store pauses with it.
+// The instance the running program shares: the game draws from it.
 RandomSource &sharedRandom();

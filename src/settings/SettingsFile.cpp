@@ -5,6 +5,7 @@
 
 #include "files/TextFileStore.h"
 #include "files/TextHelpers.h"
+#include "game/GameTypes.h"
 #include "settings/KeyLines.h"
 
 namespace {
@@ -12,9 +13,8 @@ namespace {
 const QString kCountKey = QStringLiteral("count=");
 const QString kIntervalKey = QStringLiteral("interval=");
 
-// The lane layout counts lanes with an 8-bit index; a larger count, or none,
-// has no defined game, so a hand-edited file cannot bring one in.
-constexpr qint32 kMaxLaneCount = 256;
+const QString kDefaultCountText = QString::number(kDefaultLaneCount);
+const QString kDefaultIntervalText = QString::number(kDefaultBaseInterval);
 
 // The low 32 bits of the number in the text, or nothing when its digits do
 // not fit in 64 bits.
@@ -29,16 +29,16 @@ bool readValue(const LineList &lines, const QString &key, const QString &default
 
 }  // namespace
 
-FileResult rebuildSettingsFile(SettingsFile &settings, const QString &appDir, const QString &title)
+FileResult rebuildSettingsFile(SettingsFile &settings, const QString &folder, const QString &title)
 {
-    settings.place = {appDir, QStringLiteral("Программа.ini")};
+    settings.place = {folder, kSettingsFileName};
     settings.lines = LineList();
     settings.writable = true;
     settings.unreadReason = FileResult();
     const FileResult loaded = loadLines(settings.lines, settings.place, kSettingsMaxBytes, kSettingsMaxLines);
     // A file that is there but could not be read keeps its values: writing
     // the defaults over it would lose them.
-    if (!loaded && (loaded.isRetryable() || lookupFolded(settings.place).kind != EntryKind::Missing)) {
+    if (!loaded && loaded.error() != FileError::Missing && loaded.error() != FileError::FolderMissing) {
         settings.writable = false;
         settings.unreadReason = loaded;
     }
@@ -47,8 +47,8 @@ FileResult rebuildSettingsFile(SettingsFile &settings, const QString &appDir, co
     rebuilt.append(QStringLiteral("[Программа: %1]").arg(title));
     rebuilt.append(QString());
     rebuilt.append(QStringLiteral("[Настройки пользователя программы]"));
-    rebuilt.append(readKeyLine(settings.lines, kCountKey, QStringLiteral("4")));
-    rebuilt.append(readKeyLine(settings.lines, kIntervalKey, QStringLiteral("200")));
+    rebuilt.append(readKeyLine(settings.lines, kCountKey, kDefaultCountText));
+    rebuilt.append(readKeyLine(settings.lines, kIntervalKey, kDefaultIntervalText));
     settings.lines.setText(rebuilt.text());
 
     if (loaded.isRetryable())
@@ -64,18 +64,18 @@ FileResult readSettingsFile(const FilePlace &place, SettingsValues &values)
     LineList lines;
     if (const FileResult loaded = loadLines(lines, place, kSettingsMaxBytes, kSettingsMaxLines); !loaded)
         return loaded;
-    values = readSettings(lines);
+    values = settingsValues(lines);
     return {};
 }
 
-SettingsValues readSettings(const LineList &lines)
+SettingsValues settingsValues(const LineList &lines)
 {
     SettingsValues values;
     qint32 count = 0;
-    if (readValue(lines, kCountKey, QStringLiteral("4"), count) && count >= 1 && count <= kMaxLaneCount)
+    if (readValue(lines, kCountKey, kDefaultCountText, count) && count >= kMinLaneCount && count <= kMaxLaneCount)
         values.laneCount = count;
     qint32 interval = 0;
-    if (readValue(lines, kIntervalKey, QStringLiteral("200"), interval) && interval >= 0)
+    if (readValue(lines, kIntervalKey, kDefaultIntervalText, interval) && interval >= 0)
         values.baseInterval = interval;
     return values;
 }

@@ -2,14 +2,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// The settings file "Программа.ini" beside the executable, as kept for a run.
+// The settings file, as kept for a run: its lines, and whether this run may
+// write it.
 
-#include "files/FilePlace.h"
 #include "files/FileResult.h"
 #include "files/LineList.h"
+#include "files/LockedFolder.h"
 
 #include <QString>
 #include <QtGlobal>
+
+// The two files' names in the data folder.
+inline const QString kSettingsFileName = QStringLiteral("Программа.ini");
+inline const QString kHistoryFileName = QStringLiteral("История.txt");
 
 inline constexpr qint32 kDefaultLaneCount = 4;
 inline constexpr qint32 kDefaultBaseInterval = 200;
@@ -38,7 +43,7 @@ struct SettingsFile
 // lock was held, for the caller to try again later (the settings then say
 // the file could not be read, until a later try reads it); otherwise OK,
 // whatever became of the file.
-FileResult rebuildSettingsFile(SettingsFile &settings, const QString &appDir, const QString &title);
+FileResult rebuildSettingsFile(SettingsFile &settings, const QString &folder, const QString &title);
 
 struct SettingsValues
 {
@@ -49,9 +54,9 @@ struct SettingsValues
 // The two values as the game may use them. A value the game cannot run with
 // (a count outside 1..256, a negative delay, digits beyond 64 bits) gives the
 // default instead; the file keeps its text.
-SettingsValues readSettings(const LineList &lines);
+SettingsValues settingsValues(const LineList &lines);
 
-// The values in the file now, as readSettings gives them; fails when the
+// The values in the file now, as settingsValues gives them; fails when the
 // file is not there or could not be read whole (within the caps above).
 FileResult readSettingsFile(const FilePlace &place, SettingsValues &values);
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/GameWindow.h"
-#include "files/LookupFolded.h"
+#include "files/LockedFolder.h"
 #include "files/TextFileStore.h"
 #include "platform/FieldCanvas.h"
 #include "platform/RandomSource.h"
@@ -466,8 +466,8 @@ TEST(FileThreadCheck, AStoreCallOnTheGuiThreadStopsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempDir dir;
-    EXPECT_DEATH(appendLine(dir.File("История.txt"), QStringLiteral("line")), "ran on the GUI thread");
-    EXPECT_DEATH(lookupFolded(dir.File("История.txt")), "ran on the GUI thread");
+    EXPECT_DEATH(appendLine(FilePlace::of(dir.File("История.txt")), QStringLiteral("line")), "ran on the GUI thread");
+    EXPECT_DEATH(lookupFolded(FilePlace::of(dir.File("История.txt"))), "ran on the GUI thread");
 
     StartedFiles files(dir.Path());
     files.files.logLine(QStringLiteral("line"));

@@ -266,8 +266,7 @@ TEST(FileWorker, FinishEndsAtItsDeadlineWhileAJobIsStuck)
     worker->finish(300ms);
     ASSERT_TRUE(RunUntil([&] { return !finished.isEmpty(); }));
     EXPECT_FALSE(stuckEnded.load());
-    EXPECT_EQ(finished[0][0].value<QList<GivenUp>>(),
-              QList<GivenUp>({{"/folder/settings", 1}, {"/folder/log", 1}}));
+    EXPECT_EQ(finished[0][0].value<QList<GivenUp>>(), QList<GivenUp>({{"/folder/settings", 1}, {"/folder/log", 1}}));
     EXPECT_EQ(folder.writtenNow(), QStringList({"A"}));
     EXPECT_TRUE(worker->isAbandoned());
 
@@ -336,7 +335,7 @@ TEST(FileWorker, LinesWaitOutAStoppedLockHolderAndArriveInOrder)
         worker.submit(
             path,
             [path, line, &busy] {
-                const FileResult result = appendLine(path, QString::fromLatin1(line));
+                const FileResult result = appendLine(FilePlace::of(path), QString::fromLatin1(line));
                 if (result.isRetryable())
                     ++busy;
                 return result;

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Migunok developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "files/LookupFolded.h"
+#include "files/LockedFolder.h"
 
 #include "TempDir.h"
 
@@ -122,12 +122,12 @@ TEST(LookupFolded, EntryKinds)
         TempDir dir;
         c.make(dir);
         const QString path = dir.File(c.asked);
-        const FoldedEntry entry = lookupFolded(path);
+        const FoldedEntry entry = lookupFolded(FilePlace::of(path));
         EXPECT_EQ(entry.kind, c.kind) << c.what;
         if (c.kind == EntryKind::File) {
             EXPECT_EQ(entry.actualPath, dir.File(c.actual)) << c.what;
         }
-        EXPECT_EQ(fileExistsFolded(path), c.kind == EntryKind::File) << c.what;
+        EXPECT_EQ((lookupFolded(FilePlace::of(path)).kind == EntryKind::File), c.kind == EntryKind::File) << c.what;
     }
 }
 
@@ -139,16 +139,16 @@ TEST(FileExistsFolded, NeverChangesTheCurrentFolder)
     TempDir dir;
     QDir().mkdir(dir.File("sub"));
     TempDir::WriteBytes(dir.File("sub/Some.txt"), "");
-    EXPECT_TRUE(fileExistsFolded(dir.File("sub/some.txt")));
-    EXPECT_FALSE(fileExistsFolded(dir.File("sub/none.txt")));
-    EXPECT_FALSE(fileExistsFolded(dir.File("missing-folder/none.txt")));
+    EXPECT_TRUE(lookupFolded(FilePlace::of(dir.File("sub/some.txt"))).kind == EntryKind::File);
+    EXPECT_FALSE(lookupFolded(FilePlace::of(dir.File("sub/none.txt"))).kind == EntryKind::File);
+    EXPECT_FALSE(lookupFolded(FilePlace::of(dir.File("missing-folder/none.txt"))).kind == EntryKind::File);
     EXPECT_EQ(QDir::currentPath(), before);
 }
 
 TEST(FileExistsFolded, NoFolderPartMeansTheRoot)
 {
     const QString before = QDir::currentPath();
-    EXPECT_EQ(lookupFolded("tmp").kind, EntryKind::Other);  // "/tmp" is a folder
-    EXPECT_FALSE(fileExistsFolded("tmp"));
+    EXPECT_EQ(lookupFolded(FilePlace::of("tmp")).kind, EntryKind::Other);  // "/tmp" is a folder
+    EXPECT_FALSE(lookupFolded(FilePlace::of("tmp")).kind == EntryKind::File);
     EXPECT_EQ(QDir::currentPath(), before);
 }

@@ -132,7 +132,7 @@ int run(QStringList args)
 
     if (mode == QLatin1String("load")) {
         LineList list;
-        const bool loaded = bool(loadLines(list, path));
+        const bool loaded = bool(loadLines(list, FilePlace::of(path)));
         std::fputs(loaded ? "loaded\n" : "failed\n", stdout);
         for (const QString &line : list.lines())
             std::printf("%s\n", line.toUtf8().constData());
@@ -167,7 +167,7 @@ int run(QStringList args)
     if (mode == QLatin1String("append")) {
         for (int i = 0; i < count; ++i) {
             const QString line = tag + u' ' + QString::number(i);
-            if (const FileResult result = run([&] { return appendLine(path, line); }); !result) {
+            if (const FileResult result = run([&] { return appendLine(FilePlace::of(path), line); }); !result) {
                 std::printf("failed %s\n", fileErrorName(result.error()));
                 return 1;
             }
@@ -178,7 +178,7 @@ int run(QStringList args)
         LineList list;
         for (int i = 0; i < count; ++i)
             list.append(QStringLiteral("%1 %2 Строка для проверки записи целиком").arg(tag).arg(i));
-        const FileResult result = run([&] { return saveLines(list, path); });
+        const FileResult result = run([&] { return saveLines(list, FilePlace::of(path)); });
         if (!result)
             std::printf("failed %s\n", fileErrorName(result.error()));
         return result ? 0 : 1;

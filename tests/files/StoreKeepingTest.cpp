@@ -5,10 +5,11 @@
 // a file it rewrites, what becomes of hard links, the temporary files a
 // killed writer left, and what it says about a failure.
 
-#include "files/HistoryLog.h"
-#include "files/TemporaryNames.h"
+#include "files/GameFiles.h"
+#include "files/LockedFolder.h"
 #include "files/TextFileStore.h"
 
+#include "FuseMount.h"
 #include "StoreTestHelpers.h"
 #include "TempDir.h"
 
@@ -58,7 +59,7 @@ TEST(SaveLines, RootKeepsAnotherUsersOwnerGroupAndMode)
         ASSERT_EQ(::chmod(Encoded(path).constData(), c.mode), 0);
         const ino_t before = Lstat(path).st_ino;
 
-        EXPECT_TRUE(saveLines(Lines({"new"}), path)) << c.what;
+        EXPECT_TRUE(saveLines(Lines({"new"}), FilePlace::of(path))) << c.what;
         EXPECT_EQ(TempDir::ReadBytes(path), "new\r\n") << c.what;
         const struct stat after = Lstat(path);
         ASSERT_TRUE(S_ISREG(after.st_mode)) << c.what << ": no file there";
@@ -81,8 +82,8 @@ TEST(SaveLines, RewriteLeavesOtherHardLinksWithTheOldContent)
     TempDir::WriteBytes(log, "old\r\n");
     ASSERT_EQ(::link(Encoded(ini).constData(), Encoded(dir.File("ini-link")).constData()), 0);
     ASSERT_EQ(::link(Encoded(log).constData(), Encoded(dir.File("log-link")).constData()), 0);
-    EXPECT_TRUE(saveLines(Lines({"new"}), ini));
-    EXPECT_TRUE(appendLine(log, "new"));
+    EXPECT_TRUE(saveLines(Lines({"new"}), FilePlace::of(ini)));
+    EXPECT_TRUE(appendLine(FilePlace::of(log), "new"));
     EXPECT_EQ(TempDir::ReadBytes(ini), "new\r\n");
     EXPECT_EQ(TempDir::ReadBytes(dir.File("ini-link")), "old\r\n");
     EXPECT_EQ(TempDir::ReadBytes(dir.File("log-link")), "old\r\nnew\r\n");
@@ -123,8 +124,7 @@ TEST(StaleTemporaries, OnlyTheStoresOwnOldRegularFilesGo)
             ASSERT_TRUE(QDir().mkdir(path));
         Age(path, c.age);
 
-        HistoryLog log;
-        EXPECT_TRUE(log.ensureHistoryLog(dir.Path())) << c.what;
+        EXPECT_TRUE(createFileIfMissing(FilePlace {dir.Path(), kHistoryFileName})) << c.what;
         EXPECT_EQ(!QFileInfo(path).exists() && !QFileInfo(path).isSymLink(), c.removed) << c.what;
         EXPECT_EQ(TempDir::ReadBytes(dir.File(name)), "old\r\n") << c.what;
     }
@@ -151,11 +151,11 @@ TEST(FilesLogging, QuietUntilEnabledThenSaysWhichFileAndWhy)
 
     captured.clear();
     const QtMessageHandler previous = qInstallMessageHandler(Capture);
-    appendLine(path, "x");
+    appendLine(FilePlace::of(path), "x");
     const QStringList byDefault = captured;
     QLoggingCategory::setFilterRules(QStringLiteral("migunok.files.info=true"));
-    appendLine(path, "x");
-    EXPECT_TRUE(appendLine(dir.File("fine.txt"), "x"));
+    appendLine(FilePlace::of(path), "x");
+    EXPECT_TRUE(appendLine(FilePlace::of(dir.File("fine.txt")), "x"));
     QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(previous);
 
@@ -163,4 +163,30 @@ TEST(FilesLogging, QuietUntilEnabledThenSaysWhichFileAndWhy)
     ASSERT_EQ(captured.size(), 1) << captured.join(u'\n').toStdString();
     EXPECT_TRUE(captured[0].contains(path)) << captured[0].toStdString();
     EXPECT_TRUE(captured[0].contains(QStringLiteral("ReadOnlyFile"))) << captured[0].toStdString();
+}
+
+// A file system with no unnamed temporary files and no rename flags (FUSE,
+// NFS): the settings file is still made, replaced and read, the log made and
+// appended to, and no temporary file is left.
+TEST_F(FuseTest, TheFilesAreMadeAndReplacedWithoutRenameFlags)
+{
+    const FilePlace settings {folder, kSettingsFileName};
+    const FilePlace log {folder, kHistoryFileName};
+    LineList lines;
+    lines.append(QStringLiteral("count=7"));
+    ASSERT_TRUE(saveLines(lines, settings)) << fileErrorName(saveLines(lines, settings).error());
+    lines.append(QStringLiteral("interval=50"));
+    const FileResult replaced = saveLines(lines, settings);
+    EXPECT_TRUE(replaced) << fileErrorName(replaced.error()) << " " << replaced.errorString().toStdString();
+    EXPECT_TRUE(createFileIfMissing(log));
+    EXPECT_TRUE(appendLine(log, victoryLine()));
+
+    EXPECT_EQ(TempDir::ReadBytes(settings.path()), "count=7\r\ninterval=50\r\n");
+    EXPECT_EQ(TempDir::ReadBytes(log.path()), "   \xCF\xEE\xE1\xE5\xE4\xE0!\r\n");
+    LineList read;
+    EXPECT_TRUE(loadLines(read, settings));
+    EXPECT_EQ(read.text(), lines.text());
+    EXPECT_EQ(
+        QDir(backing).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+        QStringList({kHistoryFileName, kSettingsFileName}));
 }

@@ -95,7 +95,7 @@ TEST(StoreProcesses, TwoAppendersLoseNoLine)
     EXPECT_EQ(b->exitCode(), 0);
 
     LineList list;
-    ASSERT_TRUE(loadLines(list, path));
+    ASSERT_TRUE(loadLines(list, FilePlace::of(path)));
     ASSERT_EQ(list.count(), 2 * kLines);
     // Every line once, and each writer's lines in the order written.
     int nextA = 0;
@@ -118,7 +118,7 @@ TEST(StoreProcesses, KilledWriterLeavesOldOrNewContent)
     TempDir dir;
     const QString path = dir.File("big.txt");
     constexpr int kLines = 60000;
-    ASSERT_TRUE(saveLines(Numbered("old", kLines), path));
+    ASSERT_TRUE(saveLines(Numbered("old", kLines), FilePlace::of(path)));
     const QByteArray oldBytes = TempDir::ReadBytes(path);
 
     const QStringList args = {"save", path, QString::number(kLines), "new"};
@@ -135,9 +135,9 @@ TEST(StoreProcesses, KilledWriterLeavesOldOrNewContent)
     int gotNew = 0;
     int killedAtWork = 0;  // killed while it had a file of the folder open
     int leftovers = 0;
-    // A kill between linking the new file and renaming it over the old one
-    // leaves the temporary file, whichever of the two it holds; the next
-    // start removes it.
+    // A kill while the new content is written, or between the exchange and
+    // the removal of the old, leaves the temporary file: part of the new
+    // content, or the old; the next start removes it.
     const QRegularExpression temporary(QStringLiteral("^\\.big\\.txt\\.[A-Za-z0-9]{6}\\.tmp$"));
     // At least 25 rounds, and more until some kill has landed while the
     // writer was at work in the folder.
@@ -164,7 +164,7 @@ TEST(StoreProcesses, KilledWriterLeavesOldOrNewContent)
             ASSERT_EQ(entries.size(), 1) << "round " << round << ": " << qPrintable(entries.join(u' '));
             ASSERT_TRUE(temporary.match(entries.first()).hasMatch()) << qPrintable(entries.first());
             const QByteArray left = TempDir::ReadBytes(dir.File(entries.first()));
-            EXPECT_TRUE(left == oldBytes || left == newBytes) << "round " << round;
+            EXPECT_TRUE(left == oldBytes || newBytes.startsWith(left)) << "round " << round;
             ASSERT_TRUE(QFile::remove(dir.File(entries.first())));
             ++leftovers;
         }
@@ -196,17 +196,24 @@ class StoreOnTmpfs : public TmpfsTest
 TEST_F(StoreOnTmpfs, ReadOnlyDiskFailsPromptly)
 {
     const QString path = folder + QStringLiteral("/Программа.ini");
-    ASSERT_TRUE(saveLines(Numbered("old", 3), path));
+    ASSERT_TRUE(saveLines(Numbered("old", 3), FilePlace::of(path)));
     const QByteArray oldBytes = TempDir::ReadBytes(path);
     if (!mount.RemountReadOnly())
         GTEST_SKIP() << "cannot remount the tmpfs read-only";
 
     const std::pair<const char *, std::function<void()>> steps[] = {
-        {"save", [&] { EXPECT_EQ(saveLines(Numbered("new", 3), path).error(), FileError::ReadOnlyDisk); }},
-        {"append", [&] { EXPECT_EQ(appendLine(path, "new").error(), FileError::ReadOnlyDisk); }},
+        {"save",
+         [&] { EXPECT_EQ(saveLines(Numbered("new", 3), FilePlace::of(path)).error(), FileError::ReadOnlyDisk); }},
+        {"append", [&] { EXPECT_EQ(appendLine(FilePlace::of(path), "new").error(), FileError::ReadOnlyDisk); }},
         {"save a new file",
-         [&] { EXPECT_EQ(saveLines(Numbered("new", 3), folder + "/other.ini").error(), FileError::ReadOnlyDisk); }},
-        {"create", [&] { EXPECT_EQ(createFileIfMissing(folder + "/other.ini").error(), FileError::ReadOnlyDisk); }},
+         [&] {
+             EXPECT_EQ(saveLines(Numbered("new", 3), FilePlace::of(folder + "/other.ini")).error(),
+                       FileError::ReadOnlyDisk);
+         }},
+        {"create",
+         [&] {
+             EXPECT_EQ(createFileIfMissing(FilePlace::of(folder + "/other.ini")).error(), FileError::ReadOnlyDisk);
+         }},
     };
     // A read-only disk is no lock held by someone: no waiting it out.
     for (const auto &[what, step] : steps)
@@ -214,7 +221,7 @@ TEST_F(StoreOnTmpfs, ReadOnlyDiskFailsPromptly)
 
     EXPECT_EQ(TempDir::ReadBytes(path), oldBytes);
     LineList list;
-    EXPECT_TRUE(loadLines(list, path));
+    EXPECT_TRUE(loadLines(list, FilePlace::of(path)));
     EXPECT_EQ(list, Numbered("old", 3));
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({QStringLiteral("Программа.ini")}));
@@ -223,7 +230,7 @@ TEST_F(StoreOnTmpfs, ReadOnlyDiskFailsPromptly)
 TEST_F(StoreOnTmpfs, FullDiskKeepsTheOldFile)
 {
     const QString path = folder + "/log.txt";
-    ASSERT_TRUE(saveLines(Numbered("old", 100), path));
+    ASSERT_TRUE(saveLines(Numbered("old", 100), FilePlace::of(path)));
     const QByteArray oldBytes = TempDir::ReadBytes(path);
 
     // Fill what is left of the disk.
@@ -236,24 +243,24 @@ TEST_F(StoreOnTmpfs, FullDiskKeepsTheOldFile)
 
     // Both a write too large for any buffer and one small enough to sit in
     // a buffer until the commit must fail and leave the old bytes.
-    EXPECT_EQ(saveLines(Numbered("new", 2000), path).error(), FileError::DiskFull);
+    EXPECT_EQ(saveLines(Numbered("new", 2000), FilePlace::of(path)).error(), FileError::DiskFull);
     EXPECT_EQ(TempDir::ReadBytes(path), oldBytes);
-    EXPECT_EQ(saveLines(Numbered("new", 1), path).error(), FileError::DiskFull);
+    EXPECT_EQ(saveLines(Numbered("new", 1), FilePlace::of(path)).error(), FileError::DiskFull);
     EXPECT_EQ(TempDir::ReadBytes(path), oldBytes);
     // An appended line takes no new file, only room after the old bytes: one
     // longer than a memory page cannot fit, and what part of it got in is cut
     // off again.
-    EXPECT_EQ(appendLine(path, QString(5000, u'x')).error(), FileError::DiskFull);
+    EXPECT_EQ(appendLine(FilePlace::of(path), QString(5000, u'x')).error(), FileError::DiskFull);
     EXPECT_EQ(TempDir::ReadBytes(path), oldBytes);
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               QStringList({"filler", "log.txt"}));
 }
 
-TEST(StoreProcesses, KillBetweenLinkAndRenameLeavesNothingForLong)
+TEST(StoreProcesses, KillAtTheRenameLeavesNothingForLong)
 {
     TempDir dir;
     const QString path = dir.File("big.txt");
-    ASSERT_TRUE(saveLines(Numbered("old", 1000), path));
+    ASSERT_TRUE(saveLines(Numbered("old", 1000), FilePlace::of(path)));
     const QByteArray oldBytes = TempDir::ReadBytes(path);
 
     std::unique_ptr<QProcess> writer(StartHelper({"--kill-at-rename", "save", path, "1000", "new"}));
@@ -262,11 +269,11 @@ TEST(StoreProcesses, KillBetweenLinkAndRenameLeavesNothingForLong)
     EXPECT_EQ(TempDir::ReadBytes(path), oldBytes);
     const QStringList left = dir.Entries();
     std::printf("left after the kill: %s\n", qPrintable(left.join(u' ')));
-    ASSERT_EQ(left.size(), 2) << "the kill left no temporary file, so it did not hit between link and rename";
+    ASSERT_EQ(left.size(), 2) << "the kill left no temporary file, so it did not hit at the rename";
 
     // A fresh leftover may belong to a writer still at work and stays; once
     // it is older than a minute, the next start removes it.
-    createFileIfMissing(path);
+    createFileIfMissing(FilePlace::of(path));
     EXPECT_EQ(dir.Entries(), left);
     for (const QString &name : left) {
         if (name == "big.txt")
@@ -274,7 +281,7 @@ TEST(StoreProcesses, KillBetweenLinkAndRenameLeavesNothingForLong)
         const timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.File(name)).constData(), times, 0), 0);
     }
-    createFileIfMissing(path);
+    createFileIfMissing(FilePlace::of(path));
     EXPECT_EQ(dir.Entries(), QStringList({"big.txt"}));
     EXPECT_EQ(TempDir::ReadBytes(path), oldBytes);
 }
@@ -290,7 +297,7 @@ TEST(StoreProcesses, StoppedLockHolderMakesTheStoreReportBusy)
     ASSERT_EQ(::kill(pid_t(holder->processId()), SIGSTOP), 0);
 
     FileResult busy;
-    EXPECT_EQ(workOf([&] { busy = appendLine(path, "line"); }).lockTries, kStoreLockTries);
+    EXPECT_EQ(workOf([&] { busy = appendLine(FilePlace::of(path), "line"); }).lockTries, kStoreLockTries);
     EXPECT_EQ(busy.error(), FileError::LockBusy);
     EXPECT_TRUE(busy.isRetryable());
     EXPECT_EQ(TempDir::ReadBytes(path), "old\r\n");
@@ -299,7 +306,7 @@ TEST(StoreProcesses, StoppedLockHolderMakesTheStoreReportBusy)
     ASSERT_EQ(::kill(pid_t(holder->processId()), SIGCONT), 0);
     holder->closeWriteChannel();
     ASSERT_TRUE(holder->waitForFinished(10000));
-    EXPECT_TRUE(appendLine(path, "line"));
+    EXPECT_TRUE(appendLine(FilePlace::of(path), "line"));
     EXPECT_EQ(TempDir::ReadBytes(path), "old\r\nline\r\n");
 }
 
@@ -332,7 +339,7 @@ TEST(StoreProcesses, KillDuringAppendsLeavesEveryEarlierLine)
         EXPECT_TRUE(("K " + QByteArray::number(lines.size() - 1) + '\r').startsWith(lines.last())) << "round " << round;
 
         // The next line starts on a line of its own.
-        ASSERT_TRUE(appendLine(path, "next"));
+        ASSERT_TRUE(appendLine(FilePlace::of(path), "next"));
         EXPECT_TRUE(TempDir::ReadBytes(path).endsWith(lines.last().isEmpty() ? "\nnext\r\n" : "\r\nnext\r\n"));
         EXPECT_EQ(dir.Entries(), QStringList({"log.txt"}));
     }

@@ -111,7 +111,8 @@ void RaceRound(Intruder intruder, qint64 logBytes, int calls, RaceFigures &figur
         LineList list;
         list.append("saved");
         for (int i = 0; i < calls; ++i) {
-            const FileResult result = i % 2 ? saveLines(list, log) : appendLine(log, "appended");
+            const FileResult result
+                = i % 2 ? saveLines(list, FilePlace::of(log)) : appendLine(FilePlace::of(log), "appended");
             ++figures.tries;
             figures.written += result.isOk();
             figures.refused += !result.isOk();

@@ -83,7 +83,7 @@ TEST(LoadLines, BytesToLines)
         TempDir dir;
         TempDir::WriteBytes(dir.File("f.txt"), c.bytes);
         LineList list = Lines({"stale"});
-        EXPECT_TRUE(loadLines(list, dir.File("f.txt"))) << c.what;
+        EXPECT_TRUE(loadLines(list, FilePlace::of(dir.File("f.txt")))) << c.what;
         EXPECT_EQ(list.lines(), c.lines) << c.what;
     }
 }
@@ -97,7 +97,7 @@ TEST(LoadLines, NulCutsOnlyItsOwnPiece)
     TempDir dir;
     TempDir::WriteBytes(dir.File("f.txt"), first + "cd\r\ne");
     LineList list;
-    ASSERT_TRUE(loadLines(list, dir.File("f.txt")));
+    ASSERT_TRUE(loadLines(list, FilePlace::of(dir.File("f.txt"))));
     EXPECT_EQ(list.lines(), QStringList({"abcd", "e"}));
 }
 
@@ -105,20 +105,20 @@ TEST(LoadLines, MissingOrNotAFile)
 {
     TempDir dir;
     LineList list = Lines({"stale"});
-    EXPECT_EQ(loadLines(list, dir.File("none.txt")).error(), FileError::Missing);
+    EXPECT_EQ(loadLines(list, FilePlace::of(dir.File("none.txt"))).error(), FileError::Missing);
     EXPECT_EQ(list.count(), 0);
 
     QDir().mkdir(dir.File("folder.txt"));
     list = Lines({"stale"});
-    EXPECT_EQ(loadLines(list, dir.File("folder.txt")).error(), FileError::NotAFile);
+    EXPECT_EQ(loadLines(list, FilePlace::of(dir.File("folder.txt"))).error(), FileError::NotAFile);
     EXPECT_EQ(list.count(), 0);
 
     // A FIFO must not hang the reader (a hang ends at the test's timeout),
     // nor make it wait for the lock.
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.File("pipe.txt")).constData(), 0644), 0);
-    EXPECT_LE(workOf([&] { EXPECT_FALSE(loadLines(list, dir.File("pipe.txt"))); }).lockTries, 1);
+    EXPECT_LE(workOf([&] { EXPECT_FALSE(loadLines(list, FilePlace::of(dir.File("pipe.txt")))); }).lockTries, 1);
 
-    EXPECT_FALSE(loadLines(list, dir.File("no-folder/none.txt")));
+    EXPECT_FALSE(loadLines(list, FilePlace::of(dir.File("no-folder/none.txt"))));
 }
 
 TEST(SaveLines, WritesCrLfAfterEveryLine)
@@ -141,7 +141,7 @@ TEST(SaveLines, WritesCrLfAfterEveryLine)
     for (const Case &c : cases) {
         TempDir dir;
         TempDir::WriteBytes(dir.File("f.txt"), "old content that is longer\r\n");
-        EXPECT_TRUE(saveLines(Lines(c.lines), dir.File("f.txt"))) << c.what;
+        EXPECT_TRUE(saveLines(Lines(c.lines), FilePlace::of(dir.File("f.txt")))) << c.what;
         EXPECT_EQ(TempDir::ReadBytes(dir.File("f.txt")), c.bytes) << c.what;
         EXPECT_EQ(dir.Entries(), QStringList({"f.txt"})) << c.what;
     }
@@ -153,10 +153,10 @@ TEST(SaveLines, LargeListRoundTrips)
     for (int i = 0; i < 20000; ++i)
         list.append(QStringLiteral("строка %1").arg(i));
     TempDir dir;
-    ASSERT_TRUE(saveLines(list, dir.File("big.txt")));
+    ASSERT_TRUE(saveLines(list, FilePlace::of(dir.File("big.txt"))));
     EXPECT_GT(TempDir::ReadBytes(dir.File("big.txt")).size(), 3 * 61440);
     LineList back;
-    ASSERT_TRUE(loadLines(back, dir.File("big.txt")));
+    ASSERT_TRUE(loadLines(back, FilePlace::of(dir.File("big.txt"))));
     EXPECT_EQ(back, list);
 }
 
@@ -166,7 +166,7 @@ TEST(SaveLines, KeepsPermissionBitsAndSpelling)
     const QString lower = dir.File(QStringLiteral("программа.ini"));
     TempDir::WriteBytes(lower, "old\r\n");
     ASSERT_EQ(::chmod(QFile::encodeName(lower).constData(), 0640), 0);
-    EXPECT_TRUE(saveLines(Lines({"new"}), dir.File(QStringLiteral("Программа.ini"))));
+    EXPECT_TRUE(saveLines(Lines({"new"}), FilePlace::of(dir.File(QStringLiteral("Программа.ini")))));
     EXPECT_EQ(dir.Entries(), QStringList({QStringLiteral("программа.ini")}));
     EXPECT_EQ(TempDir::ReadBytes(lower), "new\r\n");
     EXPECT_EQ(ModeOf(lower), 0640u);
@@ -179,21 +179,21 @@ TEST(SaveLines, NeverReplacesWhatIsNotAWritableFile)
 
     TempDir::WriteBytes(dir.File("ro.txt"), "read-only\r\n");
     ::chmod(QFile::encodeName(dir.File("ro.txt")).constData(), 0444);
-    EXPECT_EQ(saveLines(Lines({"new"}), dir.File("ro.txt")).error(), FileError::ReadOnlyFile);
+    EXPECT_EQ(saveLines(Lines({"new"}), FilePlace::of(dir.File("ro.txt"))).error(), FileError::ReadOnlyFile);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("ro.txt")), "read-only\r\n");
-    EXPECT_EQ(appendLine(dir.File("ro.txt"), "new").error(), FileError::ReadOnlyFile);
+    EXPECT_EQ(appendLine(FilePlace::of(dir.File("ro.txt")), "new").error(), FileError::ReadOnlyFile);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("ro.txt")), "read-only\r\n");
 
     ASSERT_EQ(::symlink("target.txt", QFile::encodeName(dir.File("link.txt")).constData()), 0);
-    EXPECT_EQ(saveLines(Lines({"new"}), dir.File("link.txt")).error(), FileError::NotAFile);
-    EXPECT_EQ(appendLine(dir.File("link.txt"), "new").error(), FileError::NotAFile);
-    EXPECT_EQ(createFileIfMissing(dir.File("LINK.txt")).error(), FileError::NotAFile);
+    EXPECT_EQ(saveLines(Lines({"new"}), FilePlace::of(dir.File("link.txt"))).error(), FileError::NotAFile);
+    EXPECT_EQ(appendLine(FilePlace::of(dir.File("link.txt")), "new").error(), FileError::NotAFile);
+    EXPECT_EQ(createFileIfMissing(FilePlace::of(dir.File("LINK.txt"))).error(), FileError::NotAFile);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("target.txt")), "target\r\n");
     EXPECT_EQ(QFileInfo(dir.File("link.txt")).isSymLink(), true);
 
     QDir().mkdir(dir.File("folder.txt"));
-    EXPECT_EQ(saveLines(Lines({"new"}), dir.File("folder.txt")).error(), FileError::NotAFile);
-    EXPECT_EQ(appendLine(dir.File("Folder.txt"), "new").error(), FileError::NotAFile);
+    EXPECT_EQ(saveLines(Lines({"new"}), FilePlace::of(dir.File("folder.txt"))).error(), FileError::NotAFile);
+    EXPECT_EQ(appendLine(FilePlace::of(dir.File("Folder.txt")), "new").error(), FileError::NotAFile);
 
     EXPECT_EQ(dir.Entries(), QStringList({"folder.txt", "link.txt", "ro.txt", "target.txt"}));
 }
@@ -203,8 +203,8 @@ TEST(SaveLines, MissingFolderFailsAtOnce)
     TempDir dir;
     // No folder, so no lock to wait for: at most one try each.
     const StoreWork work = workOf([&] {
-        EXPECT_EQ(saveLines(Lines({"a"}), dir.File("none/f.txt")).error(), FileError::FolderMissing);
-        EXPECT_EQ(appendLine(dir.File("none/f.txt"), "a").error(), FileError::FolderMissing);
+        EXPECT_EQ(saveLines(Lines({"a"}), FilePlace::of(dir.File("none/f.txt"))).error(), FileError::FolderMissing);
+        EXPECT_EQ(appendLine(FilePlace::of(dir.File("none/f.txt")), "a").error(), FileError::FolderMissing);
     });
     EXPECT_LE(work.lockTries, 2);
     EXPECT_TRUE(dir.Entries().isEmpty());
@@ -236,10 +236,10 @@ TEST(AppendLine, KeepsEveryOldByteAndStartsOnANewLine)
     for (const Case &c : cases) {
         TempDir dir;
         TempDir::WriteBytes(dir.File("log.txt"), c.before);
-        EXPECT_TRUE(appendLine(dir.File("log.txt"), "c")) << c.what;
+        EXPECT_TRUE(appendLine(FilePlace::of(dir.File("log.txt")), "c")) << c.what;
         EXPECT_EQ(TempDir::ReadBytes(dir.File("log.txt")), c.after) << c.what;
         // A second line only adds its own bytes.
-        EXPECT_TRUE(appendLine(dir.File("log.txt"), QStringLiteral("д")));
+        EXPECT_TRUE(appendLine(FilePlace::of(dir.File("log.txt")), QStringLiteral("д")));
         EXPECT_EQ(TempDir::ReadBytes(dir.File("log.txt")), c.after + "\xE4\r\n") << c.what;
     }
 }
@@ -255,7 +255,7 @@ TEST(AppendLine, HugeSparseLogGetsTheLineAtItsEnd)
         ASSERT_TRUE(file.resize(kTerabyte)) << "this file system holds no 1 TB sparse file";
     }
     // The line goes after the last byte without reading the terabyte.
-    const StoreWork work = workOf([&] { EXPECT_TRUE(appendLine(log, "c")); });
+    const StoreWork work = workOf([&] { EXPECT_TRUE(appendLine(FilePlace::of(log), "c")); });
     EXPECT_LT(work.bytesRead, 1 << 20);
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -293,7 +293,7 @@ TEST(LoadLines, FileLargerThanTheLimitIsNotRead)
         FileResult result;
         // A file over the limit is refused by its size, unread; one at the
         // limit is read once.
-        const StoreWork work = workOf([&] { result = loadLines(list, path); });
+        const StoreWork work = workOf([&] { result = loadLines(list, FilePlace::of(path)); });
         EXPECT_LE(work.bytesRead, c.error == FileError::NoError ? kMaxLoadBytes + (1 << 20) : 1 << 20) << c.what;
         EXPECT_EQ(result.error(), c.error) << c.what;
         EXPECT_EQ(list.lines(), c.error == FileError::NoError ? QStringList({"x", "y"}) : QStringList({"stale"}))
@@ -304,11 +304,11 @@ TEST(LoadLines, FileLargerThanTheLimitIsNotRead)
 TEST(AppendLine, MissingFileGetsJustTheLine)
 {
     TempDir dir;
-    appendLine(dir.File(QStringLiteral("История.txt")), QStringLiteral("   Победа!"));
+    appendLine(FilePlace::of(dir.File(QStringLiteral("История.txt"))), QStringLiteral("   Победа!"));
     EXPECT_EQ(TempDir::ReadBytes(dir.File(QStringLiteral("История.txt"))), "   \xCF\xEE\xE1\xE5\xE4\xE0!\r\n");
 
     // Another spelling of the same name adds to that file.
-    appendLine(dir.File(QStringLiteral("ИСТОРИЯ.TXT")), "x");
+    appendLine(FilePlace::of(dir.File(QStringLiteral("ИСТОРИЯ.TXT"))), "x");
     EXPECT_EQ(dir.Entries(), QStringList({QStringLiteral("История.txt")}));
     EXPECT_EQ(TempDir::ReadBytes(dir.File(QStringLiteral("История.txt"))), "   \xCF\xEE\xE1\xE5\xE4\xE0!\r\nx\r\n");
 }
@@ -316,14 +316,14 @@ TEST(AppendLine, MissingFileGetsJustTheLine)
 TEST(CreateFileIfMissing, NeverEmptiesAFile)
 {
     TempDir dir;
-    createFileIfMissing(dir.File("new.txt"));
+    createFileIfMissing(FilePlace::of(dir.File("new.txt")));
     EXPECT_TRUE(QFileInfo::exists(dir.File("new.txt")));
     EXPECT_EQ(TempDir::ReadBytes(dir.File("new.txt")), "");
 
     TempDir::WriteBytes(dir.File("Old.txt"), "keep\r\n");
     ::chmod(QFile::encodeName(dir.File("Old.txt")).constData(), 0000);
-    createFileIfMissing(dir.File("OLD.TXT"));
-    createFileIfMissing(dir.File("Old.txt"));
+    createFileIfMissing(FilePlace::of(dir.File("OLD.TXT")));
+    createFileIfMissing(FilePlace::of(dir.File("Old.txt")));
     EXPECT_EQ(TempDir::ReadBytes(dir.File("Old.txt")), "keep\r\n");
     EXPECT_EQ(dir.Entries(), QStringList({"Old.txt", "new.txt"}));
 }
@@ -337,15 +337,15 @@ TEST(FolderLock, HeldLockIsBusyAtOnceAndChangesNothing)
     HeldLock writer(dir.Path(), LOCK_EX);
     LineList list = Lines({"stale"});
     FileResult result;
-    EXPECT_EQ(workOf([&] { result = loadLines(list, dir.File("f.txt")); }).lockTries, kStoreLockTries);
+    EXPECT_EQ(workOf([&] { result = loadLines(list, FilePlace::of(dir.File("f.txt"))); }).lockTries, kStoreLockTries);
     EXPECT_EQ(result.error(), FileError::LockBusy);
     EXPECT_TRUE(result.isRetryable());
     EXPECT_EQ(list.lines(), QStringList({"stale"}));
-    EXPECT_EQ(appendLine(dir.File("f.txt"), "b").error(), FileError::LockBusy);
+    EXPECT_EQ(appendLine(FilePlace::of(dir.File("f.txt")), "b").error(), FileError::LockBusy);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("f.txt")), "a\r\n");
 
     writer.Release();
-    EXPECT_TRUE(appendLine(dir.File("f.txt"), "b"));
+    EXPECT_TRUE(appendLine(FilePlace::of(dir.File("f.txt")), "b"));
     EXPECT_EQ(TempDir::ReadBytes(dir.File("f.txt")), "a\r\nb\r\n");
 }
 
@@ -355,7 +355,7 @@ TEST(FolderLock, ReadersShareButAWriterFindsTheLockBusy)
     TempDir::WriteBytes(dir.File("f.txt"), "a\r\n");
     HeldLock reader(dir.Path(), LOCK_SH);
     LineList list;
-    EXPECT_EQ(workOf([&] { EXPECT_TRUE(loadLines(list, dir.File("f.txt"))); }).lockTries, 1);
-    EXPECT_EQ(saveLines(Lines({"b"}), dir.File("f.txt")).error(), FileError::LockBusy);
+    EXPECT_EQ(workOf([&] { EXPECT_TRUE(loadLines(list, FilePlace::of(dir.File("f.txt")))); }).lockTries, 1);
+    EXPECT_EQ(saveLines(Lines({"b"}), FilePlace::of(dir.File("f.txt"))).error(), FileError::LockBusy);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("f.txt")), "a\r\n");
 }

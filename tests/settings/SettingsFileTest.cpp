@@ -64,7 +64,7 @@ TEST(RebuildSettingsFile, KeepsOnlyTheTwoValueTexts)
         EXPECT_TRUE(settings.writable) << c.what;
         EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), settingsFileBytes(c.countText, c.intervalText)) << c.what;
         EXPECT_EQ(settings.lines.text(), settingsFileText(c.countText, c.intervalText)) << c.what;
-        const SettingsValues values = readSettings(settings.lines);
+        const SettingsValues values = settingsValues(settings.lines);
         EXPECT_EQ(values.laneCount, c.laneCount) << c.what;
         EXPECT_EQ(values.baseInterval, c.baseInterval) << c.what;
         EXPECT_EQ(dir.Entries(), QStringList({kName})) << c.what;
@@ -109,7 +109,7 @@ TEST(RebuildSettingsFile, SomethingUnreadableUnderTheNameIsNeverWritten)
         rebuildSettingsFile(settings, dir.Path(), kTitle);
         EXPECT_FALSE(settings.writable) << c.what;
         // The run still gets values it can play with.
-        const SettingsValues values = readSettings(settings.lines);
+        const SettingsValues values = settingsValues(settings.lines);
         EXPECT_EQ(values.laneCount, 4) << c.what;
         EXPECT_EQ(values.baseInterval, 200) << c.what;
         EXPECT_FALSE(storeSettings(settings, 5, 50)) << c.what;
@@ -141,7 +141,7 @@ TEST(RebuildSettingsFile, FileLockedByAnotherCopyKeepsItsValues)
     ::close(fd);
     EXPECT_TRUE(rebuildSettingsFile(settings, dir.Path(), kTitle));
     EXPECT_TRUE(settings.writable);
-    const SettingsValues values = readSettings(settings.lines);
+    const SettingsValues values = settingsValues(settings.lines);
     EXPECT_EQ(values.laneCount, 11);
     EXPECT_EQ(values.baseInterval, 0);
     EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), settingsFileBytes(11, 0));
@@ -173,7 +173,7 @@ TEST(RebuildSettingsFile, AFileOverTheCapsKeepsItsBytesAndGivesTheDefaults)
         SettingsFile settings;
         EXPECT_TRUE(rebuildSettingsFile(settings, dir.Path(), kTitle)) << c.what;
         EXPECT_EQ(settings.writable, c.read) << c.what;
-        const SettingsValues values = readSettings(settings.lines);
+        const SettingsValues values = settingsValues(settings.lines);
         EXPECT_EQ(values.laneCount, c.read ? 9 : 4) << c.what;
         EXPECT_EQ(values.baseInterval, c.read ? 30 : 200) << c.what;
         if (!c.read) {
@@ -193,7 +193,7 @@ TEST(StoreSettings, WritesBothValues)
     EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), settingsFileBytes(12, 0));
     EXPECT_TRUE(storeSettings(settings, 3, 500));
     EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), settingsFileBytes(3, 500));
-    const SettingsValues values = readSettings(settings.lines);
+    const SettingsValues values = settingsValues(settings.lines);
     EXPECT_EQ(values.laneCount, 3);
     EXPECT_EQ(values.baseInterval, 500);
 }
@@ -238,10 +238,10 @@ TEST(ReadSettings, ValuesTheGameCanRunWith)
         {QStringLiteral(" 7 мс"), 7, 7},
     };
     for (const Case &c : cases) {
-        const SettingsValues count = readSettings(Lines({"count=" + c.text}));
+        const SettingsValues count = settingsValues(Lines({"count=" + c.text}));
         EXPECT_EQ(count.laneCount, c.laneCount) << "count=" << c.text.toStdString();
         EXPECT_EQ(count.baseInterval, 200) << "count=" << c.text.toStdString();
-        const SettingsValues interval = readSettings(Lines({"interval=" + c.text}));
+        const SettingsValues interval = settingsValues(Lines({"interval=" + c.text}));
         EXPECT_EQ(interval.baseInterval, c.baseInterval) << "interval=" << c.text.toStdString();
         EXPECT_EQ(interval.laneCount, 4) << "interval=" << c.text.toStdString();
     }

@@ -11,6 +11,8 @@
 #include "files/FileWorker.h"
 #include "settings/SettingsFile.h"
 
+#include <QList>
+
 #include <QString>
 
 #include <functional>
@@ -33,7 +35,8 @@ public:
 
     // Queues the start-up: `chooseFolder` picks (and makes, when missing) the
     // data folder on the file thread; then the settings file is read,
-    // rebuilt and written, and the log created when missing.
+    // rebuilt and written, and the log created when missing (never emptied),
+    // which also clears away temporary files that killed writers left.
     void start(std::function<QString()> chooseFolder, QObject *context, std::function<void(const Start &)> done);
     void start(const QString &folder, QObject *context, std::function<void(const Start &)> done);
 
@@ -44,7 +47,7 @@ public:
     void saveSettings(qint32 laneCount, qint32 baseInterval);
     // The values in the settings file now, or nothing when it is missing,
     // could not be read, or was not readable at start-up.
-    void readSettings(QObject *context, std::function<void(std::optional<SettingsValues>)> done);
+    void readCurrentSettings(QObject *context, std::function<void(std::optional<SettingsValues>)> done);
 
     FileWorker &worker() { return m_worker; }
     // Known once start-up has chosen the folder.
@@ -65,3 +68,9 @@ private:
 QString writeFailureText(const QString &path, const FileResult &result, int dropped = 1);
 // The same for every file in `givenUp`, one paragraph each.
 QString writeFailureText(const FileResult &result, const QList<GivenUp> &givenUp);
+
+// The history log's lines, without the line end.
+QString playerLine(const QString &name, const QString &nowText);
+QString settingsLine(int count, int interval);
+QString victoryLine();
+QString defeatLine(int number);

@@ -1,26 +1,17 @@
 // SPDX-FileCopyrightText: 2026 The Migunok developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "settings/GameFiles.h"
+#include "files/GameFiles.h"
 
-#include "files/HistoryLog.h"
 #include "files/TextFileStore.h"
 
 #include <QDir>
-
-namespace {
-
-const QString kSettingsName = QStringLiteral("Программа.ini");
-const QString kLogName = QStringLiteral("История.txt");
-
-}  // namespace
 
 // Touched by the jobs only, one after another on the file thread.
 struct GameFiles::State
 {
     QString folder;
     SettingsFile settings;
-    HistoryLog history;
 };
 
 GameFiles::GameFiles(FileWorker &worker, const QString &title)
@@ -38,20 +29,22 @@ void GameFiles::start(std::function<QString()> chooseFolder, QObject *context, s
         found->folder = state->folder;
         if (const FileResult rebuilt = rebuildSettingsFile(state->settings, state->folder, title); !rebuilt)
             return rebuilt;
-        if (const FileResult created = state->history.ensureHistoryLog(state->folder); created.isRetryable())
+        if (const FileResult created = createFileIfMissing(FilePlace {state->folder, kHistoryFileName});
+            created.isRetryable())
             return created;
-        return {};
-    };
-    // Runs after the job, tried or given up: the settings say what was read.
-    auto values = [state = m_state, found]() -> FileResult {
         found->settingsRead = state->settings.writable ? FileResult() : state->settings.unreadReason;
-        found->values = ::readSettings(state->settings.lines);
+        found->values = settingsValues(state->settings.lines);
         return {};
     };
-    m_worker.submit(QString(), std::move(job), nullptr, {}, FileWorker::Report::Never);
     m_worker.submit(
-        QString(), std::move(values), context,
-        [this, found, done = std::move(done)](const FileResult &) {
+        QString(), std::move(job), context,
+        [this, found, done = std::move(done)](const FileResult &result) {
+            // Given up with the lock still held: the run plays with the
+            // defaults, and the settings file, read by no one, stays as it is.
+            if (result.isRetryable()) {
+                found->values = SettingsValues();
+                found->settingsRead = result;
+            }
             m_folder = found->folder;
             done(*found);
         },
@@ -66,7 +59,7 @@ void GameFiles::start(const QString &folder, QObject *context, std::function<voi
 void GameFiles::logLine(const QString &line)
 {
     m_worker.submit(logPath(), [state = m_state, line] {
-        return appendLine(FilePlace {state->folder, kLogName}, line);
+        return appendLine(FilePlace {state->folder, kHistoryFileName}, line);
     });
 }
 
@@ -78,7 +71,7 @@ void GameFiles::saveSettings(qint32 laneCount, qint32 baseInterval)
         nullptr, {}, FileWorker::Report::Failure);
 }
 
-void GameFiles::readSettings(QObject *context, std::function<void(std::optional<SettingsValues>)> done)
+void GameFiles::readCurrentSettings(QObject *context, std::function<void(std::optional<SettingsValues>)> done)
 {
     auto values = std::make_shared<std::optional<SettingsValues>>();
     m_worker.submit(
@@ -87,7 +80,7 @@ void GameFiles::readSettings(QObject *context, std::function<void(std::optional<
             if (!state->settings.writable)
                 return {};
             SettingsValues read;
-            const FileResult result = readSettingsFile(FilePlace {state->folder, kSettingsName}, read);
+            const FileResult result = readSettingsFile(FilePlace {state->folder, kSettingsFileName}, read);
             if (result)
                 *values = read;
             return result;
@@ -97,12 +90,12 @@ void GameFiles::readSettings(QObject *context, std::function<void(std::optional<
 
 QString GameFiles::settingsPath() const
 {
-    return FilePlace {m_folder, kSettingsName}.path();
+    return FilePlace {m_folder, kSettingsFileName}.path();
 }
 
 QString GameFiles::logPath() const
 {
-    return FilePlace {m_folder, kLogName}.path();
+    return FilePlace {m_folder, kHistoryFileName}.path();
 }
 
 QString writeFailureText(const QString &path, const FileResult &result, int dropped)
@@ -120,4 +113,25 @@ QString writeFailureText(const FileResult &result, const QList<GivenUp> &givenUp
     for (const GivenUp &item : givenUp)
         paragraphs.append(writeFailureText(item.path, result, item.count));
     return paragraphs.join(u'\n');
+}
+
+QString playerLine(const QString &name, const QString &nowText)
+{
+    // Concatenated, not arg(): a name holding "%1" must come out as typed.
+    return name + QStringLiteral(" :> ") + nowText;
+}
+
+QString settingsLine(int count, int interval)
+{
+    return QStringLiteral("   Параметры: count = %1; interval = %2").arg(count).arg(interval);
+}
+
+QString victoryLine()
+{
+    return QStringLiteral("   Победа!");
+}
+
+QString defeatLine(int number)
+{
+    return QStringLiteral("   Поражение! %1 полоса сверху.").arg(number);
 }
