@@ -214,34 +214,35 @@ void FileWorker::finish(std::chrono::milliseconds within)
     m_finishDeadline.start(within);
 }
 
-void FileWorker::jobEnded(quint64 id, const FileResult &result)
+std::optional<FileWorker::Pending> FileWorker::end(quint64 id, const FileResult &result)
 {
     const auto found = m_pending.find(id);
     if (found == m_pending.end())
-        return;
-    const Pending pending = std::move(found->second);
+        return std::nullopt;
+    Pending pending = std::move(found->second);
     m_pending.erase(found);
     if (pending.done && (!pending.hasContext || pending.context))
         pending.done(result);
+    return pending;
+}
+
+void FileWorker::jobEnded(quint64 id, const FileResult &result)
+{
+    const std::optional<Pending> pending = end(id, result);
+    if (!pending)
+        return;
     // At exit only what was kept out is counted; any other failure is in
     // the log with its reason already.
-    if (!result && pending.report == Report::Failure && !m_finishing)
-        emit failed(result, {{pending.path, 1}});
+    if (!result && pending->report == Report::Failure && !m_finishing)
+        emit failed(result, {{pending->path, 1}});
     sendFinishedWhenDrained();
 }
 
 void FileWorker::jobsGivenUp(const QList<quint64> &ids, const FileResult &result)
 {
     const QList<GivenUp> givenUp = countByFile(ids);
-    for (const quint64 id : ids) {
-        const auto found = m_pending.find(id);
-        if (found == m_pending.end())
-            continue;
-        const Pending pending = std::move(found->second);
-        m_pending.erase(found);
-        if (pending.done && (!pending.hasContext || pending.context))
-            pending.done(result);
-    }
+    for (const quint64 id : ids)
+        end(id, result);
     if (givenUp.isEmpty()) {
         sendFinishedWhenDrained();
         return;

@@ -30,6 +30,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 
 class QThread;
 
@@ -99,6 +100,8 @@ private:
         Done done;
     };
 
+    // Forgets the job and hands `done` its result.
+    std::optional<Pending> end(quint64 id, const FileResult &result);
     // From the runner, on this thread.
     void jobEnded(quint64 id, const FileResult &result);
     void jobsGivenUp(const QList<quint64> &ids, const FileResult &result);

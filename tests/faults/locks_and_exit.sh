@@ -10,6 +10,8 @@
 #     and the program ends with status 0;
 #   - the same with the lock held for good: status 0 all the same, and
 #     standard error names each file and how many writes were given up;
+#   - the same with every disk flush stuck in the kernel: the program ends
+#     all the same, without waiting for the file thread;
 #   - the line-feed flood: the picture and the game come in their time, the
 #     program stays under 100 MB and leaves the file byte for byte (that it
 #     plays with the defaults is a row of StartFaultsTest).
@@ -68,6 +70,17 @@ close_without_box() {
   [ -z "$others" ] || e2e_fail "a box showed during the fade: window(s) $others mapped"
 }
 
+# start_with_errors NAME: a fresh game folder $E2E_TMP/NAME in $dir, the
+# program started there with its standard error in $errors, and named.
+start_with_errors() {
+  dir="$E2E_TMP/$1"
+  errors="$E2E_TMP/$1.err"
+  e2e_game_dir "$dir"
+  e2e_start "$dir" sh -c 'exec "$1" 2>"$0"' "$errors"
+  e2e_name "$E2E_PID" "$E2E_PROMPT" tester
+  e2e_wait_lines "$dir/$E2E_LOG" 1 10 || e2e_fail "no player line"
+}
+
 # expect_line FILE TEXT: the log ends with that line.
 expect_last_line() {
   local last
@@ -103,12 +116,7 @@ expect_last_line "$dir/$E2E_LOG" "   Параметры: count = 9; interval = 3
 echo "$CASE: the change arrived, closed in $E2E_CLOSE_MS ms"
 
 CASE="lock held for good at exit"
-dir="$E2E_TMP/good"
-e2e_game_dir "$dir"
-errors="$E2E_TMP/good.err"
-e2e_start "$dir" sh -c 'exec "$1" 2>"$0"' "$errors"
-e2e_name "$E2E_PID" "$E2E_PROMPT" tester
-e2e_wait_lines "$dir/$E2E_LOG" 1 10 || e2e_fail "no player line"
+start_with_errors good
 ini_before=$(e2e_hex <"$dir/$E2E_INI")
 log_before=$(e2e_hex <"$dir/$E2E_LOG")
 hold_lock "$dir" 600
@@ -119,6 +127,36 @@ e2e_close "$E2E_PID"
 grep -F "$dir/$E2E_INI: 1 write(s) given up" "$errors" >/dev/null || e2e_fail "stderr does not count the settings save: $(cat "$errors")"
 grep -F "$dir/$E2E_LOG: 1 write(s) given up" "$errors" >/dev/null || e2e_fail "stderr does not count the line: $(cat "$errors")"
 kill "$HOLDER" 2>/dev/null || true
+echo "$CASE: status 0 in $E2E_CLOSE_MS ms; $(grep -F 'given up' "$errors")"
+
+CASE="a write stuck in the kernel at exit"
+# Every disk flush of the program held for ten minutes, as by a hung network
+# folder: the exit still comes once the fade and its grace are over, with
+# status 0, and says what it gave up. A program that waited for the write
+# would say nothing of it.
+start_with_errors stuck
+ini_before=$(e2e_hex <"$dir/$E2E_INI")
+strace -f -qq -o /dev/null -e trace=fdatasync -e inject=fdatasync:delay_enter=600000000 -p "$E2E_PID" &
+tracer=$!
+# First at cleanup: until strace is gone, a killed program cannot be reaped.
+E2E_PIDS=("$tracer" "${E2E_PIDS[@]}")
+traced() { ! grep -qx 'TracerPid:[[:space:]]*0' "/proc/$1/status"; }
+e2e_until 10 traced "$E2E_PID" || e2e_fail "strace did not attach"
+e2e_settings "$E2E_PID" 9 300
+# The held thread can finish dying only once strace lets it go: the program
+# has ended when its main thread has exited (a zombie) or it is gone.
+exited() { [ ! -e "/proc/$1/stat" ] || [ "$(cut -d' ' -f3 "/proc/$1/stat")" = Z ]; }
+release_when_exited() {
+  e2e_until 15 exited "$E2E_PID" || e2e_fail "the program did not end while its flush was held"
+  # strace answers SIGTERM only once its delay is over.
+  kill -KILL "$tracer"
+}
+e2e_close "$E2E_PID" release_when_exited
+[ "$(e2e_hex <"$dir/$E2E_INI")" = "$ini_before" ] || e2e_fail "the settings file changed though its flush never ended"
+grep -F "$dir/$E2E_INI: 1 write(s) given up, not done by the exit" "$errors" >/dev/null \
+  || e2e_fail "stderr does not give up the stuck settings save: $(cat "$errors")"
+grep -F "$dir/$E2E_LOG: 1 write(s) given up, not done by the exit" "$errors" >/dev/null \
+  || e2e_fail "stderr does not give up the line behind it: $(cat "$errors")"
 echo "$CASE: status 0 in $E2E_CLOSE_MS ms; $(grep -F 'given up' "$errors")"
 
 CASE="settings file of 60 MB of line feeds"
