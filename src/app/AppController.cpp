@@ -62,7 +62,7 @@ void AppController::showGameWhenReady()
     if (!m_loaded || !m_pictureTimeOver || m_game)
         return;
     m_game = std::make_unique<GameWindow>(m_files, m_start.values, m_random);
-    connect(m_game.get(), &QDialog::finished, this, &AppController::gameClosed);
+    connect(m_game.get(), &GameWindow::closed, this, &AppController::gameClosed);
     m_splash->hide();
     m_game->show();
     emit gameShown();

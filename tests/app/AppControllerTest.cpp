@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int kHang = 60000;  // only against a hang
+const int kHang = dialog_driver::HangMs(60000);  // only against a hang
 
 // The folder lock, held by this test as another copy would hold it.
 class HeldLock
@@ -67,13 +67,14 @@ void Quieten(GameWindow &window)
 // Opens the settings, sets the lane count and presses OK.
 void SetLanes(GameWindow &window, const QString &lanes)
 {
-    dialog_driver::ModalDeadline deadline(kHang);
-    dialog_driver::WhenModalAppears([lanes](QWidget *dialog) {
+    dialog_driver::ModalDriver driver(60000, 60000);
+    driver.WhenModalAppears([lanes](QWidget *dialog) {
         auto *edit = namedChild<QLineEdit>(*dialog, "laneCountEdit");
         edit->setText(lanes);
         QTest::mouseClick(namedChild<QPushButton>(*dialog, "okButton"), Qt::LeftButton);
     });
     window.showSettings();
+    driver.Wait();
 }
 
 TEST(AppController, ThePictureComesFirstAndTheGameWaitsForThePictureTimeAndTheFiles)
@@ -162,6 +163,8 @@ TEST(AppController, ClosingFinishesTheWritesStillWaitingOrCountsWhatTheLockKeptO
     for (const bool heldForGood : {false, true}) {
         SCOPED_TRACE(heldForGood ? "lock held for good" : "lock let go during the fade");
         TempDir dir;
+        // Closes, and fails on, any box left open when the case ends.
+        dialog_driver::ModalDriver leftovers(kHang, kHang);
         RandomSource random(5);
         AppController controller([&] { return dir.Path(); }, random);
         QSignalSpy gameShown(&controller, &AppController::gameShown);

@@ -33,11 +33,14 @@ protected:
         });
     }
 
+    // Opens the dialog as the game window does, the focus where the dialog
+    // puts it (a focused field would be the player's).
     void Open()
     {
         form.setValues(laneCount, baseInterval);
         form.show();
-        laneCountEdit->setFocus();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     }
 
     void Fill(const QString &count, const QString &interval, bool random)
@@ -51,9 +54,10 @@ protected:
     // back the box's text.
     QString ClickExpectingError(QPushButton *button)
     {
-        ModalDeadline deadline;
         QString text;
-        WhenModalAppears([&](QWidget *box) {
+        ModalDriver driver;
+        driver.WhenModalAppears([&](QWidget *box) {
+            EXPECT_EQ(box->parentWidget(), &form);
             text = static_cast<QMessageBox *>(box)->text();
             EXPECT_EQ(box->windowTitle(), QStringLiteral("Мигунок"));
             // The standard error box, not the plain message box.
@@ -61,6 +65,7 @@ protected:
             QTest::mouseClick(static_cast<QMessageBox *>(box)->button(QMessageBox::Ok), Qt::LeftButton);
         });
         QTest::mouseClick(button, Qt::LeftButton);
+        driver.Wait();
         return text;
     }
 
@@ -358,13 +363,14 @@ TEST_F(SettingsDialogTest, LayoutTextsAndTabOrderAreThoseOfTheWindow)
 
 TEST_F(SettingsDialogTest, OkEndsAModalShowing)
 {
-    ModalDeadline deadline;
-    WhenModalAppears([this](QWidget *window) {
+    ModalDriver driver;
+    driver.WhenModalAppears([this](QWidget *window) {
         EXPECT_EQ(window, &form);
         laneCountEdit->setText(QStringLiteral("12"));
         QTest::mouseClick(okButton, Qt::LeftButton);
     });
-    form.exec();
+    form.open();
+    EXPECT_TRUE(driver.Wait());
     EXPECT_EQ(laneCount, 12);
 }
 
