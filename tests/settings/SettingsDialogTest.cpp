@@ -258,6 +258,37 @@ TEST_F(SettingsDialogTest, FileValuesNeverReplaceAFieldThePlayerIsAtWorkIn)
     EXPECT_TRUE(applied.isEmpty());
 }
 
+// Tab into a field selects its text: the field is the player's from then
+// on, so late values leave it alone and the next key replaces the selection
+// ("4" selected, "7" typed is 7, not "97" or "47" clamped to 12).
+TEST_F(SettingsDialogTest, FileValuesNeverReplaceAFieldEnteredWithTab)
+{
+    Open();
+    ASSERT_EQ(form.focusWidget(), okButton);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(form.focusWidget(), laneCountEdit);
+    ASSERT_EQ(laneCountEdit->selectedText(), QStringLiteral("4"));
+    form.showFileValues(9, 300);
+    EXPECT_EQ(laneCountEdit->text(), QStringLiteral("4"));
+    EXPECT_EQ(delayEdit->text(), QStringLiteral("200"));
+    QTest::keyClicks(laneCountEdit, QStringLiteral("7"));
+    QTest::mouseClick(applyButton, Qt::LeftButton);
+    EXPECT_EQ(applied, Applied({{7, 200}}));
+}
+
+// Applied values are the player's: values read later do not replace them.
+TEST_F(SettingsDialogTest, FileValuesNeverReplaceAppliedValues)
+{
+    Open();
+    QTest::mouseClick(applyButton, Qt::LeftButton);
+    form.showFileValues(9, 300);
+    EXPECT_EQ(laneCountEdit->text(), QStringLiteral("4"));
+    EXPECT_EQ(delayEdit->text(), QStringLiteral("200"));
+    QTest::mouseClick(okButton, Qt::LeftButton);
+    EXPECT_EQ(applied, Applied({{4, 200}, {4, 200}}));
+}
+
 TEST_F(SettingsDialogTest, EveryOpeningRefillsTheFieldsFromTheValues)
 {
     baseInterval = 0;
