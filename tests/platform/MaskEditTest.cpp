@@ -5,6 +5,7 @@
 
 #include "DialogDriver.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -211,6 +212,34 @@ TEST_F(MaskEditTest, SetTextKeepsWithinThePositions)
     edit.setEnteredText(QStringLiteral("иван\r\nпетров-водкин-старший"));
     EXPECT_EQ(edit.enteredText(), QStringLiteral("Иванпетров-водкин-"));
     EXPECT_EQ(edit.displayText(), QStringLiteral("Иванпетров-водкин-"));
+}
+
+// A screen reader reads the typed characters, never the mask's blanks:
+// through the accessible value and through the text interface alike.
+TEST_F(MaskEditTest, AScreenReaderGetsTheTypedTextWithoutTheBlanks)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&edit);
+    ASSERT_NE(face, nullptr);
+    QAccessibleTextInterface *text = face->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::EditableText);
+    EXPECT_EQ(face->text(QAccessible::Value), QString());
+    EXPECT_EQ(text->characterCount(), 0);
+
+    TypeText(&edit, QStringLiteral("ab c"));
+    ASSERT_EQ(edit.displayText(), Shown(QStringLiteral("Ab c")));
+    EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("Ab c"));
+    EXPECT_EQ(text->characterCount(), 4);
+    EXPECT_EQ(text->text(0, text->characterCount()), QStringLiteral("Ab c"));
+    EXPECT_EQ(text->cursorPosition(), 4);
+    edit.selectAll();
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(QPair(start, end), QPair(0, 4));
+
+    edit.setPasswordChar(u'*');
+    EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("****"));
+    EXPECT_EQ(text->text(0, 4), QString());
 }
 
 TEST(MaskEditPlain, WithoutAMaskTheEditIsPlainButTakesNoControlCharacters)
