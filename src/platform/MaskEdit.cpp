@@ -357,19 +357,21 @@ void MaskEdit::contextMenuEvent(QContextMenuEvent *event)
     const bool selected = hasSelectedText();
     const bool copyable = selected && echoMode() == QLineEdit::Normal;
 
-    QMenu menu(this);
-    QAction *cut = menu.addAction(QStringLiteral("Вырезать"), this, &MaskEdit::cutSelection);
+    // Shown without a loop of its own; it goes when it closes.
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *cut = menu->addAction(QStringLiteral("Вырезать"), this, &MaskEdit::cutSelection);
     cut->setEnabled(editable && copyable);
-    QAction *copyAction = menu.addAction(QStringLiteral("Копировать"), this, &QLineEdit::copy);
+    QAction *copyAction = menu->addAction(QStringLiteral("Копировать"), this, &QLineEdit::copy);
     copyAction->setEnabled(copyable);
-    QAction *paste = menu.addAction(QStringLiteral("Вставить"), this, [this] { pasteText(false); });
+    QAction *paste = menu->addAction(QStringLiteral("Вставить"), this, [this] { pasteText(false); });
     paste->setEnabled(editable && !QGuiApplication::clipboard()->text().isEmpty());
-    QAction *remove = menu.addAction(QStringLiteral("Удалить"), this, [this] { removeSelectionOrChar(true); });
+    QAction *remove = menu->addAction(QStringLiteral("Удалить"), this, [this] { removeSelectionOrChar(true); });
     remove->setEnabled(editable && selected);
-    menu.addSeparator();
-    QAction *all = menu.addAction(QStringLiteral("Выделить все"), this, &QLineEdit::selectAll);
+    menu->addSeparator();
+    QAction *all = menu->addAction(QStringLiteral("Выделить все"), this, &QLineEdit::selectAll);
     all->setEnabled(!m_model.typed().isEmpty());
-    menu.exec(event->globalPos());
+    menu->popup(event->globalPos());
 }
 
 void MaskEdit::mouseReleaseEvent(QMouseEvent *event)

@@ -6,10 +6,14 @@
 #include "DialogDriver.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +244,31 @@ TEST_F(MaskEditTest, AScreenReaderGetsTheTypedTextWithoutTheBlanks)
     edit.setPasswordChar(u'*');
     EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("****"));
     EXPECT_EQ(text->text(0, 4), QString());
+}
+
+// The context menu opens without a loop of its own: the event returns with
+// the menu up, and its items act on the edit.
+TEST_F(MaskEditTest, TheContextMenuOpensAndActsWithoutALoopOfItsOwn)
+{
+    TypeText(&edit, QStringLiteral("волк"));
+    // A loop of the menu's own would run this and close the menu before
+    // the event returned.
+    QObject untilTheEnd;
+    QTimer::singleShot(0, &untilTheEnd, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&edit, &event);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QStringList items;
+    for (QAction *action : menu->actions())
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(items, QStringList({"Вырезать", "Копировать", "Вставить", "Удалить", "-", "Выделить все"}));
+    menu->actions().last()->trigger();
+    menu->close();
+    EXPECT_EQ(edit.selectedText(), QStringLiteral("Волк"));
 }
 
 TEST(MaskEditPlain, WithoutAMaskTheEditIsPlainButTakesNoControlCharacters)
