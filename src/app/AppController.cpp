@@ -26,6 +26,7 @@ AppController::AppController(std::function<QString()> chooseFolder, RandomSource
     });
     connect(m_splash.get(), &SplashWindow::pictureShown, this, &AppController::loadFiles);
     connect(m_splash.get(), &SplashWindow::faded, this, &AppController::fadeDone);
+    connect(m_splash.get(), &SplashWindow::closeRequested, this, &AppController::pictureClosed);
     connect(&m_worker, &FileWorker::finished, this, &AppController::writesDone);
 }
 
@@ -54,15 +55,19 @@ void AppController::filesLoaded(const GameFiles::Start &start)
 {
     m_start = start;
     m_loaded = true;
+    if (m_ending) {
+        finishWrites();
+        return;
+    }
     showGameWhenReady();
 }
 
 void AppController::showGameWhenReady()
 {
-    if (!m_loaded || !m_pictureTimeOver || m_game)
+    if (!m_loaded || !m_pictureTimeOver || m_game || m_ending)
         return;
     m_game = std::make_unique<GameWindow>(m_files, m_start.values, m_random);
-    connect(m_game.get(), &QDialog::finished, this, &AppController::gameClosed);
+    connect(m_game.get(), &GameWindow::closed, this, &AppController::gameClosed);
     m_splash->hide();
     m_game->show();
     emit gameShown();
@@ -70,9 +75,30 @@ void AppController::showGameWhenReady()
 
 void AppController::gameClosed()
 {
+    m_ending = true;
+    finishWrites();
+    m_splash->startFade();
+}
+
+void AppController::pictureClosed()
+{
+    // Once the game window has come, the picture is only the end's.
+    if (m_game || m_ending)
+        return;
+    m_ending = true;
+    m_pictureTimer.stop();
+    // The start-up's file work is finished first, however far it got: it
+    // may not have begun (no picture painted yet) or still be waiting.
+    loadFiles();
+    m_splash->startFade();
+    if (m_loaded)
+        finishWrites();
+}
+
+void AppController::finishWrites()
+{
     // The writes still waiting go on during the fade, and a little after it.
     m_worker.finish(std::chrono::milliseconds(SplashWindow::kFadeMs) + kExitGrace);
-    m_splash->startFade();
 }
 
 void AppController::fadeDone()

@@ -6,7 +6,9 @@
 // the file thread while it is up; the game window once the picture has had
 // its three seconds and the settings are loaded; when the game window
 // closes, the picture fading out while the writes still waiting are
-// finished, and then the end of the program with status 0.
+// finished, and then the end of the program with status 0. Closing the
+// picture before the game window came ends the run the same way, once the
+// start-up's file work is done.
 
 #include "files/FileWorker.h"
 #include "files/GameFiles.h"
@@ -55,6 +57,8 @@ private:
     void filesLoaded(const GameFiles::Start &start);
     void showGameWhenReady();
     void gameClosed();
+    void pictureClosed();
+    void finishWrites();
     void fadeDone();
     void writesDone(const QList<GivenUp> &givenUp);
     void endWhenDone();
@@ -70,6 +74,7 @@ private:
     bool m_loading = false;
     bool m_loaded = false;
     bool m_pictureTimeOver = false;
+    bool m_ending = false;
     bool m_faded = false;
     bool m_writesDone = false;
 };

@@ -14,11 +14,12 @@
 #include "settings/SettingsDialog.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -47,7 +48,7 @@ QLabel *statusLabel(QWidget *parent, const QString &name, const QColor &color, i
 }  // namespace
 
 GameWindow::GameWindow(GameFiles &files, const SettingsValues &values, RandomSource &random, QWidget *parent)
-    : QDialog(parent),
+    : QMainWindow(parent),
       m_files(files),
       m_menuBar(new QMenuBar(this)),
       m_client(new QWidget(this)),
@@ -68,12 +69,9 @@ GameWindow::GameWindow(GameFiles &files, const SettingsValues &values, RandomSou
     m_menuBar->setObjectName(QStringLiteral("menuBar"));
     m_menuBar->setAccessibleName(QStringLiteral("Главное меню"));
     m_client->setObjectName(QStringLiteral("client"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(m_menuBar);
-    layout->addWidget(m_client);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setMenuBar(m_menuBar);
+    setCentralWidget(m_client);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     m_field->setObjectName(QStringLiteral("field"));
     m_field->setAccessibleName(QStringLiteral("Игровое поле"));
@@ -95,7 +93,7 @@ GameWindow::GameWindow(GameFiles &files, const SettingsValues &values, RandomSou
     setStatusText(*m_keysText, QString());
     m_game.applySettings(values.laneCount, values.baseInterval);
     setFieldSize(600, 500);
-    // Centred by the program itself: the dialog's own placement guesses a frame.
+    // Centred by the program itself, frame included.
     centreWhenShown(this);
 }
 
@@ -178,13 +176,14 @@ void GameWindow::showSettings()
         // The game's values at once; the file's, which another copy of the
         // program may have changed, as soon as the file thread has read them.
         dialog->setValues(m_game.laneCount(), m_game.baseInterval());
+        openDialog(m_settingsDialog);
         m_files.readCurrentSettings(dialog, [dialog](std::optional<SettingsValues> values) {
             if (values)
                 dialog->showFileValues(values->laneCount, values->baseInterval);
         });
+        return;
     }
-    execDialog(m_settingsDialog);
-    m_field->wipe();
+    openDialog(m_settingsDialog);
 }
 
 void GameWindow::showHelp()
@@ -194,14 +193,16 @@ void GameWindow::showHelp()
         m_ownHelpWindow = std::make_unique<HelpWindow>(this);
         m_helpWindow = m_ownHelpWindow.get();
     }
-    execDialog(m_helpWindow);
-    m_field->wipe();
+    openDialog(m_helpWindow);
 }
 
-void GameWindow::execDialog(QDialog *dialog)
+void GameWindow::openDialog(QDialog *dialog)
 {
-    if (dialog)
-        dialog->exec();
+    if (!dialog)
+        return;
+    // The field keeps no picture: blank until the next tick draws it again.
+    connect(dialog, &QDialog::finished, m_field, &FieldCanvas::wipe, Qt::UniqueConnection);
+    dialog->open();
 }
 
 TickTimer &GameWindow::gameTimer()
@@ -209,9 +210,17 @@ TickTimer &GameWindow::gameTimer()
     return *m_gameTimer;
 }
 
-QString GameWindow::askPlayerName()
+void GameWindow::askPlayerName()
 {
-    return ::askPlayerName(this);
+    InputDialog *prompt = ::askPlayerName(this);
+    // Only one prompt is open at a time in the program; a second window's
+    // question then goes without an answer, as a cancelled prompt does.
+    if (!prompt) {
+        m_game.takePlayerName(QString());
+        return;
+    }
+    connect(prompt, &InputDialog::answered, this,
+            [this](const QStringList &answers) { m_game.takePlayerName(answers.value(0)); });
 }
 
 // Each line is made now, with the time of the event, and written on the
@@ -233,11 +242,6 @@ void GameWindow::logDefeat(int number)
 
 void GameWindow::keyPressEvent(QKeyEvent *event)
 {
-    // The window has no cancel button: Esc must not close it.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
     // Space is a press on the field, for a player without a mouse. Held down
     // it is one press, as a held mouse button is. No control of this window
     // takes Space for itself, and the dialogs are windows of their own.
@@ -247,5 +251,13 @@ void GameWindow::keyPressEvent(QKeyEvent *event)
             m_game.press();
         return;
     }
-    QDialog::keyPressEvent(event);
+    QMainWindow::keyPressEvent(event);
+}
+
+void GameWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    // Said once the window has gone from the screen, as the run's end follows.
+    if (event->isAccepted())
+        QMetaObject::invokeMethod(this, &GameWindow::closed, Qt::QueuedConnection);
 }

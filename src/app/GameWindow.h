@@ -2,17 +2,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// The game window: the playing field, the two status texts, the game timer and
-// the menu. It owns the game and the writing of the game's files (through
-// the file worker, never waiting for them), and connects the game to the
-// field painter, the name prompt and the log.
+// The game window, the program's main window: the playing field, the two
+// status texts, the game timer and the menu. It owns the game, hands the
+// game's files to the file worker (never waiting for them), and connects the
+// game to the field painter, the name prompt and the log. Its dialogs open
+// modal to it and answer through signals.
 
 #include "files/GameFiles.h"
 #include "game/FieldPainter.h"
 #include "game/Game.h"
 #include "game/GamePorts.h"
 
-#include <QDialog>
+#include <QMainWindow>
 #include <QString>
 
 #include <memory>
@@ -20,13 +21,14 @@
 class FieldCanvas;
 class HelpWindow;
 class QAction;
+class QDialog;
 class QLabel;
 class QMenu;
 class QMenuBar;
 class SettingsDialog;
 class Timer;
 
-class GameWindow : public QDialog, private GamePorts
+class GameWindow : public QMainWindow, private GamePorts
 {
     Q_OBJECT
 public:
@@ -40,26 +42,33 @@ public:
     void setDialogs(QDialog *settingsDialog, QDialog *helpWindow);
 
     void setFieldSize(int fieldWidth, int fieldHeight);
-    // Both leave the game on the welcome screen and blank the field afterwards.
+    // Both leave the game on the welcome screen, open the dialog and return
+    // at once; the field is blanked when the dialog closes.
     void showSettings();
     void showHelp();
 
     Game &game() { return m_game; }
     const Game &game() const { return m_game; }
 
+signals:
+    // The window has been closed (its close box, Alt+F4 or the menu's exit):
+    // the program is ending. Sent once the window is hidden.
+    void closed();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenu();
     void applySettings(qint32 laneCount, qint32 baseInterval);
     void showWriteFailure(const FileResult &result, const QList<GivenUp> &givenUp);
-    void execDialog(QDialog *dialog);
+    void openDialog(QDialog *dialog);
 
     // What the game reaches through this window.
     TickTimer &gameTimer() override;
     bool isWindowVisible() const override { return isVisible(); }
-    QString askPlayerName() override;
+    void askPlayerName() override;
     void logPlayer(const QString &name) override;
     void logVictory() override;
     void logDefeat(int number) override;

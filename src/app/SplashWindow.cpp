@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Timer.h"
 
+#include <QCloseEvent>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QLabel>
@@ -138,6 +139,12 @@ bool SplashWindow::event(QEvent *event)
     if (event->type() == QEvent::ScreenChangeInternal)
         drawPicture();
     return QWidget::event(event);
+}
+
+void SplashWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    emit closeRequested();
 }
 
 bool SplashWindow::eventFilter(QObject *watched, QEvent *event)

@@ -60,9 +60,13 @@ signals:
     void pictureShown();
     // The last fade step has been taken.
     void faded();
+    // The player closed the window (the window manager's close): the
+    // controller decides what that ends; the window itself stays.
+    void closeRequested();
 
 protected:
     bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

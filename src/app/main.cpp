@@ -13,6 +13,7 @@
 #include "settings/SettingsFile.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -38,8 +39,11 @@ int main(int argc, char **argv)
         const QString message = QStringLiteral("В этой сборке Qt нет кодировки windows-1251 (Qt собран без ICU): "
                                                "файлы настроек и истории нельзя записать правильно.");
         std::fprintf(stderr, "%s\n", qPrintable(message));
-        showMessageBox(QString(), message);
-        return 1;
+        // The box answers through the event loop; the program ends once it is closed.
+        app.setQuitOnLastWindowClosed(false);
+        QObject::connect(showMessageBox(QString(), message), &QDialog::finished, &app,
+                         [] { QCoreApplication::exit(1); });
+        return app.exec();
     }
 
 #ifdef MIGUNOK_CHECK_FILE_THREAD

@@ -9,14 +9,13 @@
 #include "platform/MaskEdit.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenCenter.h"
-#include "settings/KeyLines.h"
 
 #include <QDialog>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
-#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -112,6 +111,7 @@ InputDialog::InputDialog(const QString &caption, const QStringList &prompts, con
     setFixedSize(clientWidth, ok->y() + kButtonHeight + kMargin);
     centreWhenShown(this);
     m_edits.first()->setFocus();
+    connect(this, &QDialog::finished, this, [this] { emit answered(m_confirmed ? answers() : QStringList()); });
 }
 
 void InputDialog::confirm()
@@ -123,7 +123,7 @@ void InputDialog::confirm()
     if (m_confirmed)
         close();
     else
-        showMessageBox(QString(), QStringLiteral("Пожалуйста, введите требуемые данные!"));
+        showMessageBox(QString(), QStringLiteral("Пожалуйста, введите требуемые данные!"), this);
 }
 
 QStringList InputDialog::answers() const
@@ -140,33 +140,27 @@ void InputDialog::keyPressEvent(QKeyEvent *event)
         QDialog::keyPressEvent(event);
 }
 
-void askForTexts(const QString &dialogCaption, const QStringList &prompts, const QStringList &texts,
-                 const QStringList &masks, const QList<QChar> &passwordChars, LineList &results, QWidget *parent)
+InputDialog *askForTexts(const QString &dialogCaption, const QStringList &prompts, const QStringList &texts,
+                         const QStringList &masks, const QList<QChar> &passwordChars, QWidget *parent)
 {
-    // One prompt at a time: a call from inside an open one does nothing.
-    static bool asking = false;
-    if (asking)
-        return;
-    const QScopedValueRollback guard(asking, true);
-
-    InputDialog dialog(dialogCaption, prompts, texts, masks, passwordChars, parent);
-    dialog.exec();
-
-    results.clear();
-    if (dialog.isConfirmed())
-        for (const QString &answer : dialog.answers())
-            results.append(answer);
+    // One prompt at a time: a call while one is open does nothing.
+    static QPointer<InputDialog> shown;
+    if (shown && shown->isVisible())
+        return nullptr;
+    auto *dialog = new InputDialog(dialogCaption, prompts, texts, masks, passwordChars, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    shown = dialog;
+    dialog->open();
+    return dialog;
 }
 
-QString askText(const QString &caption, const QString &prompt, const QString &text, const QString &mask,
-                QChar passwordChar, QWidget *parent)
+InputDialog *askText(const QString &caption, const QString &prompt, const QString &text, const QString &mask,
+                     QChar passwordChar, QWidget *parent)
 {
-    LineList answers;
-    askForTexts(caption, {prompt}, {text}, {mask}, {passwordChar}, answers, parent);
-    return lineAt(answers, 0);
+    return askForTexts(caption, {prompt}, {text}, {mask}, {passwordChar}, parent);
 }
 
-QString askPlayerName(QWidget *parent)
+InputDialog *askPlayerName(QWidget *parent)
 {
     return askText(QStringLiteral("Ввод имени"), QStringLiteral("В поле ввода введите Ваше имя:"), QString(),
                    QStringLiteral(">c<ccccccccccccccccc"), QChar(), parent);

@@ -2,10 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// A modal dialog built afresh for every prompt: one row per prompt (a label
-// and an edit under it) and "OK" / "Отмена" centred below.
-
-#include "files/LineList.h"
+// A dialog built afresh for every prompt: one row per prompt (a label and an
+// edit under it) and "OK" / "Отмена" centred below. It opens modal to the
+// window it stands over and answers through a signal when it closes.
 
 #include <QChar>
 #include <QDialog>
@@ -30,6 +29,11 @@ public:
     // One line per row, trimmed of spaces.
     QStringList answers() const;
 
+signals:
+    // The dialog has closed: one trimmed line per row when confirmed, none
+    // when cancelled or closed.
+    void answered(const QStringList &answers);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -40,15 +44,16 @@ private:
     bool m_confirmed = false;
 };
 
-// Fills results with one trimmed line per row when confirmed, or leaves it
-// empty. A call while a dialog is open does nothing. The dialog stands over
-// parent when one is given.
-void askForTexts(const QString &dialogCaption, const QStringList &prompts, const QStringList &texts,
-                 const QStringList &masks, const QList<QChar> &passwordChars, LineList &results,
-                 QWidget *parent = nullptr);
+// Opens a dialog over `parent` (modal to it; to nothing when there is
+// none) and returns at once: the dialog's answered() gives the lines, and it
+// deletes itself afterwards. A call while one is open opens nothing and
+// returns null.
+InputDialog *askForTexts(const QString &dialogCaption, const QStringList &prompts, const QStringList &texts,
+                         const QStringList &masks, const QList<QChar> &passwordChars, QWidget *parent = nullptr);
 
-QString askText(const QString &caption, const QString &prompt, const QString &text, const QString &mask,
-                QChar passwordChar, QWidget *parent = nullptr);
+InputDialog *askText(const QString &caption, const QString &prompt, const QString &text, const QString &mask,
+                     QChar passwordChar, QWidget *parent = nullptr);
 
-// The player's name, or empty when nothing was typed or the prompt was cancelled.
-QString askPlayerName(QWidget *parent = nullptr);
+// The name prompt. Its answer's first line is the player's name, empty
+// when nothing was typed or the prompt was cancelled.
+InputDialog *askPlayerName(QWidget *parent = nullptr);

@@ -71,14 +71,16 @@ void Game::tick()
         return;
     switch (m_state) {
     case GameState::Welcome: {
-        // No tick may arrive while the name prompt's own loop runs.
+        // No tick while the name prompt is up: the timer is off until the
+        // answer comes.
+        if (m_askingName)
+            return;
         TickTimer &timer = m_ports.gameTimer();
         timer.setEnabled(false);
         if (m_playerName.isEmpty()) {
-            m_playerName = m_ports.askPlayerName();
-            if (m_playerName.isEmpty())
-                m_playerName = QStringLiteral("Игрок");
-            m_ports.logPlayer(m_playerName);
+            m_askingName = true;
+            m_ports.askPlayerName();
+            return;
         }
         timer.setEnabled(true);
         m_view.drawWelcomeScreen();
@@ -92,6 +94,18 @@ void Game::tick()
     case GameState::Victory: m_view.drawVictoryScreen(); break;
     case GameState::Defeat: m_view.drawDefeatScreen(); break;
     }
+}
+
+void Game::takePlayerName(const QString &answer)
+{
+    if (!m_askingName)
+        return;
+    m_askingName = false;
+    m_playerName = answer.isEmpty() ? QStringLiteral("Игрок") : answer;
+    m_ports.logPlayer(m_playerName);
+    m_ports.gameTimer().setEnabled(true);
+    if (m_state == GameState::Welcome)
+        m_view.drawWelcomeScreen();
 }
 
 void Game::press()

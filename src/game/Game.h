@@ -33,6 +33,10 @@ public:
     // The player the welcome screen greets; while there is none, the first
     // welcome tick asks for a name.
     void setPlayerName(const QString &name) { m_playerName = name; }
+    // The name prompt's answer: the welcome tick that asked goes on from
+    // here. An empty answer makes the default name.
+    void takePlayerName(const QString &answer);
+    bool isAskingName() const { return m_askingName; }
 
     GameState state() const { return m_state; }
     const QString &playerName() const { return m_playerName; }
@@ -57,6 +61,7 @@ private:
     qint32 m_stepInterval = 0;
     qint32 m_currentLane = 0;
     bool m_laneLit = false;
+    bool m_askingName = false;
     QList<Lane> m_lanes;
 };
 

@@ -18,7 +18,9 @@ public:
     virtual TickTimer &gameTimer() = 0;
     virtual bool isWindowVisible() const = 0;
 
-    virtual QString askPlayerName() = 0;
+    // Opens the name prompt and returns at once: the player's answer comes
+    // back later through Game::takePlayerName (empty when none was given).
+    virtual void askPlayerName() = 0;
     virtual void logPlayer(const QString &name) = 0;
     virtual void logVictory() = 0;
     virtual void logDefeat(int number) = 0;

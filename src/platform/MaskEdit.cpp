@@ -3,6 +3,7 @@
 
 #include "platform/MaskEdit.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +13,8 @@
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,10 +80,107 @@ bool matchesAny(QKeyEvent *event, const auto &keys)
     return false;
 }
 
+// What a screen reader finds in the edit: Qt's own line edit interface
+// would read the shown text, blanks and all ("Ab c______________"), so the
+// value and the text interface here give the typed characters only; a
+// hidden text gives a star per character, as Qt's does.
+class AccessibleMaskEdit : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit AccessibleMaskEdit(MaskEdit *edit) : QAccessibleWidget(edit, QAccessible::EditableText) { }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return value();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = !edit()->isReadOnly();
+        state.readOnly = edit()->isReadOnly();
+        state.passwordEdit = edit()->echoMode() != QLineEdit::Normal;
+        state.selectableText = true;
+        return state;
+    }
+
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex != 0 || !edit()->hasSelectedText())
+            return;
+        *startOffset = within(edit()->selectionStart());
+        *endOffset = within(edit()->selectionEnd());
+    }
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            edit()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0)
+            edit()->setSelection(within(startOffset), within(endOffset) - within(startOffset));
+    }
+    int cursorPosition() const override { return within(edit()->cursorPosition()); }
+    void setCursorPosition(int position) override { edit()->setCursorPosition(within(position)); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        if (startOffset > endOffset || edit()->echoMode() != QLineEdit::Normal)
+            return QString();
+        return edit()->typedText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(edit()->typedText().size()); }
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return QString();
+    }
+
+private:
+    MaskEdit *edit() const { return static_cast<MaskEdit *>(widget()); }
+    int within(int offset) const { return std::clamp(offset, 0, characterCount()); }
+    QString value() const
+    {
+        const QString typed = edit()->typedText();
+        switch (edit()->echoMode()) {
+        case QLineEdit::Normal: return typed;
+        case QLineEdit::NoEcho: return QString();
+        default: return QString(typed.size(), u'*');
+        }
+    }
+};
+
+QAccessibleInterface *accessibleMaskEdit(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("MaskEdit") && object && object->isWidgetType())
+        return new AccessibleMaskEdit(static_cast<MaskEdit *>(object));
+    return nullptr;
+}
+
 }  // namespace
 
 MaskEdit::MaskEdit(QWidget *parent) : QLineEdit(parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessibleMaskEdit);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setValidator(new AllowedCharsOnly(this));
     connect(this, &QLineEdit::cursorPositionChanged, this, &MaskEdit::keepCursorInText);
     connect(this, &QLineEdit::selectionChanged, this, &MaskEdit::keepCursorInText);
@@ -109,6 +209,11 @@ void MaskEdit::setPasswordChar(QChar passwordChar)
 QString MaskEdit::enteredText() const
 {
     return hasMask() ? m_model.reported() : text();
+}
+
+QString MaskEdit::typedText() const
+{
+    return hasMask() ? text().left(m_model.typedLength()) : text();
 }
 
 void MaskEdit::setEnteredText(const QString &text)
@@ -252,19 +357,21 @@ void MaskEdit::contextMenuEvent(QContextMenuEvent *event)
     const bool selected = hasSelectedText();
     const bool copyable = selected && echoMode() == QLineEdit::Normal;
 
-    QMenu menu(this);
-    QAction *cut = menu.addAction(QStringLiteral("Вырезать"), this, &MaskEdit::cutSelection);
+    // Shown without a loop of its own; it goes when it closes.
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *cut = menu->addAction(QStringLiteral("Вырезать"), this, &MaskEdit::cutSelection);
     cut->setEnabled(editable && copyable);
-    QAction *copyAction = menu.addAction(QStringLiteral("Копировать"), this, &QLineEdit::copy);
+    QAction *copyAction = menu->addAction(QStringLiteral("Копировать"), this, &QLineEdit::copy);
     copyAction->setEnabled(copyable);
-    QAction *paste = menu.addAction(QStringLiteral("Вставить"), this, [this] { pasteText(false); });
+    QAction *paste = menu->addAction(QStringLiteral("Вставить"), this, [this] { pasteText(false); });
     paste->setEnabled(editable && !QGuiApplication::clipboard()->text().isEmpty());
-    QAction *remove = menu.addAction(QStringLiteral("Удалить"), this, [this] { removeSelectionOrChar(true); });
+    QAction *remove = menu->addAction(QStringLiteral("Удалить"), this, [this] { removeSelectionOrChar(true); });
     remove->setEnabled(editable && selected);
-    menu.addSeparator();
-    QAction *all = menu.addAction(QStringLiteral("Выделить все"), this, &QLineEdit::selectAll);
+    menu->addSeparator();
+    QAction *all = menu->addAction(QStringLiteral("Выделить все"), this, &QLineEdit::selectAll);
     all->setEnabled(!m_model.typed().isEmpty());
-    menu.exec(event->globalPos());
+    menu->popup(event->globalPos());
 }
 
 void MaskEdit::mouseReleaseEvent(QMouseEvent *event)

@@ -10,7 +10,8 @@
 // With a mask the cursor and the selection stay within the typed characters
 // (a click into the blank tail lands after the last one). Undo, redo and
 // dropping text in are not offered. Without a mask the line edit does its own
-// editing, and only the model's character filter applies.
+// editing, and only the model's character filter applies. A screen reader
+// is given the typed characters, never the blanks of the free positions.
 
 #include "platform/MaskedText.h"
 
@@ -35,6 +36,9 @@ public:
     // blanks to every position, an underscore reading back as a blank.
     QString enteredText() const;
     void setEnteredText(const QString &text);
+    // The typed characters as shown, without the blanks of the free
+    // positions: what a screen reader reads.
+    QString typedText() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -5,20 +5,29 @@
 
 #include <QMessageBox>
 
+namespace {
+
+QMessageBox *openBox(QMessageBox::Icon icon, const QString &caption, const QString &message, QWidget *parent)
+{
+    auto *box = new QMessageBox(icon, caption, message, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return box;
+}
+
+}  // namespace
+
 QString applicationTitle()
 {
     return QStringLiteral("Мигунок");
 }
 
-void showMessageBox(const QString &caption, const QString &message, QWidget *parent)
+QMessageBox *showMessageBox(const QString &caption, const QString &message, QWidget *parent)
 {
-    QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? applicationTitle() : caption, message, QMessageBox::Ok,
-                    parent);
-    box.exec();
+    return openBox(QMessageBox::NoIcon, caption.isEmpty() ? applicationTitle() : caption, message, parent);
 }
 
-void showErrorBox(const QString &message, QWidget *parent)
+QMessageBox *showErrorBox(const QString &message, QWidget *parent)
 {
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), message, QMessageBox::Ok, parent);
-    box.exec();
+    return openBox(QMessageBox::Critical, applicationTitle(), message, parent);
 }

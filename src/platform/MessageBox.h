@@ -5,16 +5,18 @@
 
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 // The program's name, shown as the title of its windows and files.
 QString applicationTitle();
 
 // A plain message box with one "OK" button over `parent`, the window it
-// concerns (a compositor keeps it above that window); an empty caption
-// becomes the application title. Returns when the box is closed.
-void showMessageBox(const QString &caption, const QString &message, QWidget *parent = nullptr);
+// concerns (it is modal to that window, and a compositor keeps it above
+// it); an empty caption becomes the application title. Returns at once:
+// the box deletes itself when it is closed, and says so by finished().
+QMessageBox *showMessageBox(const QString &caption, const QString &message, QWidget *parent = nullptr);
 
 // The standard error box: the error icon, one "OK" button and the
-// application title, over `parent`. Returns when the box is closed.
-void showErrorBox(const QString &message, QWidget *parent = nullptr);
+// application title, over `parent`. Returns at once, as above.
+QMessageBox *showErrorBox(const QString &message, QWidget *parent = nullptr);

@@ -84,9 +84,10 @@ SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent)
     connect(m_okButton, &QPushButton::clicked, this, &SettingsDialog::confirm);
     connect(m_cancelButton, &QPushButton::clicked, this, &SettingsDialog::close);
     connect(m_applyButton, &QPushButton::clicked, this, &SettingsDialog::apply);
-    // Any key or click in a field counts, not only a changed text: a player
-    // who has just selected a field's text must not see it replaced, or the
-    // next key would be added to the new text instead of replacing it.
+    // A field is the player's from the moment it has the focus, not only
+    // once its text changed: a player who has just tabbed into a field (its
+    // text selected) or clicked in it must not see it replaced, or the next
+    // key would be added to the new text instead of replacing it.
     for (QWidget *field : {static_cast<QWidget *>(m_laneCountEdit), static_cast<QWidget *>(m_delayEdit),
                            static_cast<QWidget *>(m_randomDelayBox)})
         field->installEventFilter(this);
@@ -129,7 +130,7 @@ void SettingsDialog::fitFont()
 
 void SettingsDialog::showFileValues(qint32 laneCount, qint32 baseInterval)
 {
-    if (!isVisible() || m_touched)
+    if (!isVisible() || m_touched || fieldHasFocus())
         return;
     m_laneCount = laneCount;
     m_baseInterval = baseInterval;
@@ -143,8 +144,15 @@ void SettingsDialog::showValues()
     m_randomDelayBox->setChecked(m_baseInterval == 0);
 }
 
+bool SettingsDialog::fieldHasFocus() const
+{
+    return m_laneCountEdit->hasFocus() || m_delayEdit->hasFocus() || m_randomDelayBox->hasFocus();
+}
+
 bool SettingsDialog::apply()
 {
+    // What the fields show has been applied: it is the player's now.
+    m_touched = true;
     // Both fields are read before anything changes, so a number that does
     // not fit leaves the values, the file and the log as they were.
     const ParsedNumber count = parseNumber(m_laneCountEdit->text());
@@ -193,7 +201,8 @@ void SettingsDialog::showEvent(QShowEvent *event)
 
 bool SettingsDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress
+        || event->type() == QEvent::FocusIn)
         m_touched = true;
     return QDialog::eventFilter(watched, event);
 }

@@ -23,9 +23,9 @@ public:
     // The values the fields show whenever the dialog is opened.
     void setValues(qint32 laneCount, qint32 baseInterval);
     // The values read from the settings file after the dialog opened: shown
-    // in place of the opening values, unless the player has already pressed
-    // a key or clicked in a field in this opening (what the player typed or
-    // selected is never overwritten).
+    // in place of the opening values, unless in this opening a field has
+    // had the focus, a key or a click, or the player has applied (what the
+    // player typed, selected or applied is never overwritten).
     void showFileValues(qint32 laneCount, qint32 baseInterval);
 
 signals:
@@ -40,6 +40,7 @@ protected:
 private:
     void fitFont();
     void showValues();
+    bool fieldHasFocus() const;
     // OK: applies and closes, unless applying failed.
     void confirm();
     // When a field holds digits beyond 64 bits, the error is shown and
@@ -57,6 +58,7 @@ private:
 
     qint32 m_laneCount = 4;
     qint32 m_baseInterval = 200;
-    // The player has pressed a key or clicked in a field since the dialog opened.
+    // Since the dialog opened, a field has had the focus, a key or a click,
+    // or the player has applied.
     bool m_touched = false;
 };

@@ -79,13 +79,14 @@ TEST(AccessibleNamesTest, EveryWindowAndEveryControlInItHasAName)
     for (QWidget *window : std::initializer_list<QWidget *> {&splash, &game, &settingsDialog, &help})
         EXPECT_EQ(unnamedIn(window).join(u',').toStdString(), "") << describe(window).toStdString();
 
-    dialog_driver::ModalDeadline deadline;
     QString unnamedInPrompt = QStringLiteral("the prompt did not open");
-    dialog_driver::WhenModalAppears([&](QWidget *prompt) {
+    dialog_driver::ModalDriver driver;
+    driver.WhenModalAppears([&](QWidget *prompt) {
         unnamedInPrompt = unnamedIn(prompt).join(u',');
         prompt->close();
     });
     askPlayerName(&game);
+    driver.Wait();
     EXPECT_EQ(unnamedInPrompt.toStdString(), "");
 }
 

@@ -19,10 +19,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -34,7 +37,7 @@
 
 namespace {
 
-constexpr int kHang = 60000;  // only against a hang
+const int kHang = dialog_driver::HangMs(60000);  // only against a hang
 
 // The folder lock, held by this test as another copy would hold it.
 class HeldLock
@@ -67,13 +70,14 @@ void Quieten(GameWindow &window)
 // Opens the settings, sets the lane count and presses OK.
 void SetLanes(GameWindow &window, const QString &lanes)
 {
-    dialog_driver::ModalDeadline deadline(kHang);
-    dialog_driver::WhenModalAppears([lanes](QWidget *dialog) {
+    dialog_driver::ModalDriver driver(60000, 60000);
+    driver.WhenModalAppears([lanes](QWidget *dialog) {
         auto *edit = namedChild<QLineEdit>(*dialog, "laneCountEdit");
         edit->setText(lanes);
         QTest::mouseClick(namedChild<QPushButton>(*dialog, "okButton"), Qt::LeftButton);
     });
     window.showSettings();
+    driver.Wait();
 }
 
 TEST(AppController, ThePictureComesFirstAndTheGameWaitsForThePictureTimeAndTheFiles)
@@ -153,6 +157,60 @@ TEST(AppController, ALockHeldPastThePictureTimeKeepsThePictureAndTheFilesValuesA
     ASSERT_TRUE(finished.wait(kHang));
 }
 
+// The window manager's close on the picture before the game window came:
+// the run ends as closing the game window ends it, with no game window. The
+// start-up's file work, here still waiting for its folder, is finished
+// first, and then the program ends with status 0.
+TEST(AppController, ClosingThePictureBeforeTheGameEndsTheRunOnceTheStartUpFilesAreDone)
+{
+    TempDir dir;
+    RandomSource random(5);
+    std::binary_semaphore release(0);
+    std::atomic<bool> asked {false};
+    bool released = false;
+    AppController controller(
+        [&] {
+            asked = true;
+            release.acquire();
+            return dir.Path();
+        },
+        random);
+    // However the test ends, the file thread is let go before the
+    // controller waits for it.
+    const auto letGo = qScopeGuard([&] {
+        if (!released)
+            release.release();
+    });
+    QSignalSpy gameShown(&controller, &AppController::gameShown);
+    QSignalSpy finished(&controller, &AppController::finished);
+    QSignalSpy faded(&controller.splash(), &SplashWindow::faded);
+    controller.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked.load(); }, kHang));
+
+    // As the window manager's close arrives: through the window system.
+    ASSERT_NE(controller.splash().windowHandle(), nullptr);
+    controller.splash().windowHandle()->close();
+    // The fade runs its course while the start-up job is held; the run
+    // does not end before that job is done, and no game window comes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !faded.isEmpty() || controller.isPictureTimeOver(); }, kHang));
+    EXPECT_EQ(faded.size(), 1);
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_TRUE(controller.splash().isVisible());
+
+    release.release();
+    released = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty() || !gameShown.isEmpty(); }, kHang));
+    EXPECT_TRUE(gameShown.isEmpty());
+    EXPECT_EQ(controller.gameWindow(), nullptr);
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished[0][0].toInt(), 0);
+    EXPECT_EQ(TempDir::ReadBytes(dir.File("Программа.ini")), settingsFileBytes(4, 200));
+    EXPECT_TRUE(QFileInfo::exists(dir.File("История.txt")));
+    // Past the picture's time nothing opens the game after all.
+    QTest::qWait(int(AppController::kPictureTime.count()));
+    EXPECT_TRUE(gameShown.isEmpty());
+}
+
 // A settings change made while another copy holds the lock, and the game
 // closed at once: the writes go on during the fade, no box comes, and the
 // run ends with status 0 once they are in, or, with the lock held for good,
@@ -162,6 +220,8 @@ TEST(AppController, ClosingFinishesTheWritesStillWaitingOrCountsWhatTheLockKeptO
     for (const bool heldForGood : {false, true}) {
         SCOPED_TRACE(heldForGood ? "lock held for good" : "lock let go during the fade");
         TempDir dir;
+        // Closes, and fails on, any box left open when the case ends.
+        dialog_driver::ModalDriver leftovers(kHang, kHang);
         RandomSource random(5);
         AppController controller([&] { return dir.Path(); }, random);
         QSignalSpy gameShown(&controller, &AppController::gameShown);

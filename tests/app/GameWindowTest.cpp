@@ -15,6 +15,7 @@
 #include "StartedFiles.h"
 #include "TempDir.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -42,13 +43,13 @@ public:
     int opened = 0;
     GameState stateWhenOpened = GameState::Playing;
     const Game *game = nullptr;
-    int exec() override
+    void open() override
     {
         ++opened;
         if (game)
             stateWhenOpened = game->state();
+        QDialog::open();
         QTimer::singleShot(20, this, [this] { done(0); });
-        return QDialog::exec();
     }
 };
 
@@ -181,8 +182,9 @@ TEST_F(GameWindowTest, ItsSettingsDialogShowsTheGamesValuesAndAppliesThemToTheGa
     // and the dialog shows what the game plays with.
     ASSERT_EQ(window.game().laneCount(), 4);
     QStringList shown;
+    dialog_driver::ModalDriver driver;
     auto fillAndConfirm = [&](const QString &count, const QString &interval, bool random) {
-        dialog_driver::WhenModalAppears([&shown, count, interval, random](QWidget *dialog) {
+        driver.WhenModalAppears([&shown, count, interval, random](QWidget *dialog) {
             auto *countEdit = namedChild<QLineEdit>(*dialog, "laneCountEdit");
             auto *delayEdit = namedChild<QLineEdit>(*dialog, "delayEdit");
             auto *randomBox = namedChild<QCheckBox>(*dialog, "randomDelayBox");
@@ -194,13 +196,14 @@ TEST_F(GameWindowTest, ItsSettingsDialogShowsTheGamesValuesAndAppliesThemToTheGa
         });
     };
 
-    dialog_driver::ModalDeadline deadline;
     fillAndConfirm(QStringLiteral("7"), QStringLiteral("50"), false);
     window.showSettings();
+    ASSERT_TRUE(driver.Wait());
     EXPECT_EQ(window.game().laneCount(), 7);
     EXPECT_EQ(window.game().baseInterval(), 50);
     fillAndConfirm(QStringLiteral("5"), QStringLiteral("50"), true);
     window.showSettings();
+    ASSERT_TRUE(driver.Wait());
     EXPECT_EQ(window.game().laneCount(), 5);
     EXPECT_EQ(window.game().baseInterval(), 0);
 
@@ -350,38 +353,94 @@ TEST_F(GameWindowTest, ThePromptAndTheDialogsAreWindowsOfTheirOwnOverTheGameWind
     {
         QWidget *parent = nullptr;
         bool ownWindow = false;
+        Qt::WindowModality modality = Qt::NonModal;
         QWindow *transientParent = nullptr;
     };
     auto look = [](Seen &seen, QWidget *dialog) {
         seen.parent = dialog->parentWidget();
         seen.ownWindow = dialog->isWindow() && dialog->windowType() == Qt::Dialog;
+        seen.modality = dialog->windowModality();
         seen.transientParent = dialog->windowHandle() ? dialog->windowHandle()->transientParent() : nullptr;
     };
-    dialog_driver::ModalDeadline deadline;
     Seen prompt, settings, help;
-    dialog_driver::WhenModalAppears([&](QWidget *dialog) {
+    dialog_driver::ModalDriver driver;
+    driver.WhenModalAppears([&](QWidget *dialog) {
         look(prompt, dialog);
         dialog_driver::TypeText(dialog->focusWidget(), QStringLiteral("Вася"));
         QTest::mouseClick(namedChild<QPushButton>(*dialog, "okButton"), Qt::LeftButton);
     });
     window.game().tick();  // the first welcome tick asks for the name
+    ASSERT_TRUE(driver.Wait());
     ASSERT_EQ(window.game().playerName(), QStringLiteral("Вася"));
-    dialog_driver::WhenModalAppears([&](QWidget *dialog) {
+    driver.WhenModalAppears([&](QWidget *dialog) {
         look(settings, dialog);
         dialog->close();
     });
     window.showSettings();
-    dialog_driver::WhenModalAppears([&](QWidget *dialog) {
+    ASSERT_TRUE(driver.Wait());
+    driver.WhenModalAppears([&](QWidget *dialog) {
         look(help, dialog);
         dialog->close();
     });
     window.showHelp();
+    ASSERT_TRUE(driver.Wait());
 
     for (const Seen *seen : {&prompt, &settings, &help}) {
         EXPECT_EQ(seen->parent, &window);
         EXPECT_TRUE(seen->ownWindow);
+        // Modal to the game window alone, opened without a loop of its own.
+        EXPECT_EQ(seen->modality, Qt::WindowModal);
         EXPECT_EQ(seen->transientParent, window.windowHandle());
     }
+}
+
+// While the name prompt is up the game window takes no key and no tick; when
+// the name comes, the player line is handed to the log, then the timer runs
+// again and the welcome screen is drawn.
+TEST_F(GameWindowTest, TheGameWindowWaitsForTheNameWithoutALoopOfItsOwn)
+{
+    StartedFiles files(dir.Path());
+    GameWindow window(files.files, files.start.values, random);
+    Timer *timer = gameTimerOf(window);
+    timer->setEnabled(false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    window.game().tick();
+    // The tick has returned with the prompt open.
+    QWidget *prompt = QApplication::activeModalWidget();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(window.game().isAskingName());
+    EXPECT_FALSE(timer->isEnabled());
+    EXPECT_EQ(statusTextOf(window)->text(), QStringLiteral("Нет имени игрока!"));
+
+    // F2 through the window system does not reach the window behind the prompt.
+    QTest::keyClick(window.windowHandle(), Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_EQ(window.game().state(), GameState::Welcome);
+
+    dialog_driver::TypeText(prompt->focusWidget(), QStringLiteral("Вася"));
+    QTest::keyClick(prompt->focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_EQ(window.game().playerName(), QStringLiteral("Вася"));
+    EXPECT_TRUE(timer->isEnabled());
+    EXPECT_TRUE(statusTextOf(window)->text().startsWith(QStringLiteral("Вася!")));
+    timer->setEnabled(false);
+    files.Flush();
+    EXPECT_TRUE(TempDir::ReadBytes(dir.File("История.txt")).startsWith(encodeCp1251(u"Вася :> ")));
+}
+
+// The window is the program's main window: a screen reader announces it as
+// the application's window (a frame), not as a dialog.
+TEST_F(GameWindowTest, ItIsTheApplicationsMainWindowToAScreenReader)
+{
+    StartedFiles files(dir.Path());
+    GameWindow window(files.files, files.start.values, random);
+    gameTimerOf(window)->setEnabled(false);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&window);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::Window);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Мигунок"));
 }
 
 TEST_F(GameWindowTest, TheWindowAndItsDialogsAreCentredOnTheScreenEveryTimeTheyAreShown)
@@ -410,11 +469,11 @@ TEST_F(GameWindowTest, TheWindowAndItsDialogsAreCentredOnTheScreenEveryTimeTheyA
     EXPECT_TRUE(QTest::qWaitFor([&] { return centred(&window); }, 30000))
         << offCentre(&window).x() << "," << offCentre(&window).y();
 
-    dialog_driver::ModalDeadline deadline;
+    dialog_driver::ModalDriver driver(5000, 60000);
     for (void (GameWindow::*open)() : {&GameWindow::showSettings, &GameWindow::showHelp}) {
         QList<QPoint> shown;
         for (int opening = 0; opening < 2; ++opening) {
-            dialog_driver::WhenModalAppears([&](QWidget *dialog) {
+            driver.WhenModalAppears([&](QWidget *dialog) {
                 // Whether it got there is checked below, for both showings.
                 static_cast<void>(QTest::qWaitFor([&] { return centred(dialog); }, 30000));
                 shown << offCentre(dialog);
@@ -422,6 +481,7 @@ TEST_F(GameWindowTest, TheWindowAndItsDialogsAreCentredOnTheScreenEveryTimeTheyA
                 dialog->close();
             });
             (window.*open)();
+            ASSERT_TRUE(driver.Wait());
         }
         ASSERT_EQ(shown.size(), 2);
         for (const QPoint &off : shown)
@@ -491,8 +551,9 @@ TEST(TwoCopies, ASaveNeverWritesBackAValueItsPlayerDidNotSee)
 
     // The player waits until the dialog shows `expectedCount`, changes one
     // field and presses OK.
-    const auto changeAndConfirm = [](const QString &expectedCount, const char *field, const QString &value) {
-        dialog_driver::WhenModalAppears([=](QWidget *dialog) {
+    dialog_driver::ModalDriver driver(5000, 60000);
+    const auto changeAndConfirm = [&driver](const QString &expectedCount, const char *field, const QString &value) {
+        driver.WhenModalAppears([=](QWidget *dialog) {
             auto *countEdit = namedChild<QLineEdit>(*dialog, "laneCountEdit");
             EXPECT_TRUE(QTest::qWaitFor([&] { return countEdit->text() == expectedCount; }, 30000))
                 << "the dialog shows " << countEdit->text().toStdString();
@@ -502,14 +563,15 @@ TEST(TwoCopies, ASaveNeverWritesBackAValueItsPlayerDidNotSee)
             QTest::mouseClick(namedChild<QPushButton>(*dialog, "okButton"), Qt::LeftButton);
         });
     };
-    dialog_driver::ModalDeadline deadline(60000);
     changeAndConfirm(QStringLiteral("4"), "laneCountEdit", QStringLiteral("7"));
     copyA.showSettings();
+    ASSERT_TRUE(driver.Wait());
     filesA.Flush();
     ASSERT_EQ(TempDir::ReadBytes(dir.File("Программа.ini")), settingsFileBytes(7, 200));
 
     changeAndConfirm(QStringLiteral("7"), "delayEdit", QStringLiteral("300"));
     copyB.showSettings();
+    ASSERT_TRUE(driver.Wait());
     filesB.Flush();
     EXPECT_EQ(TempDir::ReadBytes(dir.File("Программа.ini")), settingsFileBytes(7, 300));
     EXPECT_EQ(copyB.game().laneCount(), 7);
@@ -536,23 +598,21 @@ TEST(GameWindowFiles, AFailedSaveShowsOneErrorBoxOverTheGameWindow)
     namedChild<Timer>(window, "gameTimer")->setEnabled(false);
     window.show();
 
-    dialog_driver::ModalDeadline deadline(60000);
-    dialog_driver::WhenModalAppears([](QWidget *dialog) {
+    QStringList boxes;
+    QWidget *boxParent = nullptr;
+    dialog_driver::ModalDriver driver(60000, 60000);
+    driver.WhenModalAppears([](QWidget *dialog) {
         namedChild<QLineEdit>(*dialog, "laneCountEdit")->setText(QStringLiteral("5"));
         QTest::mouseClick(namedChild<QPushButton>(*dialog, "okButton"), Qt::LeftButton);
     });
+    driver.WhenModalAppears([&](QWidget *box) {
+        boxes << static_cast<QMessageBox *>(box)->text();
+        boxParent = box->parentWidget();
+        EXPECT_EQ(static_cast<QMessageBox *>(box)->icon(), QMessageBox::Critical);
+        QTest::mouseClick(static_cast<QMessageBox *>(box)->button(QMessageBox::Ok), Qt::LeftButton);
+    });
     window.showSettings();
-    QStringList boxes;
-    QWidget *boxParent = nullptr;
-    dialog_driver::WhenModalAppears(
-        [&](QWidget *box) {
-            boxes << static_cast<QMessageBox *>(box)->text();
-            boxParent = box->parentWidget();
-            EXPECT_EQ(static_cast<QMessageBox *>(box)->icon(), QMessageBox::Critical);
-            QTest::mouseClick(static_cast<QMessageBox *>(box)->button(QMessageBox::Ok), Qt::LeftButton);
-        },
-        nullptr, QDeadlineTimer(60000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, 60000));
+    ASSERT_TRUE(driver.Wait());
     files.Flush();
     QApplication::processEvents();
     EXPECT_EQ(boxes,

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTextBlock>
 
 #include <gtest/gtest.h>
@@ -164,17 +165,21 @@ TEST(HelpWindowModal, ButtonEndsTheModalShowingAndTheWindowCanOpenAgain)
 {
     HelpWindow form;
     QPushButton *closeButton = namedChild<QPushButton>(form, "closeButton");
+    QSignalSpy finished(&form, &QDialog::finished);
     for (int opening = 0; opening < 2; ++opening) {
-        dialog_driver::ModalDeadline deadline;
         bool escKeptItOpen = false;
-        dialog_driver::WhenModalAppears([&](QWidget *window) {
+        dialog_driver::ModalDriver driver;
+        driver.WhenModalAppears([&](QWidget *window) {
+            EXPECT_EQ(window, &form);
             QTest::keyClick(window, Qt::Key_Escape);
             escKeptItOpen = window->isVisible();
             QTest::mouseClick(closeButton, Qt::LeftButton);
         });
-        form.exec();
+        form.open();
+        EXPECT_TRUE(driver.Wait());
         EXPECT_TRUE(escKeptItOpen);
         EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(finished.size(), opening + 1);
     }
 }
 

@@ -37,12 +37,43 @@ MaskEdit *FirstEdit(QWidget *dialog)
     return edits.isEmpty() ? nullptr : edits.first();
 }
 
-// Opens the name prompt, lets `act` work on it and returns the answer.
+// What a dialog answered, once it has.
+struct Answer
+{
+    bool given = false;
+    QStringList lines;
+
+    void Take(InputDialog *dialog)
+    {
+        if (!dialog) {
+            ADD_FAILURE() << "no dialog opened";
+            return;
+        }
+        QObject::connect(dialog, &InputDialog::answered, [this](const QStringList &answers) {
+            EXPECT_FALSE(given) << "answered twice";
+            given = true;
+            lines = answers;
+        });
+    }
+};
+
+// Opens a dialog with `open`, lets `act` work on it and returns its answer.
+Answer AnswerOf(const std::function<InputDialog *()> &open, std::function<void(QWidget *)> act)
+{
+    Answer answer;
+    ModalDriver driver;
+    driver.WhenModalAppears(std::move(act));
+    answer.Take(open());
+    driver.Wait();
+    EXPECT_TRUE(answer.given);
+    return answer;
+}
+
+// Opens the name prompt, lets `act` work on it and returns the name.
 QString AskNameWith(std::function<void(QWidget *)> act)
 {
-    ModalDeadline deadline;
-    WhenModalAppears(std::move(act));
-    return askPlayerName();
+    const Answer answer = AnswerOf([] { return askPlayerName(); }, std::move(act));
+    return answer.lines.value(0);
 }
 
 struct NameCase
@@ -136,55 +167,55 @@ TEST(NamePrompt, APastedLineBreakNeverReachesTheName)
 
 TEST(InputDialog, OkWithEveryRowEmptyAsksForDataAndKeepsTheDialog)
 {
-    ModalDeadline deadline;
-    LineList results;
-    results.append(QStringLiteral("stale"));
+    Answer answer;
+    ModalDriver driver;
+    InputDialog *dialog = askForTexts(QString(), {QStringLiteral("Первое:"), QStringLiteral("Второе:")}, {}, {}, {});
+    ASSERT_NE(dialog, nullptr);
+    answer.Take(dialog);
     QString boxTitle, boxText;
-    bool openAfterMessage = false;
-    WhenModalAppears([&](QWidget *dialog) {
-        WhenModalAppears(
-            [&](QWidget *box) {
-                boxTitle = box->windowTitle();
-                boxText = static_cast<QMessageBox *>(box)->text();
-                // A plain message, unlike the error box of a bad number.
-                EXPECT_EQ(static_cast<QMessageBox *>(box)->icon(), QMessageBox::NoIcon);
-                QTest::mouseClick(static_cast<QMessageBox *>(box)->button(QMessageBox::Ok), Qt::LeftButton);
-            },
-            dialog);
-        ClickButton(dialog, QStringLiteral("OK"));
-        openAfterMessage = dialog->isVisible();
-        TypeText(RowsOf<MaskEdit>(dialog).at(1), QStringLiteral("  второе  "));
-        ClickButton(dialog, QStringLiteral("OK"));
-    });
-    askForTexts(QString(), {QStringLiteral("Первое:"), QStringLiteral("Второе:")}, {}, {}, {}, results);
+    QWidget *boxParent = nullptr;
+    driver.WhenModalAppears(
+        [&](QWidget *box) {
+            boxTitle = box->windowTitle();
+            boxText = static_cast<QMessageBox *>(box)->text();
+            boxParent = box->parentWidget();
+            // A plain message, unlike the error box of a bad number.
+            EXPECT_EQ(static_cast<QMessageBox *>(box)->icon(), QMessageBox::NoIcon);
+            QTest::mouseClick(static_cast<QMessageBox *>(box)->button(QMessageBox::Ok), Qt::LeftButton);
+        },
+        dialog);
+    ClickButton(dialog, QStringLiteral("OK"));
+    ASSERT_TRUE(driver.WaitFor([&] { return !boxText.isEmpty() && QApplication::activeModalWidget() == dialog; }));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(answer.given);
+    TypeText(RowsOf<MaskEdit>(dialog).at(1), QStringLiteral("  второе  "));
+    ClickButton(dialog, QStringLiteral("OK"));
+    driver.Wait();
 
     EXPECT_EQ(boxTitle, QStringLiteral("Мигунок"));
     EXPECT_EQ(boxText, kPlease);
-    EXPECT_TRUE(openAfterMessage);
-    EXPECT_EQ(results.lines(), QStringList({QString(), QStringLiteral("второе")}));
+    EXPECT_EQ(boxParent, dialog);
+    EXPECT_TRUE(answer.given);
+    EXPECT_EQ(answer.lines, QStringList({QString(), QStringLiteral("второе")}));
 }
 
 TEST(InputDialog, CancelLeavesTheResultsEmpty)
 {
-    ModalDeadline deadline;
-    LineList results;
-    results.append(QStringLiteral("stale"));
-    WhenModalAppears([](QWidget *dialog) {
-        TypeText(FirstEdit(dialog), QStringLiteral("текст"));
-        ClickButton(dialog, QStringLiteral("Отмена"));
-    });
-    askForTexts(QStringLiteral("Заголовок"), {QStringLiteral("Вопрос:")}, {}, {}, {}, results);
-    EXPECT_EQ(results.count(), 0);
+    const Answer answer
+        = AnswerOf([] { return askForTexts(QStringLiteral("Заголовок"), {QStringLiteral("Вопрос:")}, {}, {}, {}); },
+                   [](QWidget *dialog) {
+                       TypeText(FirstEdit(dialog), QStringLiteral("текст"));
+                       ClickButton(dialog, QStringLiteral("Отмена"));
+                   });
+    EXPECT_TRUE(answer.lines.isEmpty());
 }
 
 TEST(InputDialog, ThreePromptsWithOneMaskMakeThreeRowsTheLaterOnesUnmasked)
 {
-    ModalDeadline deadline;
-    LineList results;
     int rows = 0;
     QString caption;
     QList<bool> masked;
-    WhenModalAppears([&](QWidget *dialog) {
+    const auto act = [&](QWidget *dialog) {
         caption = dialog->windowTitle();
         const QList<MaskEdit *> edits = RowsOf<MaskEdit>(dialog);
         rows = static_cast<int>(edits.size());
@@ -203,50 +234,56 @@ TEST(InputDialog, ThreePromptsWithOneMaskMakeThreeRowsTheLaterOnesUnmasked)
             QWidgetList({edits.at(0), edits.at(1), edits.at(2), FindButton<QPushButton>(dialog, QStringLiteral("OK")),
                          FindButton<QPushButton>(dialog, QStringLiteral("Отмена"))}));
         ClickButton(dialog, QStringLiteral("OK"));
-    });
-    askForTexts(QString(), {QStringLiteral("Имя:"), QStringLiteral("Отчество:"), QStringLiteral("Фамилия:")}, {},
-                {QStringLiteral(">c<ccccccccccccccccc")}, {}, results);
+    };
+    const Answer answer = AnswerOf(
+        [] {
+            return askForTexts(QString(),
+                               {QStringLiteral("Имя:"), QStringLiteral("Отчество:"), QStringLiteral("Фамилия:")}, {},
+                               {QStringLiteral(">c<ccccccccccccccccc")}, {});
+        },
+        act);
 
     EXPECT_EQ(caption, QStringLiteral("Мигунок"));
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(masked, QList<bool>({true, false, false}));
-    EXPECT_EQ(results.lines(),
+    EXPECT_EQ(answer.lines,
               QStringList({QStringLiteral("Иван"), QString(), QStringLiteral("ПЕТРОВ-водкин и сыновья")}));
 }
 
 TEST(InputDialog, InitialTextsAndPasswordCharactersGoToTheirRows)
 {
-    ModalDeadline deadline;
-    LineList results;
     QList<QLineEdit::EchoMode> modes;
-    WhenModalAppears([&](QWidget *dialog) {
-        for (MaskEdit *edit : RowsOf<MaskEdit>(dialog))
-            modes.append(edit->echoMode());
-        ClickButton(dialog, QStringLiteral("OK"));
-    });
-    askForTexts(QString(), {QStringLiteral("Логин:"), QStringLiteral("Пароль:")},
-                {QStringLiteral("  гость "), QStringLiteral("секрет")}, {}, {QChar(), u'*'}, results);
+    const Answer answer = AnswerOf(
+        [] {
+            return askForTexts(QString(), {QStringLiteral("Логин:"), QStringLiteral("Пароль:")},
+                               {QStringLiteral("  гость "), QStringLiteral("секрет")}, {}, {QChar(), u'*'});
+        },
+        [&](QWidget *dialog) {
+            for (MaskEdit *edit : RowsOf<MaskEdit>(dialog))
+                modes.append(edit->echoMode());
+            ClickButton(dialog, QStringLiteral("OK"));
+        });
     EXPECT_EQ(modes, QList<QLineEdit::EchoMode>({QLineEdit::Normal, QLineEdit::Password}));
-    EXPECT_EQ(results.lines(), QStringList({QStringLiteral("гость"), QStringLiteral("секрет")}));
+    EXPECT_EQ(answer.lines, QStringList({QStringLiteral("гость"), QStringLiteral("секрет")}));
 }
 
 TEST(InputDialog, ACallWhileADialogIsOpenDoesNothing)
 {
-    ModalDeadline deadline;
-    LineList outer;
-    LineList inner;
-    inner.append(QStringLiteral("kept"));
-    QString nestedName = QStringLiteral("unset");
-    WhenModalAppears([&](QWidget *dialog) {
-        askForTexts(QString(), {QStringLiteral("Вложенный:")}, {}, {}, {}, inner);
-        nestedName = askPlayerName();
-        TypeText(FirstEdit(dialog), QStringLiteral("x"));
-        ClickButton(dialog, QStringLiteral("OK"));
-    });
-    askForTexts(QString(), {QStringLiteral("Внешний:")}, {}, {}, {}, outer);
-    EXPECT_EQ(inner.lines(), QStringList({QStringLiteral("kept")}));
-    EXPECT_EQ(nestedName, QString());
-    EXPECT_EQ(outer.lines(), QStringList({QStringLiteral("x")}));
+    bool nestedOpened = true;
+    bool nestedNameOpened = true;
+    const Answer outer
+        = AnswerOf([] { return askForTexts(QString(), {QStringLiteral("Внешний:")}, {}, {}, {}); },
+                   [&](QWidget *dialog) {
+                       nestedOpened = askForTexts(QString(), {QStringLiteral("Вложенный:")}, {}, {}, {}) != nullptr;
+                       nestedNameOpened = askPlayerName() != nullptr;
+                       TypeText(FirstEdit(dialog), QStringLiteral("x"));
+                       ClickButton(dialog, QStringLiteral("OK"));
+                   });
+    EXPECT_FALSE(nestedOpened);
+    EXPECT_FALSE(nestedNameOpened);
+    EXPECT_EQ(outer.lines, QStringList({QStringLiteral("x")}));
+    // Once it has closed, the next one opens.
+    EXPECT_EQ(AskNameWith([](QWidget *dialog) { ClickButton(dialog, QStringLiteral("Отмена")); }), QString());
 }
 
 // Geometry in terms of what the toolkit measures for the font in use.
@@ -262,21 +299,19 @@ struct Layout
 
 Layout LayoutOf(const QStringList &prompts)
 {
-    ModalDeadline deadline;
     Layout layout;
-    WhenModalAppears([&](QWidget *dialog) {
-        for (QLabel *label : RowsOf<QLabel>(dialog))
-            layout.labels.append(label->geometry());
-        for (MaskEdit *edit : RowsOf<MaskEdit>(dialog))
-            layout.edits.append(edit->geometry());
-        layout.ok = FindButton<QPushButton>(dialog, QStringLiteral("OK"))->geometry();
-        layout.cancel = FindButton<QPushButton>(dialog, QStringLiteral("Отмена"))->geometry();
-        layout.client = dialog->size();
-        layout.lineHeight = QFontMetrics(dialog->findChild<QLabel *>()->font()).height();
-        ClickButton(dialog, QStringLiteral("Отмена"));
-    });
-    LineList results;
-    askForTexts(QString(), prompts, {}, {}, {}, results);
+    AnswerOf([&] { return askForTexts(QString(), prompts, {}, {}, {}); },
+             [&](QWidget *dialog) {
+                 for (QLabel *label : RowsOf<QLabel>(dialog))
+                     layout.labels.append(label->geometry());
+                 for (MaskEdit *edit : RowsOf<MaskEdit>(dialog))
+                     layout.edits.append(edit->geometry());
+                 layout.ok = FindButton<QPushButton>(dialog, QStringLiteral("OK"))->geometry();
+                 layout.cancel = FindButton<QPushButton>(dialog, QStringLiteral("Отмена"))->geometry();
+                 layout.client = dialog->size();
+                 layout.lineHeight = QFontMetrics(dialog->findChild<QLabel *>()->font()).height();
+                 ClickButton(dialog, QStringLiteral("Отмена"));
+             });
     return layout;
 }
 

@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The Migunok developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# What a screen reader hears of the game window: the program on its own
+# What a screen reader hears of the game window and the name field: the program on its own
 # private session bus, with Qt's AT-SPI bridge on as it is when a screen
 # reader runs, read back through AT-SPI (pyatspi) from another process.
 set -euo pipefail
@@ -24,7 +24,12 @@ dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus
   || e2e_fail "no accessibility bus"
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
   string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null || e2e_fail "could not switch accessibility on"
-e2e_start_named "$E2E_DIR" "Tester" "Tester" true
+# The empty name field reads as empty, not as the mask's eighteen blanks.
+name_field_empty() {
+  "$python" "$(dirname "${BASH_SOURCE[0]}")/accessible_name_field.py" "$E2E_PID" 20 "" \
+    || e2e_miss "the name field does not read as empty"
+}
+e2e_start_named "$E2E_DIR" "Tester" "Tester" name_field_empty
 pid=$E2E_PID
 "$python" "$(dirname "${BASH_SOURCE[0]}")/accessible_names.py" "$pid" 20 || e2e_miss "the names above are not what they should be"
 e2e_close "$pid"

@@ -14,10 +14,11 @@ import time
 
 import pyatspi
 
-# What the game window must say of itself and its parts: role, name, and a
+# What the game window must say of itself and its parts: role (the game
+# window is the application's main window, a frame), name, and a
 # word the description holds (None: no description asked for).
 EXPECTED = [
-    ("dialog", "Мигунок", "Окно игры"),
+    ("frame", "Мигунок", "Окно игры"),
     ("menu bar", "Главное меню", None),
     ("popup menu", "Игра", None),
     ("popup menu", "Справка", None),
@@ -59,7 +60,7 @@ def game_window(pid):
         return None
     for i in range(app.childCount):
         window = app.getChildAtIndex(i)
-        if window is not None and window.name == "Мигунок" and window.getRoleName() == "dialog":
+        if window is not None and window.name == "Мигунок" and window.getRoleName() == "frame":
             return window
     return None
 

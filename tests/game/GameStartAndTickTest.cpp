@@ -165,6 +165,32 @@ TEST_F(GameTest, WelcomeTickAsksTheNameOnceWithTheTimerOffAroundThePrompt)
     EXPECT_EQ(game.playerName(), QStringLiteral("Вася"));
 }
 
+// The prompt answers later, from the event loop: until then the timer stays
+// off and a tick does nothing; the answer goes on where the tick left off.
+TEST_F(GameTest, TheWelcomeTickGoesOnWhenTheNameComes)
+{
+    ports.answerAtOnce = false;
+    game.tick();
+    EXPECT_EQ(ports.log, QStringList({"disabled", "ask (timer off)"}));
+    EXPECT_TRUE(game.isAskingName());
+
+    ports.log.clear();
+    game.tick();
+    EXPECT_TRUE(ports.log.isEmpty()) << ports.log.join(", ").toStdString();
+    EXPECT_FALSE(ports.timer.isEnabled());
+
+    game.takePlayerName(QStringLiteral("Вася"));
+    EXPECT_EQ(ports.log, QStringList({"log player Вася", "enabled", "welcome"}));
+    EXPECT_EQ(game.playerName(), QStringLiteral("Вася"));
+    EXPECT_FALSE(game.isAskingName());
+
+    // A second answer, with no question, changes nothing.
+    ports.log.clear();
+    game.takePlayerName(QStringLiteral("Петя"));
+    EXPECT_TRUE(ports.log.isEmpty());
+    EXPECT_EQ(game.playerName(), QStringLiteral("Вася"));
+}
+
 TEST_F(GameTest, EmptyNameBecomesTheDefaultAndIsLoggedOnce)
 {
     game.tick();

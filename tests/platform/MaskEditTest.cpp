@@ -5,10 +5,15 @@
 
 #include "DialogDriver.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +216,59 @@ TEST_F(MaskEditTest, SetTextKeepsWithinThePositions)
     edit.setEnteredText(QStringLiteral("иван\r\nпетров-водкин-старший"));
     EXPECT_EQ(edit.enteredText(), QStringLiteral("Иванпетров-водкин-"));
     EXPECT_EQ(edit.displayText(), QStringLiteral("Иванпетров-водкин-"));
+}
+
+// A screen reader reads the typed characters, never the mask's blanks:
+// through the accessible value and through the text interface alike.
+TEST_F(MaskEditTest, AScreenReaderGetsTheTypedTextWithoutTheBlanks)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&edit);
+    ASSERT_NE(face, nullptr);
+    QAccessibleTextInterface *text = face->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::EditableText);
+    EXPECT_EQ(face->text(QAccessible::Value), QString());
+    EXPECT_EQ(text->characterCount(), 0);
+
+    TypeText(&edit, QStringLiteral("ab c"));
+    ASSERT_EQ(edit.displayText(), Shown(QStringLiteral("Ab c")));
+    EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("Ab c"));
+    EXPECT_EQ(text->characterCount(), 4);
+    EXPECT_EQ(text->text(0, text->characterCount()), QStringLiteral("Ab c"));
+    EXPECT_EQ(text->cursorPosition(), 4);
+    edit.selectAll();
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(QPair(start, end), QPair(0, 4));
+
+    edit.setPasswordChar(u'*');
+    EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("****"));
+    EXPECT_EQ(text->text(0, 4), QString());
+}
+
+// The context menu opens without a loop of its own: the event returns with
+// the menu up, and its items act on the edit.
+TEST_F(MaskEditTest, TheContextMenuOpensAndActsWithoutALoopOfItsOwn)
+{
+    TypeText(&edit, QStringLiteral("волк"));
+    // A loop of the menu's own would run this and close the menu before
+    // the event returned.
+    QObject untilTheEnd;
+    QTimer::singleShot(0, &untilTheEnd, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&edit, &event);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QStringList items;
+    for (QAction *action : menu->actions())
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(items, QStringList({"Вырезать", "Копировать", "Вставить", "Удалить", "-", "Выделить все"}));
+    menu->actions().last()->trigger();
+    menu->close();
+    EXPECT_EQ(edit.selectedText(), QStringLiteral("Волк"));
 }
 
 TEST(MaskEditPlain, WithoutAMaskTheEditIsPlainButTakesNoControlCharacters)

@@ -33,11 +33,14 @@ protected:
         });
     }
 
+    // Opens the dialog as the game window does, the focus where the dialog
+    // puts it (a focused field would be the player's).
     void Open()
     {
         form.setValues(laneCount, baseInterval);
         form.show();
-        laneCountEdit->setFocus();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     }
 
     void Fill(const QString &count, const QString &interval, bool random)
@@ -51,9 +54,10 @@ protected:
     // back the box's text.
     QString ClickExpectingError(QPushButton *button)
     {
-        ModalDeadline deadline;
         QString text;
-        WhenModalAppears([&](QWidget *box) {
+        ModalDriver driver;
+        driver.WhenModalAppears([&](QWidget *box) {
+            EXPECT_EQ(box->parentWidget(), &form);
             text = static_cast<QMessageBox *>(box)->text();
             EXPECT_EQ(box->windowTitle(), QStringLiteral("Мигунок"));
             // The standard error box, not the plain message box.
@@ -61,6 +65,7 @@ protected:
             QTest::mouseClick(static_cast<QMessageBox *>(box)->button(QMessageBox::Ok), Qt::LeftButton);
         });
         QTest::mouseClick(button, Qt::LeftButton);
+        driver.Wait();
         return text;
     }
 
@@ -253,6 +258,37 @@ TEST_F(SettingsDialogTest, FileValuesNeverReplaceAFieldThePlayerIsAtWorkIn)
     EXPECT_TRUE(applied.isEmpty());
 }
 
+// Tab into a field selects its text: the field is the player's from then
+// on, so late values leave it alone and the next key replaces the selection
+// ("4" selected, "7" typed is 7, not "97" or "47" clamped to 12).
+TEST_F(SettingsDialogTest, FileValuesNeverReplaceAFieldEnteredWithTab)
+{
+    Open();
+    ASSERT_EQ(form.focusWidget(), okButton);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(form.focusWidget(), laneCountEdit);
+    ASSERT_EQ(laneCountEdit->selectedText(), QStringLiteral("4"));
+    form.showFileValues(9, 300);
+    EXPECT_EQ(laneCountEdit->text(), QStringLiteral("4"));
+    EXPECT_EQ(delayEdit->text(), QStringLiteral("200"));
+    QTest::keyClicks(laneCountEdit, QStringLiteral("7"));
+    QTest::mouseClick(applyButton, Qt::LeftButton);
+    EXPECT_EQ(applied, Applied({{7, 200}}));
+}
+
+// Applied values are the player's: values read later do not replace them.
+TEST_F(SettingsDialogTest, FileValuesNeverReplaceAppliedValues)
+{
+    Open();
+    QTest::mouseClick(applyButton, Qt::LeftButton);
+    form.showFileValues(9, 300);
+    EXPECT_EQ(laneCountEdit->text(), QStringLiteral("4"));
+    EXPECT_EQ(delayEdit->text(), QStringLiteral("200"));
+    QTest::mouseClick(okButton, Qt::LeftButton);
+    EXPECT_EQ(applied, Applied({{4, 200}, {4, 200}}));
+}
+
 TEST_F(SettingsDialogTest, EveryOpeningRefillsTheFieldsFromTheValues)
 {
     baseInterval = 0;
@@ -358,13 +394,14 @@ TEST_F(SettingsDialogTest, LayoutTextsAndTabOrderAreThoseOfTheWindow)
 
 TEST_F(SettingsDialogTest, OkEndsAModalShowing)
 {
-    ModalDeadline deadline;
-    WhenModalAppears([this](QWidget *window) {
+    ModalDriver driver;
+    driver.WhenModalAppears([this](QWidget *window) {
         EXPECT_EQ(window, &form);
         laneCountEdit->setText(QStringLiteral("12"));
         QTest::mouseClick(okButton, Qt::LeftButton);
     });
-    form.exec();
+    form.open();
+    EXPECT_TRUE(driver.Wait());
     EXPECT_EQ(laneCount, 12);
 }
 

@@ -2,10 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// Driving modal windows from a test: the test schedules what to do with the
-// next modal window, then calls the code that opens it and blocks. Every
-// modal window still open when the deadline passes is closed and the test
-// fails, so a broken dialog cannot hang the run.
+// Driving modal windows from a test. The program's dialogs open with open()
+// and return at once, so a test schedules what to do with the next modal
+// window, calls the code that opens it, and waits until the window has come
+// and gone. The driver belongs to the test: it is declared after whatever
+// its actions capture, and when it goes, nothing of it runs any more; any
+// modal window still open then is closed and the test fails, so a broken
+// dialog can neither hang the run nor reach into the next test.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,52 +21,135 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 
 namespace dialog_driver {
 
-// Calls act with the next modal window other than `except` once it is shown.
-inline void WhenModalAppears(std::function<void(QWidget *)> act, QWidget *except = nullptr,
-                             QDeadlineTimer deadline = QDeadlineTimer(5000))
+// A deadline against a hang, stretched on a slow machine as the rest of the
+// suite's are (MIGUNOK_TEST_TIME_FACTOR, a whole number, 1 unless set).
+inline int HangMs(int milliseconds)
 {
-    QPointer<QWidget> skip(except);
-    QTimer::singleShot(10, [act = std::move(act), skip, except, deadline]() mutable {
+    bool ok = false;
+    const int factor = qEnvironmentVariableIntValue("MIGUNOK_TEST_TIME_FACTOR", &ok);
+    return milliseconds * (ok && factor > 0 ? factor : 1);
+}
+
+// Closes every modal window still open; true when there was one.
+inline bool CloseModalWindows()
+{
+    bool closed = false;
+    while (QWidget *modal = QApplication::activeModalWidget()) {
+        closed = true;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal) {
+            modal->hide();
+            if (QApplication::activeModalWidget() == modal)
+                break;
+        }
+    }
+    return closed;
+}
+
+class ModalDriver
+{
+public:
+    // A window must appear within `appearMs` of the action waiting for it,
+    // and every window be gone within `openMs` of the driver's making.
+    explicit ModalDriver(int appearMs = 5000, int openMs = 10000)
+        : m_appearMs(HangMs(appearMs)), m_deadline(HangMs(openMs))
+    {
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { Poll(); });
+    }
+
+    ~ModalDriver()
+    {
+        m_poll.stop();
+        if (!m_pending.empty())
+            ADD_FAILURE() << m_pending.size() << " modal window(s) waited for never appeared";
+        if (CloseModalWindows())
+            ADD_FAILURE() << "a modal window was still open when the test ended";
+    }
+
+    ModalDriver(const ModalDriver &) = delete;
+    ModalDriver &operator=(const ModalDriver &) = delete;
+
+    // Calls `act` with the next modal window other than `except` once it is
+    // shown, after the actions scheduled before it have run.
+    void WhenModalAppears(std::function<void(QWidget *)> act, QWidget *except = nullptr)
+    {
+        m_pending.push_back({std::move(act), except, except != nullptr, QDeadlineTimer(m_appearMs)});
+        m_poll.start();
+    }
+
+    // Waits, running the event loop, until every scheduled action has run
+    // and no modal window is open. Past the driver's deadline the test
+    // fails and the windows left are closed.
+    bool Wait()
+    {
+        const bool done
+            = QTest::qWaitFor([this] { return m_pending.empty() && !QApplication::activeModalWidget(); }, Remaining());
+        if (!done) {
+            ADD_FAILURE() << "a modal window was still open at the deadline";
+            m_pending.clear();
+            CloseModalWindows();
+        }
+        return done;
+    }
+
+    // Waits until `condition` holds, under the same deadline.
+    bool WaitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, Remaining()); }
+
+private:
+    struct Pending
+    {
+        std::function<void(QWidget *)> act;
+        QPointer<QWidget> except;
+        bool hasExcept;
+        QDeadlineTimer deadline;
+    };
+
+    int Remaining() const { return int(qMax<qint64>(0, m_deadline.remainingTime())); }
+
+    void Poll()
+    {
+        if (m_pending.empty()) {
+            m_poll.stop();
+            return;
+        }
+        if (m_deadline.hasExpired()) {
+            m_poll.stop();
+            m_pending.clear();
+            ADD_FAILURE() << "a modal window was still open at the deadline";
+            CloseModalWindows();
+            return;
+        }
+        Pending &next = m_pending.front();
         QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal != except && modal->isVisible()) {
+        const bool excepted = next.hasExcept && modal == next.except.data();
+        if (modal && !excepted && modal->isVisible()) {
+            auto act = std::move(next.act);
+            m_pending.pop_front();
+            // The next action's time starts now.
+            if (!m_pending.empty())
+                m_pending.front().deadline = QDeadlineTimer(m_appearMs);
             act(modal);
             return;
         }
-        if (deadline.hasExpired()) {
+        if (next.deadline.hasExpired()) {
             ADD_FAILURE() << "no modal window appeared";
-            return;
+            m_pending.pop_front();
         }
-        WhenModalAppears(std::move(act), skip ? except : nullptr, deadline);
-    });
-}
-
-// Closes whatever modal windows are left when its time runs out.
-class ModalDeadline
-{
-public:
-    explicit ModalDeadline(int milliseconds = 10000)
-    {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, [] {
-            ADD_FAILURE() << "a modal window was still open at the deadline";
-            while (QWidget *modal = QApplication::activeModalWidget()) {
-                if (auto *dialog = qobject_cast<QDialog *>(modal))
-                    dialog->reject();
-                else
-                    modal->close();
-                if (QApplication::activeModalWidget() == modal)
-                    break;
-            }
-        });
-        m_timer.start(milliseconds);
     }
 
-private:
-    QTimer m_timer;
+    int m_appearMs;
+    QDeadlineTimer m_deadline;
+    QTimer m_poll;
+    std::deque<Pending> m_pending;
 };
 
 // QTest::keyClicks only knows Latin-1; this types any text, one key per

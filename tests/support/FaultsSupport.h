@@ -69,8 +69,8 @@ inline void EnterName(GameWindow &window, const std::function<void(MaskEdit *)> 
 {
     namedChild<Timer>(window, "gameTimer")->setEnabled(false);
     window.show();
-    dialog_driver::ModalDeadline deadline;
-    dialog_driver::WhenModalAppears([&](QWidget *dialog) {
+    dialog_driver::ModalDriver driver;
+    driver.WhenModalAppears([&](QWidget *dialog) {
         MaskEdit *edit = NameEdit(dialog);
         if (!edit) {
             ADD_FAILURE() << "the name prompt has no edit";
@@ -81,6 +81,9 @@ inline void EnterName(GameWindow &window, const std::function<void(MaskEdit *)> 
         dialog_driver::ClickButton(dialog, QStringLiteral("OK"));
     });
     window.game().tick();
+    // The prompt answers through the event loop.
+    EXPECT_TRUE(driver.Wait());
+    EXPECT_FALSE(window.game().isAskingName());
     namedChild<Timer>(window, "gameTimer")->setEnabled(false);
 }
 

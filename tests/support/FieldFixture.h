@@ -25,6 +25,7 @@ protected:
     FieldTest() : painter(canvas, statusText, keysText, game), game(ports, painter, random)
     {
         ports.answer = QStringLiteral("Вася");
+        ports.game = &game;
         random.script = std::deque<int>(300, 0);
         window.resize(900, 500);
         canvas.setGeometry(0, 0, 600, 500);

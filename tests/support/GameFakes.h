@@ -5,7 +5,9 @@
 // Stand-ins for what the game reaches: a timer that records assignments, a
 // random source that hands out scripted draws and remembers what was asked,
 // and ports that record every call, all into one log so order shows.
+// The ports answer the name prompt through the game they are given.
 
+#include "game/Game.h"
 #include "game/GamePorts.h"
 #include "game/GameView.h"
 #include "platform/RandomSource.h"
@@ -81,10 +83,13 @@ public:
     void drawDefeatScreen() override { log << QStringLiteral("defeat"); }
     void clearField() override { log << QStringLiteral("repaint"); }
 
-    QString askPlayerName() override
+    // Answers at once with `answer` when `answerAtOnce` (a player quicker
+    // than any tick); otherwise the test answers through the game itself.
+    void askPlayerName() override
     {
         log << QStringLiteral("ask (timer %1)").arg(timer.isEnabled() ? "on" : "off");
-        return answer;
+        if (answerAtOnce && game)
+            game->takePlayerName(answer);
     }
     void logPlayer(const QString &name) override { log << QStringLiteral("log player ") + name; }
     void logVictory() override { log << QStringLiteral("log victory"); }
@@ -94,4 +99,6 @@ public:
     FakeTimer timer;
     bool visible = true;
     QString answer;
+    Game *game = nullptr;
+    bool answerAtOnce = true;
 };

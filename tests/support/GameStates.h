@@ -109,7 +109,7 @@ inline void ExpectSameGame(const Game &before, const Game &game)
 class GameRulesTest : public ::testing::Test
 {
 protected:
-    GameRulesTest() : game(ports, ports, random) { }
+    GameRulesTest() : game(ports, ports, random) { ports.game = &game; }
 
     // Puts the game into the setup's state. The draws its hits take are its
     // own: afterwards the script, the draws asked for and the log are empty.

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# The window manager's close on the picture before the game window came: no
+# game window comes, the start-up's file work (here waiting for a lock
+# another process holds) is finished, and then the program ends by itself
+# with status 0, the settings file written and the log made.
+set -euo pipefail
+# shellcheck source=../support/e2e.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+e2e_begin "$1"
+CASE="picture closed"
+
+# The lock held from before the start, so the game window cannot come
+# before the close, however slow the machine. It belongs to the subshell's
+# open folder and goes when the subshell ends.
+(
+  exec 9<"$E2E_DIR"
+  flock -x 9
+  kill -STOP "$BASHPID"
+) &
+holder=$!
+E2E_PIDS+=("$holder")
+stopped() { [ "$(awk '{print $3}' "/proc/$holder/stat" 2>/dev/null)" = T ]; }
+e2e_until 5 stopped || e2e_fail "the lock holder did not stop"
+
+e2e_launch "$E2E_DIR"
+picture=$(e2e_until 60 e2e_find_picture "$E2E_PID") || e2e_fail "the picture did not appear"
+/usr/bin/python3 "$E2E_SUPPORT/wm_close.py" "$picture" || e2e_fail "the close could not be sent"
+
+game_seen() {
+  e2e_find_window --pid "$E2E_PID" "Мигунок" >/dev/null || e2e_find_window --pid "$E2E_PID" "Ввод имени" >/dev/null
+}
+# While the start-up job waits for the lock, the program waits with it.
+sleep 1
+! e2e_ended "$E2E_PID" || e2e_fail "the program ended before its start-up files were done"
+! game_seen || e2e_fail "the game window came after the picture was closed"
+[ ! -e "$E2E_DIR/$E2E_INI" ] || e2e_fail "the settings file was written while the lock was held"
+
+kill -CONT "$holder"
+wait "$holder" || true
+e2e_forget "$holder"
+game_or_end() { game_seen || e2e_ended "$E2E_PID"; }
+e2e_until 30 game_or_end || e2e_fail "the program did not end after its picture was closed"
+! game_seen || e2e_fail "the game window came after the picture was closed"
+set +e
+wait "$E2E_PID"
+status=$?
+set -e
+e2e_forget "$E2E_PID"
+[ "$status" -eq 0 ] || e2e_fail "exit status $status"
+e2e_expect_bytes "$E2E_DIR/$E2E_INI" "$E2E_DEFAULT_INI"
+[ -f "$E2E_DIR/$E2E_LOG" ] || e2e_fail "the log was not made"
+e2e_end "e2e picture close"
