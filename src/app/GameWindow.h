@@ -49,12 +49,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     void buildMenu();
     void applySettings(qint32 laneCount, qint32 baseInterval);
     void showWriteFailure(const FileResult &result, const QList<GivenUp> &givenUp);
     void execDialog(QDialog *dialog);
+    bool isUnmarkedRepeat(const QKeyEvent &press) const;
 
     // What the game reaches through this window.
     TickTimer &gameTimer() override;
@@ -86,4 +88,7 @@ private:
     QDialog *m_helpWindow = nullptr;
     std::unique_ptr<SettingsDialog> m_ownSettingsDialog;
     std::unique_ptr<HelpWindow> m_ownHelpWindow;
+
+    // The X server's time of the last Space release; 0 before the first.
+    quint64 m_spaceReleasedAt = 0;
 };
