@@ -77,8 +77,6 @@ GameWindow::GameWindow(GameFiles &files, const SettingsValues &values, RandomSou
 
     m_field->setObjectName(QStringLiteral("field"));
     m_field->setAccessibleName(QStringLiteral("Игровое поле"));
-    m_field->setAccessibleDescription(QStringLiteral("Щёлкните мышью по полю или нажмите пробел, "
-                                                     "пока мигающая полоса горит синим"));
     m_statusText->setAccessibleName(QStringLiteral("Состояние игры"));
     m_keysText->setAccessibleName(QStringLiteral("Подсказка по клавишам"));
     m_field->setFieldColor(Qt::white);

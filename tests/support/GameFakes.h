@@ -80,6 +80,8 @@ public:
     void drawVictoryScreen() override { log << QStringLiteral("victory"); }
     void drawDefeatScreen() override { log << QStringLiteral("defeat"); }
     void clearField() override { log << QStringLiteral("repaint"); }
+    // The game's tests read its state from the game itself.
+    void stateChanged(GameState) override { }
 
     QString askPlayerName() override
     {
