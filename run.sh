@@ -3,11 +3,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Installs what building and playing need, builds the game and starts it. The
-# build folder is the one ./test.sh uses, with the same build type, so neither
-# rebuilds the other's work (here the tests are only left out of it).
+# build folder is the one ./test.sh uses, and the game is compiled with the
+# same flags, so neither rebuilds the other's work: here only the game is
+# built, and in a folder ./test.sh configured, it is the game the tests ran.
+# What the build prints goes to the set-up's log, shown when it fails.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh" play
-BUILD_TARGET=migunok build_one build
+echo "Building the game in $root/build (log: $setup_log)"
+BUILD_TARGET=migunok quietly "building the game" build_one build "${hardened_options[@]}"
 # Without a desktop to show it on, Qt ends in an abort whose advice
 # (reinstalling) does not help; say what does. Only local sockets are checked:
 # a display over the network (ssh -X) is left for Qt to reach.

@@ -14,9 +14,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh" package >&2
 dir=${1:-$root/build-deb}
 shift || true
 # Debian's hardening flags: see hardened_options in scripts/setup.sh.
-cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${hardened_options[@]}" \
+first_configure_options "$dir"
+cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${hardened_options[@]}" "${first_options[@]}" \
   -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR:PATH=games \
-  -DMIGUNOK_TESTS=OFF -DMIGUNOK_BENCH=OFF "$@" >/dev/null
+  -DBUILD_TESTING=OFF -DMIGUNOK_BENCH=OFF "$@" >/dev/null
 cmake --build "$dir" -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
 rm -f "$dir"/migunok_*.deb
 (cd "$dir" && cpack -G DEB >/dev/null)

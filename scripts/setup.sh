@@ -4,7 +4,9 @@
 
 # Shared by run.sh, test.sh and bench.sh: installs the Debian packages that
 # are missing, then configures and builds into build/. Safe to run again; a
-# second run with nothing changed takes seconds.
+# second run with nothing changed takes seconds. What apt-get prints goes to
+# build/setup.log (the last lines are shown when it fails); VERBOSE=1 shows
+# it on the terminal instead.
 #
 # source scripts/setup.sh play      what building and playing the game need
 # source scripts/setup.sh package   that, and dpkg-dev for the Debian package
@@ -15,11 +17,11 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 setup_for=${1:-test}
 
 # Building and playing; qt6-wayland lets the game run as a Wayland client,
-# and the windows are laid out with DejaVu Sans.
-packages=(cmake g++ ninja-build qt6-base-dev qt6-wayland fonts-dejavu-core)
+# and the windows are laid out with DejaVu Sans. dpkg-dev gives Debian's
+# build flags (below), which every script compiles the game with.
+packages=(cmake g++ ninja-build qt6-base-dev qt6-wayland fonts-dejavu-core dpkg-dev)
 case $setup_for in
-  play) ;;
-  package) packages+=(dpkg-dev) ;;
+  play | package) ;;
   test)
     # file: CPack's Debian generator asks it about every file it packs.
     # reuse and lintian check the licence headers and the package; at-spi2-core,
@@ -27,7 +29,7 @@ case $setup_for in
     # strace: the benchmark makes every disk flush slow with it. bindfs and fuse3: a
     # FUSE file system with no rename flags for the store. python3-xlib:
     # a test clicks the instant a lane goes dark.
-    packages+=(dpkg-dev file ccache libgtest-dev xvfb xdotool x11-utils python3-xlib clang libclang-rt-14-dev clang-format
+    packages+=(file ccache libgtest-dev xvfb xdotool x11-utils python3-xlib clang libclang-rt-14-dev clang-format
                desktop-file-utils appstream librsvg2-bin reuse lintian
                openbox xcompmgr weston imagemagick x11-apps libx11-dev libxdamage-dev libxtst-dev
                at-spi2-core python3-pyatspi dbus-daemon strace bindfs fuse3)
@@ -37,6 +39,34 @@ case $setup_for in
     exit 2
     ;;
 esac
+
+# What the set-up runs is kept here rather than on the terminal, each run's
+# alone.
+setup_log=$root/build/setup.log
+setup_log_begun=false
+# quietly WHAT COMMAND...: runs COMMAND with its output added to the set-up's
+# log (shown as it comes with VERBOSE=1); when it fails, says that WHAT
+# failed and shows the log's end.
+quietly() {
+  local what=$1
+  shift
+  if [ "${VERBOSE:-0}" = 1 ]; then
+    "$@"
+    return
+  fi
+  if ! $setup_log_begun; then
+    mkdir -p "${setup_log%/*}"
+    : >"$setup_log"
+    setup_log_begun=true
+  fi
+  local status=0
+  "$@" >>"$setup_log" 2>&1 || status=$?
+  if ((status)); then
+    echo "${0##*/}: $what failed (status $status). The last lines of $setup_log:" >&2
+    tail -n 25 "$setup_log" >&2
+  fi
+  return $status
+}
 
 # One dpkg-query for all of them: a second run costs a few milliseconds.
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null \
@@ -57,10 +87,10 @@ if ((${#missing[@]})); then
     fi
     sudo="sudo"
   fi
-  echo "Installing: ${missing[*]}"
+  echo "Installing the missing Debian packages: ${missing[*]} (log: $setup_log)"
   export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  quietly "updating the package lists" $sudo apt-get update -qq
+  quietly "installing the packages" $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -76,27 +106,45 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 # Debian's flags (below) map the clone's path to "." in what the compiler
 # writes, so an object is the same whatever folder it was built in; hashing
 # the option's path would only keep another clone from reusing it.
-export CCACHE_IGNOREOPTIONS='-ffile-prefix-map=*'
-# Without the test tools the tests and benchmarks are not configured at all.
+# QtTest's folder definitions are undefined again on the tests' command
+# lines (tests/support/CMakeLists.txt), so their paths change nothing either.
+export CCACHE_IGNOREOPTIONS='-ffile-prefix-map=* -DQT_TESTCASE_BUILDDIR=* -DQT_TESTCASE_SOURCEDIR=*'
+# The tests and benchmarks are built with the test tools only. Without them,
+# a new build folder is configured without the tests; one that ./test.sh
+# configured keeps them, and the game is built there as ./test.sh built it.
 if [ "$setup_for" = test ]; then
-  set_options=(-DMIGUNOK_TESTS=ON -DMIGUNOK_BENCH=ON)
+  set_options=(-DBUILD_TESTING=ON -DMIGUNOK_BENCH=ON)
+  new_folder_options=()
 else
-  set_options=(-DMIGUNOK_TESTS=OFF -DMIGUNOK_BENCH=OFF)
+  set_options=()
+  new_folder_options=(-DBUILD_TESTING=OFF -DMIGUNOK_BENCH=OFF)
 fi
+
+# first_configure_options DIR: the options a build folder takes when these
+# scripts first configure it (its cache has no BUILD_TESTING yet): those
+# above, and the compiler cache where ccache is installed, so that another
+# folder or clone takes its objects from there. A folder keeps them after
+# that: turning the cache on later would compile everything once more.
+first_configure_options() {
+  first_options=()
+  grep -qs '^BUILD_TESTING:' "$1/CMakeCache.txt" && return
+  first_options=("${new_folder_options[@]}")
+  if command -v ccache >/dev/null 2>&1; then
+    first_options+=(-DCMAKE_CXX_COMPILER_LAUNCHER="$(command -v ccache)")
+  fi
+}
 
 # The flags Debian builds its packages with, every hardening feature on:
 # fortified functions, the stack protector, a read-only relocation table bound
 # at start (-z relro -z now); the compiler makes a position-independent
 # executable by default. The source folder's path is cut out of the debugging
-# data. scripts/package.sh builds the package with them; the tests' build
-# takes them too, so that the tests run the program as it is packaged and the
-# package's build finds every object of the game in the compiler cache.
-hardened_options=()
-if [ "$setup_for" != play ]; then
-  debian_flags() { (cd "$root" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); }
-  hardened_options=(-DCMAKE_CXX_FLAGS="$(debian_flags CPPFLAGS) $(debian_flags CXXFLAGS)"
-                    -DCMAKE_EXE_LINKER_FLAGS="$(debian_flags LDFLAGS)")
-fi
+# data. scripts/package.sh builds the package with them; ./run.sh and the
+# tests' build take them too, so that the tests run the program as it is
+# packaged, ./run.sh and ./test.sh compile the same game into build/, and
+# the package's build finds every object of the game in the compiler cache.
+debian_flags() { (cd "$root" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); }
+hardened_options=(-DCMAKE_CXX_FLAGS="$(debian_flags CPPFLAGS) $(debian_flags CXXFLAGS)"
+                  -DCMAKE_EXE_LINKER_FLAGS="$(debian_flags LDFLAGS)")
 
 # New build folders use Ninja: with nothing to do it finishes in a fraction of
 # a second, where make spent seconds on each build folder's automoc and
@@ -106,7 +154,9 @@ export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 # build_one DIR [cmake options...]; BUILD_TARGET=NAME builds that target only.
 build_one() {
   local dir=$1; shift
-  cmake -S "$root" -B "$root/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${set_options[@]}" "$@" >/dev/null
+  first_configure_options "$root/$dir"
+  cmake -S "$root" -B "$root/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${set_options[@]}" "${first_options[@]}" \
+    "$@" >/dev/null || return
   cmake --build "$root/$dir" -j"$jobs" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }
 
@@ -114,7 +164,8 @@ build_one() {
 # instrumented for coverage; nothing else is built).
 build_fuzz() {
   local dir=$1
-  CC=clang CXX=clang++ cmake -S "$root" -B "$root/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DMIGUNOK_FUZZ=ON -DMIGUNOK_TESTS=OFF -DMIGUNOK_BENCH=OFF >/dev/null
+  first_configure_options "$root/$dir"
+  CC=clang CXX=clang++ cmake -S "$root" -B "$root/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${first_options[@]}" \
+    -DMIGUNOK_FUZZ=ON -DBUILD_TESTING=OFF -DMIGUNOK_BENCH=OFF >/dev/null || return
   cmake --build "$root/$dir" -j"$jobs" --target fuzz_targets
 }

@@ -75,8 +75,6 @@ GameWindow::GameWindow(GameFiles &files, const SettingsValues &values, RandomSou
 
     m_field->setObjectName(QStringLiteral("field"));
     m_field->setAccessibleName(QStringLiteral("Игровое поле"));
-    m_field->setAccessibleDescription(QStringLiteral("Щёлкните мышью по полю или нажмите пробел, "
-                                                     "пока мигающая полоса горит синим"));
     m_statusText->setAccessibleName(QStringLiteral("Состояние игры"));
     m_keysText->setAccessibleName(QStringLiteral("Подсказка по клавишам"));
     m_field->setFieldColor(Qt::white);
@@ -247,7 +245,7 @@ void GameWindow::keyPressEvent(QKeyEvent *event)
     // takes Space for itself, and the dialogs are windows of their own.
     if (event->key() == Qt::Key_Space) {
         event->accept();
-        if (!event->isAutoRepeat())
+        if (!event->isAutoRepeat() && !isUnmarkedRepeat(*event))
             m_game.press();
         return;
     }
@@ -260,4 +258,24 @@ void GameWindow::closeEvent(QCloseEvent *event)
     // Said once the window has gone from the screen, as the run's end follows.
     if (event->isAccepted())
         QMetaObject::invokeMethod(this, &GameWindow::closed, Qt::QueuedConnection);
+}
+
+void GameWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space) {
+        m_spaceReleasedAt = event->timestamp();
+        event->accept();
+        return;
+    }
+    QDialog::keyReleaseEvent(event);
+}
+
+// X sends a held key's repeats as a release and a press of the same moment.
+// Qt marks them as repeats only when the press is already queued behind the
+// release, which on a loaded machine it often is not yet. No hand lets go
+// of a key and presses it again within the same millisecond. An event
+// without a time (0) is never taken for a repeat.
+bool GameWindow::isUnmarkedRepeat(const QKeyEvent &press) const
+{
+    return press.timestamp() != 0 && press.timestamp() == m_spaceReleasedAt;
 }

@@ -57,6 +57,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -64,6 +65,7 @@ private:
     void applySettings(qint32 laneCount, qint32 baseInterval);
     void showWriteFailure(const FileResult &result, const QList<GivenUp> &givenUp);
     void openDialog(QDialog *dialog);
+    bool isUnmarkedRepeat(const QKeyEvent &press) const;
 
     // What the game reaches through this window.
     TickTimer &gameTimer() override;
@@ -95,4 +97,7 @@ private:
     QDialog *m_helpWindow = nullptr;
     std::unique_ptr<SettingsDialog> m_ownSettingsDialog;
     std::unique_ptr<HelpWindow> m_ownHelpWindow;
+
+    // The X server's time of the last Space release; 0 before the first.
+    quint64 m_spaceReleasedAt = 0;
 };

@@ -56,15 +56,11 @@ SplashWindow::SplashWindow(FadeMethod fadeMethod, QWidget *parent) : QWidget(par
 
     m_closingNotice = new QLabel(QStringLiteral("Программа закрывается..."), m_content);
     m_closingNotice->setObjectName(QStringLiteral("closingNotice"));
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(32);
-    m_closingNotice->setFont(font);
     QPalette palette = m_closingNotice->palette();
     palette.setColor(QPalette::WindowText, Qt::red);
     m_closingNotice->setPalette(palette);
-    m_closingNotice->move(8, 160);
-    m_closingNotice->adjustSize();
+    m_closingNotice->move(kNoticeMargin, 160);
+    fitClosingNotice();
     m_closingNotice->setVisible(false);
 
     m_fadeTimer = new Timer(this, kFadeStepMs, false);
@@ -73,6 +69,24 @@ SplashWindow::SplashWindow(FadeMethod fadeMethod, QWidget *parent) : QWidget(par
     m_noticeBlinkTimer->setObjectName(QStringLiteral("noticeBlinkTimer"));
     connect(m_fadeTimer, &Timer::timeout, this, &SplashWindow::fadeStep);
     connect(m_noticeBlinkTimer, &Timer::timeout, this, &SplashWindow::blinkNotice);
+}
+
+// The notice's 32 pixels were chosen for a narrow face; in DejaVu Sans,
+// which the package brings, it is wider than the picture and would be cut.
+// So the first size from 32 pixels down at which it fits whole between the
+// margins is taken, as the settings dialog fits its labels.
+void SplashWindow::fitClosingNotice()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    const int room = width() - 2 * kNoticeMargin;
+    for (int pixels = 32; pixels >= 12; --pixels) {
+        font.setPixelSize(pixels);
+        m_closingNotice->setFont(font);
+        if (m_closingNotice->sizeHint().width() <= room)
+            break;
+    }
+    m_closingNotice->adjustSize();
 }
 
 void SplashWindow::showCentred()

@@ -72,6 +72,10 @@ protected:
 private:
     void setOpacityLevel(quint8 level);
     void drawPicture();
+    void fitClosingNotice();
+
+    // Between the closing notice and the picture's sides.
+    static constexpr int kNoticeMargin = 8;
 
     FadeMethod m_fadeMethod;
     QWidget *m_content;

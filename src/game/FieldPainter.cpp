@@ -29,7 +29,10 @@ QString statusLine(const QString &name, const QString &what)
 
 FieldPainter::FieldPainter(FieldCanvas &field, QLabel &statusText, QLabel &keysText, const Game &game)
     : m_field(field), m_statusText(statusText), m_keysText(keysText), m_game(game)
-{ }
+{
+    // Every game starts on the welcome screen.
+    stateChanged(GameState::Welcome);
+}
 
 int FieldPainter::fieldWidth() const
 {
@@ -115,6 +118,27 @@ void FieldPainter::drawDefeatScreen()
     m_field.setFontSize(18);
     m_field.drawTextCell(5, 0, QStringLiteral("Увы! %1, Вы проиграли!").arg(m_game.playerName()));
     setStatusText(m_statusText, statusLine(m_game.playerName(), QStringLiteral("Вы проиграли!")));
+}
+
+// What a screen reader says of the field: what a press on it does now.
+void FieldPainter::stateChanged(GameState state)
+{
+    const QString nothingUntilNewGame = QStringLiteral("щелчок и пробел ничего не делают до новой игры (F2)");
+    switch (state) {
+    case GameState::Welcome:
+        m_field.setAccessibleDescription(QStringLiteral("Игра не начата: ") + nothingUntilNewGame);
+        break;
+    case GameState::Playing:
+        m_field.setAccessibleDescription(
+            QStringLiteral("Щёлкните мышью по полю или нажмите пробел, пока мигающая полоса горит синим"));
+        break;
+    case GameState::Victory:
+        m_field.setAccessibleDescription(QStringLiteral("Вы победили: ") + nothingUntilNewGame);
+        break;
+    case GameState::Defeat:
+        m_field.setAccessibleDescription(QStringLiteral("Вы проиграли: ") + nothingUntilNewGame);
+        break;
+    }
 }
 
 void setStatusText(QLabel &label, const QString &text)

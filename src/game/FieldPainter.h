@@ -26,6 +26,7 @@ public:
     void drawPlayingScreen() override;
     void drawVictoryScreen() override;
     void drawDefeatScreen() override;
+    void stateChanged(GameState state) override;
 
 private:
     void paintLane(int index);

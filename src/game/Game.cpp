@@ -31,7 +31,7 @@ Game::Game(GamePorts &ports, GameView &view, RandomSource &random) : m_ports(por
 
 void Game::startNewGame()
 {
-    m_state = GameState::Playing;
+    setState(GameState::Playing);
     m_view.clearField();
     m_stepInterval = m_baseInterval;
     if (m_baseInterval == 0)
@@ -44,7 +44,13 @@ void Game::startNewGame()
 
 void Game::returnToWelcome()
 {
-    m_state = GameState::Welcome;
+    setState(GameState::Welcome);
+}
+
+void Game::setState(GameState state)
+{
+    m_state = state;
+    m_view.stateChanged(state);
 }
 
 void Game::applySettings(qint32 laneCount, qint32 baseInterval)
@@ -116,7 +122,7 @@ void Game::press()
     if (!m_laneLit) {
         m_lanes[m_currentLane].state = LaneState::Missed;
         m_view.drawLane(m_currentLane);
-        m_state = GameState::Defeat;
+        setState(GameState::Defeat);
         m_ports.logDefeat(m_currentLane + 1);
         return;
     }
@@ -132,7 +138,7 @@ void Game::press()
 
     if (m_currentLane < 0) {
         m_view.drawLane(0);
-        m_state = GameState::Victory;
+        setState(GameState::Victory);
         m_ports.logVictory();
         m_ports.gameTimer().setInterval(kVictoryInterval);
     }

@@ -49,6 +49,7 @@ public:
 
 private:
     void layOutLanes();
+    void setState(GameState state);
 
     GamePorts &m_ports;
     GameView &m_view;

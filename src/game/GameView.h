@@ -5,6 +5,8 @@
 // The drawing half of what the game reaches: the field painter draws the
 // game's state, and tests record the calls instead.
 
+#include "game/GameTypes.h"
+
 class GameView
 {
 public:
@@ -20,4 +22,8 @@ public:
     virtual void drawPlayingScreen() = 0;
     virtual void drawVictoryScreen() = 0;
     virtual void drawDefeatScreen() = 0;
+
+    // A game has started or ended, or the game is back on the welcome
+    // screen: what a press does has changed, before the next tick draws it.
+    virtual void stateChanged(GameState state) = 0;
 };

@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QStringList>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,6 +109,53 @@ TEST(AccessibleNamesTest, TheStatusTextsDescriptionIsWhatTheyShow)
     EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Состояние игры"));
     EXPECT_EQ(face->text(QAccessible::Description), status->text());
     EXPECT_TRUE(status->text().contains(QStringLiteral("Выберите действие!")));
+}
+
+// The field's description tells what a press does: only while a game runs
+// is it judged; before the first game and after the end of one it does
+// nothing. It changes with the game, at once, not at the next tick.
+TEST(AccessibleNamesTest, TheFieldsDescriptionSaysWhatAPressDoesNow)
+{
+    TempDir dir;
+    RandomSource random {7};
+    StartedFiles files(dir.Path());
+    GameWindow window(files.files, files.start.values, random);
+    window.game().setPlayerName(QStringLiteral("Вася"));
+    window.show();
+    QWidget *field = window.findChild<QWidget *>(QStringLiteral("field"));
+    ASSERT_NE(field, nullptr);
+    const auto description
+        = [field] { return QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description); };
+    const QString judged
+        = QStringLiteral("Щёлкните мышью по полю или нажмите пробел, пока мигающая полоса горит синим");
+    const QString nothingUntilNewGame = QStringLiteral("щелчок и пробел ничего не делают до новой игры (F2)");
+    Game &game = window.game();
+
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        QString expected;
+    };
+    const Step steps[] = {
+        {"the welcome screen", [] {}, QStringLiteral("Игра не начата: ") + nothingUntilNewGame},
+        {"a new game", [&] { game.startNewGame(); }, judged},
+        {"a hit", [&] { game.press(); }, judged},
+        {"a press in the dark", [&] { game.tick(), game.press(); },
+         QStringLiteral("Вы проиграли: ") + nothingUntilNewGame},
+        {"the next tick", [&] { game.tick(); }, QStringLiteral("Вы проиграли: ") + nothingUntilNewGame},
+        {"another game", [&] { game.startNewGame(); }, judged},
+        {"four hits", [&] { game.press(), game.press(), game.press(), game.press(); },
+         QStringLiteral("Вы победили: ") + nothingUntilNewGame},
+        {"a third game", [&] { game.startNewGame(); }, judged},
+        {"the settings opened", [&] { game.returnToWelcome(); },
+         QStringLiteral("Игра не начата: ") + nothingUntilNewGame},
+    };
+    for (const Step &step : steps) {
+        step.act();
+        EXPECT_EQ(description().toStdString(), step.expected.toStdString()) << step.what;
+    }
+    EXPECT_EQ(game.state(), GameState::Welcome);
 }
 
 }  // namespace

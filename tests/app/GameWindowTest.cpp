@@ -293,6 +293,36 @@ TEST_F(ShownGameWindowTest, SpaceIsAPressOnTheField)
     EXPECT_EQ(window->game().state(), GameState::Playing);
 }
 
+// A Space key event with the X server's time stamp, sent where the focus is.
+void sendSpace(QWidget *to, QEvent::Type type, quint64 time)
+{
+    QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    event.setTimestamp(time);
+    QApplication::sendEvent(to, &event);
+}
+
+// On a loaded machine X hands some of a held key's repeats over as a release
+// and a press of the same moment, and Qt, finding no press queued behind
+// the release yet, does not mark them as repeats. They are still one press.
+TEST_F(ShownGameWindowTest, AHeldSpacesUnmarkedRepeatsAreNoFurtherPresses)
+{
+    QTest::keyClick(window.get(), Qt::Key_F2);
+    QWidget *field = fieldOf(*window);
+    sendSpace(field, QEvent::KeyPress, 1000);
+    ASSERT_EQ(window->game().currentLane(), 2);
+    for (quint64 time : {1030, 1063, 1096}) {
+        sendSpace(field, QEvent::KeyRelease, time);
+        sendSpace(field, QEvent::KeyPress, time);
+        EXPECT_EQ(window->game().currentLane(), 2) << time;
+    }
+    sendSpace(field, QEvent::KeyRelease, 1120);
+    // Let go and pressed again: a press of its own.
+    sendSpace(field, QEvent::KeyPress, 1250);
+    EXPECT_EQ(window->game().currentLane(), 1);
+    sendSpace(field, QEvent::KeyRelease, 1300);
+    EXPECT_EQ(window->game().state(), GameState::Playing);
+}
+
 TEST_F(ShownGameWindowTest, SettingsAndHelpDropTheGameAndLeaveTheFieldBlank)
 {
     struct Case

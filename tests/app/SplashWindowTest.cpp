@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(SplashWindowTest, TheFadeStartsOpaqueTakesOneStepAtOnceAndThenOneEveryTick)
@@ -62,6 +64,39 @@ TEST(SplashWindowTest, TheNoticeBlinks)
     EXPECT_EQ(notice->text(), QStringLiteral("Программа закрывается..."));
     form.blinkNotice();
     EXPECT_FALSE(notice->isVisible());
+}
+
+// The closing notice shows whole inside the picture with the face the
+// package installs (DejaVu Sans), whose letters are wide: its red letters
+// stop short of the window's right edge, and its label is not cut. Run at
+// the screen's ratio and, as app_splash_window_ratio2_test, at 2.
+TEST(SplashWindowTest, TheClosingNoticeShowsWhole)
+{
+    SplashWindow form;
+    form.show();
+    form.blinkNotice();
+    QLabel *notice = namedChild<QLabel>(form, "closingNotice");
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_TRUE(form.rect().contains(notice->geometry())) << notice->geometry().right();
+    EXPECT_LE(notice->sizeHint().width(), notice->width());
+
+    // The picture has no red of its own: red is the notice's letters.
+    const QImage shown = form.grab().toImage();
+    const qreal ratio = form.devicePixelRatioF();
+    int left = shown.width(), right = -1;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 90 && c.blue() < 90) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    ASSERT_GE(right, 0) << "no red letters seen";
+    EXPECT_GE(left / ratio, 4);
+    EXPECT_LE(right / ratio, 396);
+    // Not shrunk to a size nobody can read either.
+    EXPECT_GE(notice->font().pixelSize(), 20);
 }
 
 // Fades to the given level.

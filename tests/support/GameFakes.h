@@ -82,6 +82,8 @@ public:
     void drawVictoryScreen() override { log << QStringLiteral("victory"); }
     void drawDefeatScreen() override { log << QStringLiteral("defeat"); }
     void clearField() override { log << QStringLiteral("repaint"); }
+    // The game's tests read its state from the game itself.
+    void stateChanged(GameState) override { }
 
     // Answers at once with `answer` when `answerAtOnce` (a player quicker
     // than any tick); otherwise the test answers through the game itself.

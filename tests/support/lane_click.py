@@ -1,12 +1,19 @@
 # SPDX-FileCopyrightText: 2026 The Migunok developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-"""lane_click.py WINDOW LANES [win]: clicks the pointer's button 1 the moment the
+"""lane_click.py WINDOW LANES [win|held]: clicks the pointer's button 1 the moment the
 bottom lane of a LANES-lane game is drawn dark in the X window WINDOW, then
 prints the verdict the game draws on that lane: "miss" (red) or "hit" (green).
 With "win", clicks each lane from the bottom up the moment it is drawn lit
 instead, each after the verdict on the one below, and prints "won", or
 "miss N" should a click still land on a dark lane N (counted from the top).
+With "held", holds Space down at the start of the bottom lane's lit phase,
+its repeats sent as X sends them on a loaded machine (see held_space), and
+prints "repeats counted" should a repeat be taken for a press (the game won
+or the lane above green too), "miss" should the press itself land on the
+dark lane, or else presses Space when the lane above goes dark and prints
+"held once, " and its verdict ("miss", or "hit" should the press come after
+its next tick).
 A lane is clicked only when it was seen dark just before it was seen lit, so
 that the click comes at the start of its lit phase, not at the end of it
 after the reader was held up; it blinks until it is clicked, so waiting for
@@ -25,7 +32,8 @@ import struct
 import sys
 import time
 
-from Xlib import X, display
+from Xlib import XK, X, display
+from Xlib.protocol import event
 from Xlib.ext import xtest
 
 BLUE, WHITE, RED, GREEN = 0x0000FF, 0xFFFFFF, 0xFF0000, 0x00FF00
@@ -56,9 +64,33 @@ def wait_for(what, check):
     sys.exit(1)
 
 
+def held_space(screen, window):
+    """A held Space as X hands it over on a loaded machine: the press, then
+    each repeat as a release and a press with one time stamp, sent apart so
+    that the press is not yet queued behind its release when the program
+    reads the release. Qt then cannot tell that they are repeats."""
+    code = screen.keysym_to_keycode(XK.string_to_keysym("space"))
+    root = screen.screen().root
+
+    def send(kind, stamp):
+        window.send_event(kind(time=stamp, root=root, window=window, same_screen=1, child=X.NONE,
+                               root_x=0, root_y=0, event_x=0, event_y=0, state=0, detail=code))
+        screen.flush()
+        time.sleep(0.03)
+
+    stamp = 1000000
+    send(event.KeyPress, stamp)
+    for repeat in range(1, 4):
+        send(event.KeyRelease, stamp + 33 * repeat)
+        send(event.KeyPress, stamp + 33 * repeat)
+    send(event.KeyRelease, stamp + 150)
+    return code
+
+
 def main():
     window_id, lanes = int(sys.argv[1], 0), int(sys.argv[2])
-    win = sys.argv[3:] == ["win"]
+    mode = sys.argv[3] if len(sys.argv) > 3 else ""
+    win = mode == "win"
     screen = display.Display()
     window = screen.create_resource_object("window", window_id)
 
@@ -85,7 +117,7 @@ def main():
     def verdict(y):
         return wait_for("a verdict on the lane", lambda: verdicts.get(pixels(window, 300, y, 1, 1)[0]))
 
-    if not win:
+    if not win and mode != "held":
         y = wait_for("the bottom lane drawn dark", lambda: drawn(lanes - 1, WHITE))
         click()
         print(verdict(y))
@@ -113,6 +145,42 @@ def main():
             late += 1
         print(f"lane_click.py: lane {lane + 1} was never seen lit", file=sys.stderr)
         sys.exit(1)
+
+    if mode == "held":
+        y = lit_phase_begun(lanes - 1)
+        code = held_space(screen, window)
+        # A hit shows at the next tick, which draws every lane; a victory
+        # (every repeat taken for a press) draws the top lane green at once.
+        top, above = y - 36 * (lanes - 1), y - 36
+
+        def after_held():
+            if pixels(window, 300, top, 1, 1) == [GREEN]:
+                return "repeats counted"
+            return verdicts.get(pixels(window, 300, y, 1, 1)[0])
+
+        judged = wait_for("a verdict on the held press", after_held)
+        if judged != "hit":
+            print(judged)
+            return
+        # The lane above: the current one now, blinking, and green only if a
+        # repeat was taken for another press.
+
+        def next_lane():
+            inside = pixels(window, 300, above, 1, 1)[0]
+            if inside == GREEN:
+                return "repeats counted"
+            if inside == WHITE and pixels(window, 5 + 8 * (lanes - 2), above, 1, 1) == [BLUE]:
+                return "dark"
+            return None
+
+        if wait_for("the lane above drawn dark or green", next_lane) != "dark":
+            print("repeats counted")
+            return
+        xtest.fake_input(screen, X.KeyPress, code)
+        xtest.fake_input(screen, X.KeyRelease, code)
+        screen.sync()
+        print("held once, " + verdict(above))
+        return
 
     for lane in range(lanes - 1, -1, -1):
         y = lit_phase_begun(lane)
