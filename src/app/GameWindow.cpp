@@ -267,7 +267,7 @@ void GameWindow::keyReleaseEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QDialog::keyReleaseEvent(event);
+    QMainWindow::keyReleaseEvent(event);
 }
 
 // X sends a held key's repeats as a release and a press of the same moment.
