@@ -507,16 +507,21 @@ e2e_describe() {
 
 # A check that should not stop the script: the failure is printed at once, the
 # script goes on so that one run shows every failing check, and e2e_end fails.
-E2E_MISSED=0
+# Each failure is a line in a file rather than a count in a variable, so that
+# one made in a subshell (a helper whose output is taken with $(...), or a
+# command run beside the program) is not lost with it.
 e2e_miss() {
   echo "FAIL: ${CASE:+$CASE: }$*" >&2
-  E2E_MISSED=$((E2E_MISSED + 1))
+  echo "${CASE:+$CASE: }$*" >>"$E2E_TMP/missed"
 }
 
 # e2e_end NAME: the closing line; fails the script when a soft check failed.
 e2e_end() {
-  if [ "$E2E_MISSED" -gt 0 ]; then
-    echo "$1: $E2E_MISSED check(s) failed"
+  local missed=0
+  [ ! -f "$E2E_TMP/missed" ] || missed=$(e2e_line_count "$E2E_TMP/missed")
+  if [ "$missed" -gt 0 ]; then
+    echo "$1: $missed check(s) failed:"
+    sed 's/^/  /' "$E2E_TMP/missed"
     exit 1
   fi
   echo "$1: all checks passed"
