@@ -145,6 +145,50 @@ e2e_game_dir() {
   cp "$E2E_EXE" "$1/migunok"
 }
 
+# --- The folder lock -------------------------------------------------------------
+
+# e2e_hold_lock DIR: another process takes DIR's lock and stops, as a copy
+# stopped in the middle of a write would; its pid in E2E_HOLDER. The lock
+# belongs to the process's open folder, so it stays held while the process
+# is stopped, until e2e_release_lock lets it go on and end.
+e2e_hold_lock() {
+  (
+    exec 9<"$1"
+    flock -x 9
+    kill -STOP "$BASHPID"
+  ) &
+  E2E_HOLDER=$!
+  E2E_PIDS+=("$E2E_HOLDER")
+  e2e_until 5 e2e_holder_stopped || e2e_fail "the lock holder did not stop"
+  e2e_lock_held "$1" || e2e_fail "the stopped holder does not hold the lock"
+}
+e2e_holder_stopped() { [ "$(awk '{print $3}' "/proc/$E2E_HOLDER/stat" 2>/dev/null)" = T ]; }
+
+# e2e_lock_held DIR: true while some process holds DIR's lock.
+e2e_lock_held() { ! flock -n -x "$1" true; }
+
+# e2e_release_lock: the holder goes on, lets the lock go and ends.
+e2e_release_lock() {
+  kill -CONT "$E2E_HOLDER"
+  wait "$E2E_HOLDER" || true
+  e2e_forget "$E2E_HOLDER"
+}
+
+# With QT_LOGGING_RULES="migunok.files.info=true" the program says on standard
+# error each time a file operation found the lock held.
+E2E_FILES_LOG=(env QT_LOGGING_RULES=migunok.files.info=true)
+
+# e2e_lock_tries FILE: how many lock tries the program's standard error in
+# FILE reports as refused.
+e2e_lock_tries() {
+  local tries=0
+  [ ! -f "$1" ] || tries=$(grep -c ': not done, LockBusy' "$1" || true)
+  echo "${tries:-0}"
+}
+
+# e2e_lock_tried FILE COUNT: true once FILE reports at least COUNT.
+e2e_lock_tried() { [ "$(e2e_lock_tries "$1")" -ge "$2" ]; }
+
 # --- Windows -----------------------------------------------------------------
 
 # e2e_is_picture WINDOW: the window is typed as a splash screen, as only the
