@@ -26,6 +26,8 @@ dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesk
   string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null || e2e_fail "could not switch accessibility on"
 e2e_start_named "$E2E_DIR" "Tester" "Tester" true
 pid=$E2E_PID
-"$python" "$(dirname "${BASH_SOURCE[0]}")/accessible_names.py" "$pid" 20 || e2e_miss "the names above are not what they should be"
+# The names are read as soon as the window shows its welcome text; the
+# deadline is only against a hang, stretched as every other one is.
+"$python" "$(dirname "${BASH_SOURCE[0]}")/accessible_names.py" "$pid" $((80 * E2E_TIME_FACTOR)) || e2e_miss "the names above are not what they should be"
 e2e_close "$pid"
 e2e_end "e2e accessibility"
