@@ -119,6 +119,7 @@ e2e_hex() { od -An -tx1 -v | tr -d ' \n'; }
 # e2e_expect_bytes FILE TEXT: the file must be exactly that text in Windows-1251.
 e2e_expect_bytes() {
   local want got
+  [ -f "$1" ] || e2e_fail "there is no $1"
   want=$(printf '%b' "$2" | iconv -f UTF-8 -t CP1251 | e2e_hex)
   got=$(e2e_hex <"$1")
   [ "$want" = "$got" ] || e2e_fail "$1 holds $(e2e_text "$1" | od -c | head -20) instead of: $(printf '%b' "$2")"
