@@ -28,10 +28,12 @@ e2e_focus "$E2E_WESTON"
 
 # The picture: its lime lanes, the widest 204 px. The client's side of the
 # Wayland protocol is written to standard error (WAYLAND_DEBUG), where the
-# app id each window is given can be read.
+# app id each window is given can be read; it is kept in a file, and the
+# rest of standard error (a sanitizer's report) still shows.
 start=$(e2e_now_ms)
 protocol="$E2E_TMP/protocol"
-e2e_launch "$E2E_DIR" "${E2E_WAYLAND[@]}" WAYLAND_DEBUG=client sh -c 'exec "$1" 2>"$0"' "$protocol"
+e2e_launch "$E2E_DIR" "${E2E_WAYLAND[@]}" WAYLAND_DEBUG=client \
+  bash -c 'exec "$1" 2> >(tee "$0" | grep -av "^\[ *[0-9.]*\]" >&2)' "$protocol"
 pid=$E2E_PID
 e2e_fade_levels "$E2E_WESTON" "$pid" "$E2E_WESTON_BACKGROUND" shown >/dev/null || e2e_fail "the picture did not appear"
 echo "picture seen after $(($(e2e_now_ms) - start)) ms"

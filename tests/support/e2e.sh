@@ -626,6 +626,11 @@ startup-animation=none
 close-animation=none
 focus-animation=none
 INI
+  # The pointer off weston's window: weston draws its cursor into its output
+  # where it last saw the pointer, at times its top-left corner, where the
+  # background is read to see that the desktop is up (and fade_levels.py
+  # reads it again); the X server's bottom-right corner is outside it.
+  xdotool mousemove 9999 9999
   weston --backend=x11-backend.so --use-pixman --socket="$WAYLAND_DISPLAY" --config="$E2E_TMP/weston.ini" \
     --width="${E2E_WESTON_SIZE[0]}" --height="${E2E_WESTON_SIZE[1]}" >"$E2E_TMP/weston.log" 2>&1 &
   E2E_PIDS+=("$!")
