@@ -150,10 +150,37 @@ sanitizers() {
   cat "$logs/fuzz"
   return $status
 }
+# As root, the core and GUI tests run once more as the unprivileged user
+# nobody, with a home and a temporary folder of its own: a test that holds
+# only for root (permission bits do not stop root) fails here. ctest writes
+# its logs in the folder it is given, which nobody could not do in the build
+# folder, so it is given one of nobody's own that names the build's tests.
+as_nobody() {
+  local home status=0
+  if ! setpriv --reuid=65534 --regid=65534 --clear-groups -- test -x "$root/build/tests/files/files_test"; then
+    echo "test.sh: nobody cannot reach $root/build: the core and GUI tests were not run as nobody"
+    return 0
+  fi
+  home=$(mktemp -d)
+  mkdir "$home/tests"
+  echo "subdirs(\"$root/build\")" >"$home/tests/CTestTestfile.cmake"
+  chown -R 65534:65534 "$home"
+  env -u XDG_RUNTIME_DIR -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME HOME="$home" TMPDIR="$home" \
+    setpriv --reuid=65534 --regid=65534 --clear-groups -- \
+    ctest --test-dir "$home/tests" --output-on-failure -j"$slots" -L '^(core|gui)$' || status=$?
+  rm -rf "$home"
+  return $status
+}
+
 in_background sanitizers sanitizers
 build_one build -DMIGUNOK_WERROR=ON "${hardened_options[@]}"
 stage "build"
 ctest --test-dir "$root/build" --output-on-failure -j"$slots"
 stage "tests"
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  echo "test.sh: the core and GUI tests as nobody"
+  as_nobody
+  stage "core and GUI tests as nobody"
+fi
 wait_background sanitizers
 stage "then waiting for the sanitizer build, its tests and the fuzz run"

@@ -341,7 +341,7 @@ TEST_F(ShownGameWindowTest, SettingsAndHelpDropTheGameAndLeaveTheFieldBlank)
         const int before = c.dialog->opened;
         QTest::keyClick(fieldOf(*window), c.key);
         // The shortcut may arrive through the event loop; wait for the dialog to come and go.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return c.dialog->opened == before + 1 && !c.dialog->isVisible(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.dialog->opened == before + 1 && !c.dialog->isVisible(); }, 30000));
         EXPECT_EQ(c.dialog->opened, before + 1);
         EXPECT_EQ(c.dialog->stateWhenOpened, GameState::Welcome);
         EXPECT_EQ(window->game().state(), GameState::Welcome);

@@ -31,6 +31,8 @@ name_field_empty() {
 }
 e2e_start_named "$E2E_DIR" "Tester" "Tester" name_field_empty
 pid=$E2E_PID
-"$python" "$(dirname "${BASH_SOURCE[0]}")/accessible_names.py" "$pid" 20 || e2e_miss "the names above are not what they should be"
+# The names are read as soon as the window shows its welcome text; the
+# deadline is only against a hang, stretched as every other one is.
+"$python" "$(dirname "${BASH_SOURCE[0]}")/accessible_names.py" "$pid" $((80 * E2E_TIME_FACTOR)) || e2e_miss "the names above are not what they should be"
 e2e_close "$pid"
 e2e_end "e2e accessibility"

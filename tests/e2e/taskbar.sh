@@ -5,13 +5,18 @@
 # What a task bar or window switcher reads of the program under a window
 # manager (openbox), at every stage from the picture to the fade: every
 # mapped window of the program has a title other than the form designer's
-# "Form1" and an icon (_NET_WM_ICON), and the picture window, borderless and
-# centred, is typed as a splash screen, which task bars leave out.
+# "Form1", an icon (_NET_WM_ICON) and the window class that the menu entry's
+# StartupWMClass names (so the task bar groups it under the entry), and the
+# picture window, borderless and centred, is typed as a splash screen, which
+# task bars leave out.
 set -euo pipefail
 # shellcheck source=../support/e2e.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 e2e_begin "$1"
 e2e_start_openbox
+
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$(dirname "${BASH_SOURCE[0]}")/../../desktop/migunok.desktop.in")
+[ -n "$wm_class" ] || e2e_fail "the menu entry names no StartupWMClass"
 
 settings=$E2E_SETTINGS_TITLE
 help=$E2E_HELP_TITLE
@@ -30,7 +35,7 @@ e2e_expect_desktop_names() {
 desktop_names_once() {
   local stage=$1 id props icon name seen=0
   for id in $(xdotool search --onlyvisible --all --pid "$pid" --name '' 2>/dev/null || true); do
-    props=$(xprop -id "$id" WM_NAME _NET_WM_NAME _NET_WM_WINDOW_TYPE 2>/dev/null) || continue
+    props=$(xprop -id "$id" WM_NAME _NET_WM_NAME _NET_WM_WINDOW_TYPE WM_CLASS 2>/dev/null) || continue
     icon=$(xprop -len 16 -id "$id" _NET_WM_ICON 2>/dev/null) || continue
     seen=$((seen + 1))
     name=$(printf '%s\n' "$props" | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
@@ -38,6 +43,9 @@ desktop_names_once() {
     [ -n "$name" ] || e2e_miss "$stage: window $id has no _NET_WM_NAME"
     printf '%s\n' "$props" | grep -q 'Form1' && e2e_miss "$stage: window $id is called Form1"
     printf '%s\n' "$icon" | grep -q ' = ' || e2e_miss "$stage: window $id \"$name\" has no _NET_WM_ICON"
+    # WM_CLASS is the instance name, then the class, which the entry names.
+    printf '%s\n' "$props" | grep -qx "WM_CLASS(STRING) = \".*\", \"$wm_class\"" \
+      || e2e_miss "$stage: window $id \"$name\" is not of the class $wm_class: $(printf '%s\n' "$props" | grep WM_CLASS)"
   done
   [ "$seen" -gt 0 ]
 }

@@ -11,6 +11,7 @@
 set -euo pipefail
 # shellcheck source=../support/e2e.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+app_id=$2
 e2e_begin "$1"
 e2e_start_weston
 
@@ -25,14 +26,32 @@ weston_shot() { e2e_shot "$shot" "$E2E_WESTON"; }
 # that held it before: the name prompt would never get the keys.
 e2e_focus "$E2E_WESTON"
 
-# The picture: its lime lanes, the widest 204 px.
+# The picture: its lime lanes, the widest 204 px. The client's side of the
+# Wayland protocol is written to standard error (WAYLAND_DEBUG), where the
+# app id each window is given can be read; it is kept in a file, and the
+# rest of standard error (a sanitizer's report) still shows.
 start=$(e2e_now_ms)
-e2e_launch "$E2E_DIR" "${E2E_WAYLAND[@]}"
+protocol="$E2E_TMP/protocol"
+e2e_launch "$E2E_DIR" "${E2E_WAYLAND[@]}" WAYLAND_DEBUG=client \
+  bash -c 'exec "$1" 2> >(tee "$0" | grep -av "^\[ *[0-9.]*\]" >&2)' "$protocol"
 pid=$E2E_PID
 e2e_fade_levels "$E2E_WESTON" "$pid" "$E2E_WESTON_BACKGROUND" shown >/dev/null || e2e_fail "the picture did not appear"
 echo "picture seen after $(($(e2e_now_ms) - start)) ms"
 [ -z "$(xdotool search --pid "$pid" 2>/dev/null || true)" ] || e2e_fail "the program made X windows: it is not on Wayland"
 e2e_expect_bytes "$ini" "$E2E_DEFAULT_INI"
+
+# Every window is given the desktop entry's name as its app id, which is how
+# a Wayland desktop finds the entry's icon and name for it.
+# expect_app_ids WHEN: a soft check on the app ids set so far.
+expect_app_ids() {
+  local ids
+  ids=$(grep -ao 'set_app_id("[^"]*")' "$protocol" | sort | uniq -c || true)
+  echo "app ids $1: $(echo $ids)"
+  [ -n "$ids" ] || { e2e_miss "no window was given an app id $1"; return; }
+  ! grep -ao 'set_app_id("[^"]*")' "$protocol" | grep -vqxF "set_app_id(\"$app_id\")" \
+    || e2e_miss "a window was given another app id than $app_id $1: $(echo $ids)"
+}
+expect_app_ids "with the picture"
 
 # The game window with the name prompt over it: a white field.
 field_shown() {
@@ -91,16 +110,36 @@ if ! settings_by_keys 3 500 || ! e2e_wait_lines "$log" 2 3; then
 fi
 e2e_expect_bytes "$ini" "$(e2e_settings_text 3 500)"
 
-# The same right after the settings dialog: F2, then three clicks win.
+# The same right after the settings dialog: F2, then three clicks win. A
+# game starts lit and a hit leaves it lit, so three clicks before the first
+# tick are three hits; one xdotool call, so that no process start comes
+# between them. A stall of a whole delay on a busy machine lands a click on
+# a dark lane: that game is rightly lost (its line kept, as e2e_win keeps
+# it) and a new one started, up to five.
 xdotool mousemove --window "$E2E_WESTON" $((fx + 300)) $((fy + 450))
+misses=""
+lines=2
+game_over() { e2e_wait_lines "$log" $((lines + 1)) "$1"; }
 xdotool key F2 click --repeat 3 --delay 40 1
-if ! e2e_wait_lines "$log" 3 3; then
+if ! game_over 3; then
   e2e_miss "F2 right after the settings dialog did nothing until the game window was clicked"
   xdotool key F2 click --repeat 3 --delay 40 1
-  e2e_wait_lines "$log" 3 5 || e2e_fail "no victory line even after a click on the game window"
+  game_over 5 || e2e_fail "no line of a game even after a click on the game window"
 fi
+attempt=1
+while last=$(e2e_text "$log" | tail -n1) && [ "$last" != "   Победа!"$'\r' ]; do
+  [[ $last =~ ^"   Поражение! "[0-9]+" полоса сверху."$'\r'$ ]] || e2e_fail "the game's line is '$last'"
+  [ "$attempt" -lt 5 ] || e2e_fail "five games in a row were lost to late clicks"
+  attempt=$((attempt + 1))
+  echo "a click landed after the first tick ($last): the machine stalled for a whole delay; a new game"
+  misses+="${last%$'\r'}\r\n"
+  lines=$((lines + 1))
+  xdotool key F2 click --repeat 3 --delay 40 1
+  game_over 5 || e2e_fail "no line of game $attempt"
+done
 player=$(e2e_text "$log" | head -n1)
-e2e_expect_bytes "$log" "${player}\n   Параметры: count = 3; interval = 500\r\n   Победа!\r\n"
+history="${player}\n   Параметры: count = 3; interval = 500\r\n${misses}   Победа!\r\n"
+e2e_expect_bytes "$log" "$history"
 
 # The fade: the picture is the one window left; the pointer out of its way.
 # The probe is up before Alt+F4 (it has printed the background's level), so
@@ -117,6 +156,7 @@ echo "ended ${E2E_CLOSE_MS} ms after Alt+F4 with status 0"
 e2e_expect_fade_levels "$E2E_TMP/levels"
 
 e2e_expect_bytes "$ini" "$(e2e_settings_text 3 500)"
-e2e_expect_bytes "$log" "${player}\n   Параметры: count = 3; interval = 500\r\n   Победа!\r\n"
+e2e_expect_bytes "$log" "$history"
 e2e_only_files "$E2E_DIR" migunok "$E2E_INI" "$E2E_LOG"
+expect_app_ids "by the end"
 e2e_end "e2e wayland"

@@ -17,7 +17,7 @@ log="$E2E_DIR/$E2E_LOG"
 terabyte=$((1 << 40))
 if ! truncate -s "$terabyte" "$ini" "$log"; then
   echo "SKIPPED: $CASE: this file system holds no 1 TB sparse file"
-  exit 0
+  exit 77
 fi
 
 start=$(e2e_now_ms)

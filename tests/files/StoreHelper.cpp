@@ -12,7 +12,8 @@
 //   files_store_helper load PATH                  prints "loaded" or "failed", then the lines
 //   files_store_helper hold FOLDER                takes the folder lock, prints "held", keeps it
 //                                                 until its input ends
-// A leading "--as-nobody" drops root first, so that permission bits count.
+// A leading "--as-nobody" drops root first, so that permission bits count;
+// any other user is left as it is, since they count for it already.
 // A leading "--report-peak" prints "peak KB" (the most memory the process held)
 // as the last line.
 // A leading "--kill-at-rename" makes the process kill itself the moment the
@@ -101,7 +102,7 @@ int main(int argc, char **argv)
     if (!args.isEmpty() && args.first() == QLatin1String("--as-nobody")) {
         args.removeFirst();
         constexpr uid_t kNobody = 65534;
-        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
             std::perror("setuid");
             return 3;
         }

@@ -186,6 +186,8 @@ TEST(StoreProcesses, FileThatCannotBeReadIsNeverRewritten)
     const QString loaded = RunHelper({"--as-nobody", "load", path});
     EXPECT_EQ(loaded, "failed\n");
     RunHelper({"--as-nobody", "append", path, "1", "new"});
+    // Readable again, so that a test run by a user other than root can look.
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
     EXPECT_EQ(TempDir::ReadBytes(path), "line one\r\nline two\r\n");
     EXPECT_EQ(dir.Entries(), QStringList({"log.txt"}));
 }

@@ -324,6 +324,8 @@ TEST(CreateFileIfMissing, NeverEmptiesAFile)
     ::chmod(QFile::encodeName(dir.File("Old.txt")).constData(), 0000);
     createFileIfMissing(FilePlace::of(dir.File("OLD.TXT")));
     createFileIfMissing(FilePlace::of(dir.File("Old.txt")));
+    // Readable again, so that a test run by a user other than root can look.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.File("Old.txt")).constData(), 0600), 0);
     EXPECT_EQ(TempDir::ReadBytes(dir.File("Old.txt")), "keep\r\n");
     EXPECT_EQ(dir.Entries(), QStringList({"Old.txt", "new.txt"}));
 }

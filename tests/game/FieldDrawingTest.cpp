@@ -9,6 +9,7 @@
 #include "MixedBlocks.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QTest>
@@ -16,6 +17,28 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Two pictures compared as QImage's == does, a failure saying where they
+// differ rather than printing each as an opaque object.
+::testing::AssertionResult SamePicture(const QImage &got, const QImage &want)
+{
+    if (got == want)
+        return ::testing::AssertionSuccess();
+    if (got.size() != want.size())
+        return ::testing::AssertionFailure() << "the picture is " << got.width() << "x" << got.height() << ", not "
+                                             << want.width() << "x" << want.height();
+    int differing = 0;
+    QPoint first;
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x)
+            if (got.pixel(x, y) != want.pixel(x, y) && differing++ == 0)
+                first = QPoint(x, y);
+    if (differing == 0)
+        return ::testing::AssertionFailure() << "same pixels, but formats " << got.format() << " and " << want.format();
+    return ::testing::AssertionFailure() << differing << " pixel(s) differ, the first at (" << first.x() << ", "
+                                         << first.y() << "): " << QColor(got.pixel(first)).name().toStdString()
+                                         << " instead of " << QColor(want.pixel(first)).name().toStdString();
+}
 
 // Calls back for every event of a type that reaches the object.
 class EventWatch : public QObject
@@ -354,8 +377,8 @@ TEST_F(FieldTest, AWindowThatCoversTheFieldAndGoesAwayTakesNothingWithIt)
 
     // The window system sends the window what it sends when a cover goes
     // (activation, exposure, a paint): the field comes back from its picture.
-    EXPECT_EQ(canvas.image(), before);
-    EXPECT_EQ(onScreen(), shownBefore);
+    EXPECT_TRUE(SamePicture(canvas.image(), before));
+    EXPECT_TRUE(SamePicture(onScreen(), shownBefore));
 }
 
 TEST_F(FieldTest, AfterAWinAndAWipeOnlyTheResultTextComesBack)
@@ -394,7 +417,7 @@ TEST_F(FieldTest, ShownFieldMatchesTheImage)
     game.startNewGame();
     Ticks(game, 2);
     const QImage shown = canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(shown, canvas.image());
+    EXPECT_TRUE(SamePicture(shown, canvas.image()));
 }
 
 }  // namespace

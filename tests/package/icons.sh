@@ -34,14 +34,16 @@ done
 extra=$(find "$hicolor" -type f | grep -v -e "/scalable/apps/$icon.svg\$" -e "/[0-9]*x[0-9]*/apps/$icon.png\$" || true)
 [ -z "$extra" ] || fail "unexpected icon files: $extra"
 
-if command -v rsvg-convert >/dev/null; then
-  for size in 16 32 48 64 128 256; do
-    rsvg-convert --width "$size" --height "$size" "$svg" --output "$stage/fresh.png"
-    cmp -s "$stage/fresh.png" "$hicolor/${size}x${size}/apps/$icon.png" \
-      || fail "the ${size}px PNG is not what the SVG renders to: run scripts/render-icons.sh"
-  done
-  echo "PNGs match the SVG"
-else
-  echo "rsvg-convert is not installed: the PNGs were not compared with the SVG"
+# Without the renderer the checks above have passed, but not this one: the
+# test is reported as skipped (ctest's SKIP_RETURN_CODE), not as passed.
+if ! command -v rsvg-convert >/dev/null; then
+  echo "SKIPPED: rsvg-convert is not installed (librsvg2-bin, which ./test.sh installs): the PNGs were not compared with the SVG"
+  exit 77
 fi
+for size in 16 32 48 64 128 256; do
+  rsvg-convert --width "$size" --height "$size" "$svg" --output "$stage/fresh.png"
+  cmp -s "$stage/fresh.png" "$hicolor/${size}x${size}/apps/$icon.png" \
+    || fail "the ${size}px PNG is not what the SVG renders to: run scripts/render-icons.sh"
+done
+echo "PNGs match the SVG"
 echo "icons: 1 passed, 0 failed"

@@ -6,7 +6,8 @@
 # folder owned by root, the program started from there, by the menu entry's
 # Exec line, as nobody with a private home. Its two files must land in that
 # user's data folder byte for byte, nothing in the installed tree may change,
-# and a second start must read the saved settings back.
+# and a second start must read the saved settings back. Then root starts it
+# from the install folder: root's files go to root's own data folder too.
 set -euo pipefail
 build=$1 id=$2
 # shellcheck source=../support/e2e.sh
@@ -62,5 +63,35 @@ e2e_win "$pid" 3
 e2e_expect_won_log "$log" Tester "$lines_before"
 e2e_close "$pid"
 e2e_only_files "$data" "$E2E_INI" "$E2E_LOG"
+[ "$(installed_tree)" = "$tree_before" ] || e2e_fail "the installed tree changed: $(diff <(echo "$tree_before") <(installed_tree) || true)"
+
+# Root, who could write the install folder, started from inside it: the
+# program must still take root's own data folder, write nothing beside
+# itself and not read a settings file someone left there. The program knows
+# its install folder by the prefix it was built for, so the staged folder is
+# put there in a mount namespace of the program's own (the real one is not
+# touched).
+CASE="root from the install folder"
+bindir=$(dirname "$exec_line")
+if [ ! -d "$bindir" ] || ! unshare --mount true 2>/dev/null; then
+  echo "SKIPPED: $CASE: no mount namespace here, or no $bindir to mount the staged folder on"
+  exit 77
+fi
+e2e_write "$(dirname "$exe")/$E2E_INI" 'count=7\r\ninterval=300\r\n'
+tree_before=$(installed_tree)
+root_home="$E2E_TMP/root-home"
+mkdir -m 700 "$root_home"
+root_data="$root_home/.local/share/migunok"
+as_root=(env -u XDG_DATA_HOME HOME="$root_home"
+         unshare --mount sh -c 'mount --bind "$0" "$1" && cd "$1" && exec "$2"' "$stage$bindir" "$bindir")
+root_files() { e2e_expect_bytes "$root_data/$E2E_INI" "$E2E_DEFAULT_INI"; }
+e2e_start_named --files "$root_data" "$bindir" tester Tester root_files "${as_root[@]}"
+pid=$E2E_PID
+# Four lanes, the defaults: with the seven of the file beside it, the game would go on.
+e2e_win "$pid" 4
+e2e_expect_won_log "$root_data/$E2E_LOG" Tester 0
+e2e_close "$pid"
+e2e_expect_bytes "$root_data/$E2E_INI" "$E2E_DEFAULT_INI"
+e2e_only_files "$root_data" "$E2E_INI" "$E2E_LOG"
 [ "$(installed_tree)" = "$tree_before" ] || e2e_fail "the installed tree changed: $(diff <(echo "$tree_before") <(installed_tree) || true)"
 echo "installed copy: 1 passed, 0 failed"

@@ -206,6 +206,7 @@ TEST(MaskedText, AMaskSetLaterKeepsWhatFitsOfTheText)
 
 struct FilterCase
 {
+    const char *what;
     QString text;
     int cursor;
     QString kept;
@@ -215,16 +216,16 @@ struct FilterCase
 TEST(MaskedText, TheFilterMovesTheCursorWithTheCharactersBeforeIt)
 {
     const FilterCase cases[] = {
-        {QStringLiteral("a\nb\tc"), 5, QStringLiteral("abc"), 3},
-        {QStringLiteral("a\nb\tc"), 2, QStringLiteral("abc"), 1},
-        {QStringLiteral("a\n") + kLoneLow + kEmoji + kLoneHigh, 6,
+        {"cursor at the end, after two dropped", QStringLiteral("a\nb\tc"), 5, QStringLiteral("abc"), 3},
+        {"cursor after one dropped", QStringLiteral("a\nb\tc"), 2, QStringLiteral("abc"), 1},
+        {"lone halves replaced, a line end dropped", QStringLiteral("a\n") + kLoneLow + kEmoji + kLoneHigh, 6,
          QStringLiteral("a") + kReplacement + kEmoji + kReplacement, 5},
-        {QStringLiteral("plain"), 3, QStringLiteral("plain"), 3},
+        {"nothing dropped", QStringLiteral("plain"), 3, QStringLiteral("plain"), 3},
     };
     for (const FilterCase &c : cases) {
         int cursor = c.cursor;
-        EXPECT_EQ(MaskedText::allowedChars(c.text, &cursor), c.kept);
-        EXPECT_EQ(cursor, c.keptCursor);
+        EXPECT_EQ(MaskedText::allowedChars(c.text, &cursor), c.kept) << c.what;
+        EXPECT_EQ(cursor, c.keptCursor) << c.what;
     }
 }
 

@@ -149,6 +149,8 @@ TEST(RebuildSettingsFile, FileLockedByAnotherCopyKeepsItsValues)
 
 // A settings file is five short lines; one over the caps, whatever it holds,
 // is not read into memory, is played with the defaults and keeps its bytes.
+// The caps are the promised 4096 bytes and 64 lines, written out here rather
+// than taken from the code's constants, so that changing those is seen.
 TEST(RebuildSettingsFile, AFileOverTheCapsKeepsItsBytesAndGivesTheDefaults)
 {
     struct Case
@@ -160,12 +162,11 @@ TEST(RebuildSettingsFile, AFileOverTheCapsKeepsItsBytesAndGivesTheDefaults)
     const QByteArray valueLines = "count=9\r\ninterval=30\r\n";
     const Case cases[] = {
         {"a flood of 60 MB of line feeds", QByteArray(60 << 20, '\n'), false},
-        {"one line over the byte cap", valueLines + QByteArray(int(kSettingsMaxBytes) - valueLines.size() + 1, 'a'),
-         false},
-        {"at the byte cap", valueLines + QByteArray(int(kSettingsMaxBytes) - valueLines.size(), 'a'), true},
-        {"one line over the line cap", valueLines + QByteArray(kSettingsMaxLines - 1, '\n'), false},
-        {"at the line cap", valueLines + QByteArray(kSettingsMaxLines - 2, '\n'), true},
-        {"lone CRs count as line ends", valueLines + QByteArray(kSettingsMaxLines - 1, '\r'), false},
+        {"4097 bytes", valueLines + QByteArray(4097 - valueLines.size(), 'a'), false},
+        {"4096 bytes", valueLines + QByteArray(4096 - valueLines.size(), 'a'), true},
+        {"65 lines", valueLines + QByteArray(65 - 2, '\n'), false},
+        {"64 lines", valueLines + QByteArray(64 - 2, '\n'), true},
+        {"65 lines ended by lone CRs", valueLines + QByteArray(65 - 2, '\r'), false},
     };
     for (const Case &c : cases) {
         TempDir dir;
@@ -179,7 +180,9 @@ TEST(RebuildSettingsFile, AFileOverTheCapsKeepsItsBytesAndGivesTheDefaults)
         if (!c.read) {
             EXPECT_EQ(settings.unreadReason.error(), FileError::TooLarge) << c.what;
             EXPECT_FALSE(storeSettings(settings, 5, 50)) << c.what;
-            EXPECT_TRUE(TempDir::ReadBytes(dir.File(kName)) == c.bytes) << c.what;
+            const QByteArray after = TempDir::ReadBytes(dir.File(kName));
+            EXPECT_EQ(after.size(), c.bytes.size()) << c.what;
+            EXPECT_EQ(after, c.bytes) << c.what;
         }
     }
 }

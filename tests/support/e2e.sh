@@ -119,6 +119,7 @@ e2e_hex() { od -An -tx1 -v | tr -d ' \n'; }
 # e2e_expect_bytes FILE TEXT: the file must be exactly that text in Windows-1251.
 e2e_expect_bytes() {
   local want got
+  [ -f "$1" ] || e2e_fail "there is no $1"
   want=$(printf '%b' "$2" | iconv -f UTF-8 -t CP1251 | e2e_hex)
   got=$(e2e_hex <"$1")
   [ "$want" = "$got" ] || e2e_fail "$1 holds $(e2e_text "$1" | od -c | head -20) instead of: $(printf '%b' "$2")"
@@ -144,6 +145,50 @@ e2e_game_dir() {
   mkdir "$1"
   cp "$E2E_EXE" "$1/migunok"
 }
+
+# --- The folder lock -------------------------------------------------------------
+
+# e2e_hold_lock DIR: another process takes DIR's lock and stops, as a copy
+# stopped in the middle of a write would; its pid in E2E_HOLDER. The lock
+# belongs to the process's open folder, so it stays held while the process
+# is stopped, until e2e_release_lock lets it go on and end.
+e2e_hold_lock() {
+  (
+    exec 9<"$1"
+    flock -x 9
+    kill -STOP "$BASHPID"
+  ) &
+  E2E_HOLDER=$!
+  E2E_PIDS+=("$E2E_HOLDER")
+  e2e_until 5 e2e_holder_stopped || e2e_fail "the lock holder did not stop"
+  e2e_lock_held "$1" || e2e_fail "the stopped holder does not hold the lock"
+}
+e2e_holder_stopped() { [ "$(awk '{print $3}' "/proc/$E2E_HOLDER/stat" 2>/dev/null)" = T ]; }
+
+# e2e_lock_held DIR: true while some process holds DIR's lock.
+e2e_lock_held() { ! flock -n -x "$1" true; }
+
+# e2e_release_lock: the holder goes on, lets the lock go and ends.
+e2e_release_lock() {
+  kill -CONT "$E2E_HOLDER"
+  wait "$E2E_HOLDER" || true
+  e2e_forget "$E2E_HOLDER"
+}
+
+# With QT_LOGGING_RULES="migunok.files.info=true" the program says on standard
+# error each time a file operation found the lock held.
+E2E_FILES_LOG=(env QT_LOGGING_RULES=migunok.files.info=true)
+
+# e2e_lock_tries FILE: how many lock tries the program's standard error in
+# FILE reports as refused.
+e2e_lock_tries() {
+  local tries=0
+  [ ! -f "$1" ] || tries=$(grep -c ': not done, LockBusy' "$1" || true)
+  echo "${tries:-0}"
+}
+
+# e2e_lock_tried FILE COUNT: true once FILE reports at least COUNT.
+e2e_lock_tried() { [ "$(e2e_lock_tries "$1")" -ge "$2" ]; }
 
 # --- Windows -----------------------------------------------------------------
 
@@ -507,16 +552,21 @@ e2e_describe() {
 
 # A check that should not stop the script: the failure is printed at once, the
 # script goes on so that one run shows every failing check, and e2e_end fails.
-E2E_MISSED=0
+# Each failure is a line in a file rather than a count in a variable, so that
+# one made in a subshell (a helper whose output is taken with $(...), or a
+# command run beside the program) is not lost with it.
 e2e_miss() {
   echo "FAIL: ${CASE:+$CASE: }$*" >&2
-  E2E_MISSED=$((E2E_MISSED + 1))
+  echo "${CASE:+$CASE: }$*" >>"$E2E_TMP/missed"
 }
 
 # e2e_end NAME: the closing line; fails the script when a soft check failed.
 e2e_end() {
-  if [ "$E2E_MISSED" -gt 0 ]; then
-    echo "$1: $E2E_MISSED check(s) failed"
+  local missed=0
+  [ ! -f "$E2E_TMP/missed" ] || missed=$(e2e_line_count "$E2E_TMP/missed")
+  if [ "$missed" -gt 0 ]; then
+    echo "$1: $missed check(s) failed:"
+    sed 's/^/  /' "$E2E_TMP/missed"
     exit 1
   fi
   echo "$1: all checks passed"
@@ -576,6 +626,11 @@ startup-animation=none
 close-animation=none
 focus-animation=none
 INI
+  # The pointer off weston's window: weston draws its cursor into its output
+  # where it last saw the pointer, at times its top-left corner, where the
+  # background is read to see that the desktop is up (and fade_levels.py
+  # reads it again); the X server's bottom-right corner is outside it.
+  xdotool mousemove 9999 9999
   weston --backend=x11-backend.so --use-pixman --socket="$WAYLAND_DISPLAY" --config="$E2E_TMP/weston.ini" \
     --width="${E2E_WESTON_SIZE[0]}" --height="${E2E_WESTON_SIZE[1]}" >"$E2E_TMP/weston.log" 2>&1 &
   E2E_PIDS+=("$!")

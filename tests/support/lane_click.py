@@ -27,7 +27,6 @@ tick as soon as the machine is busy. Exits 1 when a wait runs out (only a
 hang does).
 """
 
-import os
 import struct
 import sys
 import time
@@ -36,8 +35,9 @@ from Xlib import XK, X, display
 from Xlib.protocol import event
 from Xlib.ext import xtest
 
+from process_end import HANG_SECONDS
+
 BLUE, WHITE, RED, GREEN = 0x0000FF, 0xFFFFFF, 0xFF0000, 0x00FF00
-HANG_SECONDS = 60 * int(os.environ.get("MIGUNOK_TEST_TIME_FACTOR", "1"))
 # Far less than the shortest delay a test plays with (about 150 ms), so that
 # a lane seen dark and then lit this soon after leaves a click most of its
 # lit phase; after this many lit phases seen too late it is clicked anyway.
