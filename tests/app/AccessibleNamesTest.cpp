@@ -92,16 +92,26 @@ TEST(AccessibleNamesTest, EveryWindowAndEveryControlInItHasAName)
     EXPECT_EQ(unnamedInPrompt.toStdString(), "");
 }
 
-// The status texts are named by their role and described by what they say,
-// so the description follows the text.
-TEST(AccessibleNamesTest, TheStatusTextsDescriptionIsWhatTheyShow)
+// A shown game window on files of its own, its player already named.
+class ShownNamedGame : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        window.game().setPlayerName(QStringLiteral("Вася"));
+        window.show();
+    }
+
     TempDir dir;
     RandomSource random {7};
-    StartedFiles files(dir.Path());
-    GameWindow window(files.files, files.start.values, random);
-    window.game().setPlayerName(QStringLiteral("Вася"));
-    window.show();
+    StartedFiles files {dir.Path()};
+    GameWindow window {files.files, files.start.values, random};
+};
+
+// The status texts are named by their role and described by what they say,
+// so the description follows the text.
+TEST_F(ShownNamedGame, TheStatusTextsDescriptionIsWhatTheyShow)
+{
     window.game().tick();  // the welcome screen
     QLabel *status = window.findChild<QLabel *>(QStringLiteral("statusText"));
     ASSERT_NE(status, nullptr);
@@ -114,14 +124,8 @@ TEST(AccessibleNamesTest, TheStatusTextsDescriptionIsWhatTheyShow)
 // The field's description tells what a press does: only while a game runs
 // is it judged; before the first game and after the end of one it does
 // nothing. It changes with the game, at once, not at the next tick.
-TEST(AccessibleNamesTest, TheFieldsDescriptionSaysWhatAPressDoesNow)
+TEST_F(ShownNamedGame, TheFieldsDescriptionSaysWhatAPressDoesNow)
 {
-    TempDir dir;
-    RandomSource random {7};
-    StartedFiles files(dir.Path());
-    GameWindow window(files.files, files.start.values, random);
-    window.game().setPlayerName(QStringLiteral("Вася"));
-    window.show();
     QWidget *field = window.findChild<QWidget *>(QStringLiteral("field"));
     ASSERT_NE(field, nullptr);
     const auto description

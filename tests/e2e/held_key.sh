@@ -12,8 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 e2e_begin "$1"
 log="$E2E_DIR/$E2E_LOG"
 
-e2e_write "$E2E_DIR/$E2E_INI" 'count=4\r\ninterval=1000\r\n'
-e2e_start_named "$E2E_DIR" "Tester" "Tester" true
+e2e_start_tester 1000
 pid=$E2E_PID
 # A press that a stalled machine delivers in the other phase is judged
 # rightly, and the game is played again.

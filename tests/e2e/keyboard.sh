@@ -13,8 +13,7 @@ log="$E2E_DIR/$E2E_LOG"
 # A delay far above the settings dialog's range (a hand-edited file's is
 # used as it stands), so that all four presses come within the first,
 # however late a busy machine hands them over.
-e2e_write "$E2E_DIR/$E2E_INI" 'count=4\r\ninterval=5000\r\n'
-e2e_start_named "$E2E_DIR" "Tester" "Tester" true
+e2e_start_tester 5000
 pid=$E2E_PID
 e2e_game "$pid"
 # The pointer off the field, so that nothing but the key can be the press.

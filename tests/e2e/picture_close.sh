@@ -13,34 +13,25 @@ e2e_begin "$1"
 CASE="picture closed"
 
 # The lock held from before the start, so the game window cannot come
-# before the close, however slow the machine. It belongs to the subshell's
-# open folder and goes when the subshell ends.
-(
-  exec 9<"$E2E_DIR"
-  flock -x 9
-  kill -STOP "$BASHPID"
-) &
-holder=$!
-E2E_PIDS+=("$holder")
-stopped() { [ "$(awk '{print $3}' "/proc/$holder/stat" 2>/dev/null)" = T ]; }
-e2e_until 5 stopped || e2e_fail "the lock holder did not stop"
+# before the close, however slow the machine.
+e2e_hold_lock "$E2E_DIR"
+errors="$E2E_TMP/errors"
 
-e2e_launch "$E2E_DIR"
+e2e_launch "$E2E_DIR" "${E2E_FILES_LOG[@]}" sh -c 'exec "$1" 2>"$0"' "$errors"
 picture=$(e2e_until 60 e2e_find_picture "$E2E_PID") || e2e_fail "the picture did not appear"
 /usr/bin/python3 "$E2E_SUPPORT/wm_close.py" "$picture" || e2e_fail "the close could not be sent"
 
 game_seen() {
   e2e_find_window --pid "$E2E_PID" "Мигунок" >/dev/null || e2e_find_window --pid "$E2E_PID" "Ввод имени" >/dev/null
 }
-# While the start-up job waits for the lock, the program waits with it.
-sleep 1
+# While the start-up job waits for the lock (tried again and again), the
+# program waits with it.
+e2e_until 10 e2e_lock_tried "$errors" 3 || e2e_fail "the start-up never found the lock held"
 ! e2e_ended "$E2E_PID" || e2e_fail "the program ended before its start-up files were done"
 ! game_seen || e2e_fail "the game window came after the picture was closed"
 [ ! -e "$E2E_DIR/$E2E_INI" ] || e2e_fail "the settings file was written while the lock was held"
 
-kill -CONT "$holder"
-wait "$holder" || true
-e2e_forget "$holder"
+e2e_release_lock
 game_or_end() { game_seen || e2e_ended "$E2E_PID"; }
 e2e_until 30 game_or_end || e2e_fail "the program did not end after its picture was closed"
 ! game_seen || e2e_fail "the game window came after the picture was closed"

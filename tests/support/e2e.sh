@@ -317,6 +317,13 @@ e2e_start_named() {
   done
 }
 
+# e2e_start_tester DELAY_MS: four lanes of that starting delay in E2E_DIR's
+# settings file, the program started there and named "Tester".
+e2e_start_tester() {
+  e2e_write "$E2E_DIR/$E2E_INI" "count=4\\r\\ninterval=$1\\r\\n"
+  e2e_start_named "$E2E_DIR" "Tester" "Tester" true
+}
+
 # e2e_keys_dropped GOT_HEX WANT_HEX: true when GOT is WANT with some whole
 # characters left out (Windows-1251 is one byte a character), letter case
 # aside: the program sets the case of what is left, so a lost first letter
