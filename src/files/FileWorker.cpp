@@ -183,10 +183,15 @@ FileWorker::~FileWorker()
     m_runner->setStopAt(Clock::time_point::min());
     m_thread->quit();
     m_relay->owner = nullptr;
-    // The program ends without the thread: it, the runner and the relay go
-    // with the process.
-    if (m_abandoned)
+    if (m_abandoned) {
+        // Nothing waits for the thread: the program ends without it. Should
+        // the stuck job return first, the thread ends by itself and goes with
+        // the relay, or at the latest with the application object.
+        m_relay->setParent(m_thread);
+        m_thread->setParent(QCoreApplication::instance());
+        connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
         return;
+    }
     m_thread->wait();
     delete m_thread;
     delete m_relay;
