@@ -35,12 +35,7 @@ e2e_release_lock
 game_or_end() { game_seen || e2e_ended "$E2E_PID"; }
 e2e_until 30 game_or_end || e2e_fail "the program did not end after its picture was closed"
 ! game_seen || e2e_fail "the game window came after the picture was closed"
-set +e
-wait "$E2E_PID"
-status=$?
-set -e
-e2e_forget "$E2E_PID"
-[ "$status" -eq 0 ] || e2e_fail "exit status $status"
+e2e_expect_success "$E2E_PID"
 e2e_expect_bytes "$E2E_DIR/$E2E_INI" "$E2E_DEFAULT_INI"
 [ -f "$E2E_DIR/$E2E_LOG" ] || e2e_fail "the log was not made"
 e2e_end "e2e picture close"

@@ -442,18 +442,24 @@ e2e_close() {
 # run meanwhile (it sees the fade and must end by itself), then the program
 # must end by itself with status 0. E2E_CLOSE_MS is how long that took.
 e2e_quit() {
-  local pid=$1 closed status
+  local pid=$1 closed
   shift
   closed=$(e2e_now_ms)
   xdotool key alt+F4
   if (($#)); then "$@"; fi
   e2e_until 15 e2e_ended "$pid" || e2e_fail "the program did not end after Alt+F4"
   E2E_CLOSE_MS=$(($(e2e_now_ms) - closed))
+  e2e_expect_success "$pid"
+}
+
+# e2e_expect_success PID: the program, which has ended, ended with status 0.
+e2e_expect_success() {
+  local status
   set +e
-  wait "$pid"
+  wait "$1"
   status=$?
   set -e
-  e2e_forget "$pid"
+  e2e_forget "$1"
   [ "$status" -eq 0 ] || e2e_fail "exit status $status"
 }
 
