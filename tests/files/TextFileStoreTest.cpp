@@ -3,6 +3,7 @@
 
 #include "files/TextFileStore.h"
 
+#include "HeldLock.h"
 #include "LockTries.h"
 #include "StoreTestHelpers.h"
 #include "TempDir.h"
@@ -28,36 +29,6 @@ QByteArray Bytes(const char (&text)[N])
 {
     return QByteArray(text, N - 1);
 }
-
-mode_t ModeOf(const QString &path)
-{
-    struct stat info
-    { };
-    ::lstat(QFile::encodeName(path).constData(), &info);
-    return info.st_mode & 07777;
-}
-
-// Holds the folder lock the way another copy of the program would.
-class HeldLock
-{
-public:
-    HeldLock(const QString &folder, int operation)
-        : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        EXPECT_GE(fd_, 0);
-        EXPECT_EQ(::flock(fd_, operation | LOCK_NB), 0);
-    }
-    ~HeldLock() { Release(); }
-    void Release()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
 
 }  // namespace
 
