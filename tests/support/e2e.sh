@@ -786,6 +786,31 @@ e2e_blocky() {
       END { print ink + 0, flat + 0 }'
 }
 
+# e2e_ink_runs FILE X Y WIDTH HEIGHT: of the columns in that area that hold
+# dark grey ink (text drawn in black on a light background; coloured pixels,
+# such as an icon's, do not count), each run of neighbours as "START WIDTH",
+# START from X, one a line: a line of text gives a run a letter.
+e2e_ink_runs() {
+  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 rgb:- | od -An -v -tu1 -w$((3 * $4)) \
+    | awk -v width="$4" '{
+        for (i = 1; i <= NF; i += 3) {
+          hi = $i; lo = $i
+          if ($(i + 1) > hi) hi = $(i + 1)
+          if ($(i + 1) < lo) lo = $(i + 1)
+          if ($(i + 2) > hi) hi = $(i + 2)
+          if ($(i + 2) < lo) lo = $(i + 2)
+          if (hi < 128 && hi - lo < 30) ink[(i - 1) / 3] = 1
+        }
+      }
+      END {
+        start = -1
+        for (x = 0; x <= width; x++) {
+          if ((x in ink) && start < 0) start = x
+          if (!(x in ink) && start >= 0) { print start, x - start; start = -1 }
+        }
+      }'
+}
+
 # --- The closing fade ----------------------------------------------------------
 
 # The picture's fade is stepped, 255 steps from opaque to gone; each check
