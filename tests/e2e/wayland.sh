@@ -32,8 +32,6 @@ if [ -n "$asan" ]; then
   E2E_WAYLAND+=("LD_PRELOAD=$asan $driver")
 fi
 
-ini="$E2E_DIR/$E2E_INI"
-log="$E2E_DIR/$E2E_LOG"
 shot="$E2E_TMP/weston.miff"
 weston_shot() { e2e_shot "$shot" "$E2E_WESTON"; }
 

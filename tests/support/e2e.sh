@@ -59,14 +59,17 @@ e2e_until() {
 
 # e2e_begin EXECUTABLE [SCREEN]: a temporary folder in $E2E_TMP, removed at
 # exit with everything started here, a game folder in it holding a copy of the
-# program in $E2E_DIR, and a private X server (SCREEN as WIDTHxHEIGHT, 1280x1024
-# unless given) in $DISPLAY.
+# program in $E2E_DIR, the paths of the settings file and the history log the
+# program keeps there in $ini and $log, and a private X server (SCREEN as
+# WIDTHxHEIGHT, 1280x1024 unless given) in $DISPLAY.
 e2e_begin() {
   E2E_EXE=$(readlink -f "$1")
   E2E_TMP=$(mktemp -d)
   trap e2e_cleanup EXIT
   mkfifo "$E2E_TMP/nap"
   E2E_DIR="$E2E_TMP/Игра"
+  ini="$E2E_DIR/$E2E_INI"
+  log="$E2E_DIR/$E2E_LOG"
   e2e_game_dir "$E2E_DIR"
   e2e_start_x "${2:-1280x1024}"
 }
