@@ -202,7 +202,7 @@ TEST(AppController, ClosingFinishesTheWritesStillWaitingOrCountsWhatTheLockKeptO
         SCOPED_TRACE(heldForGood ? "lock held for good" : "lock let go during the fade");
         TempDir dir;
         // Closes, and fails on, any box left open when the case ends.
-        dialog_driver::ModalDriver leftovers(kHang, kHang);
+        dialog_driver::ModalDriver leftovers(60000, 60000);
         RandomSource random(5);
         AppController controller([&] { return dir.Path(); }, random);
         QSignalSpy gameShown(&controller, &AppController::gameShown);
