@@ -119,6 +119,7 @@ TEST(AppController, ALockHeldPastThePictureTimeKeepsThePictureAndTheFilesValuesA
     TempDir::WriteBytes(dir.File("Программа.ini"), "count=7\r\ninterval=50\r\n");
     RandomSource random(5);
     HeldLock lock(dir.Path());
+    ASSERT_TRUE(lock.Held());
     AppController controller([&] { return dir.Path(); }, random);
     QSignalSpy gameShown(&controller, &AppController::gameShown);
     controller.start();
@@ -215,6 +216,8 @@ TEST(AppController, ClosingFinishesTheWritesStillWaitingOrCountsWhatTheLockKeptO
         const QByteArray settingsBefore = TempDir::ReadBytes(dir.File("Программа.ini"));
 
         HeldLock lock(dir.Path());
+        ASSERT_TRUE(lock.Held());
+        ASSERT_TRUE(lock.Held());
         SetLanes(*game, QStringLiteral("7"));
         game->close();
         bool boxDuringFade = false;

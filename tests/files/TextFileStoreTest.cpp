@@ -308,6 +308,7 @@ TEST(FolderLock, HeldLockIsBusyAtOnceAndChangesNothing)
     TempDir dir;
     TempDir::WriteBytes(dir.File("f.txt"), "a\r\n");
     HeldLock writer(dir.Path(), LOCK_EX);
+    ASSERT_TRUE(writer.Held());
     LineList list = Lines({"stale"});
     FileResult result;
     EXPECT_EQ(workOf([&] { result = loadLines(list, FilePlace::of(dir.File("f.txt"))); }).lockTries, kStoreLockTries);
@@ -327,6 +328,7 @@ TEST(FolderLock, ReadersShareButAWriterFindsTheLockBusy)
     TempDir dir;
     TempDir::WriteBytes(dir.File("f.txt"), "a\r\n");
     HeldLock reader(dir.Path(), LOCK_SH);
+    ASSERT_TRUE(reader.Held());
     LineList list;
     EXPECT_EQ(workOf([&] { EXPECT_TRUE(loadLines(list, FilePlace::of(dir.File("f.txt")))); }).lockTries, 1);
     EXPECT_EQ(saveLines(Lines({"b"}), FilePlace::of(dir.File("f.txt"))).error(), FileError::LockBusy);

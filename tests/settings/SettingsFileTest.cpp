@@ -127,6 +127,7 @@ TEST(RebuildSettingsFile, FileLockedByAnotherCopyKeepsItsValues)
     const QByteArray before = "count=11\r\ninterval=0\r\n";
     TempDir::WriteBytes(dir.File(kName), before);
     HeldLock lock(dir.Path());
+    ASSERT_TRUE(lock.Held());
     SettingsFile settings;
     // Busy, for the caller to try again; until a try gets through, the file
     // counts as unreadable and is not written.

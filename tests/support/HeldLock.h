@@ -2,13 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// The folder lock held by the test, the way another copy of the program
-// holds it, until Release() or the end of the scope.
+// The folder lock held the way another copy of the program holds it, until
+// Release() or the end of the scope. A test asserts Held() before it counts
+// on the lock.
 
 #include <QFile>
 #include <QString>
-
-#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -20,12 +19,15 @@ public:
     explicit HeldLock(const QString &folder, int operation = LOCK_EX)
         : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
-        EXPECT_GE(m_fd, 0) << "cannot open " << folder.toStdString();
-        EXPECT_EQ(::flock(m_fd, operation | LOCK_NB), 0) << "the lock on " << folder.toStdString() << " is taken";
+        if (m_fd >= 0 && ::flock(m_fd, operation | LOCK_NB) != 0)
+            Release();
     }
     ~HeldLock() { Release(); }
     HeldLock(const HeldLock &) = delete;
     HeldLock &operator=(const HeldLock &) = delete;
+
+    // The folder could be opened and the lock taken at once.
+    bool Held() const { return m_fd >= 0; }
 
     void Release()
     {
