@@ -359,6 +359,11 @@ e2e_hex_lower() {
   echo "$out"
 }
 
+# Where the settings dialog's two fields are clicked: the middle of the lane
+# count's and of the delay's (their rectangles in SettingsDialog.cpp).
+E2E_SETTINGS_COUNT_AT=(296 18)
+E2E_SETTINGS_DELAY_AT=(296 42)
+
 # e2e_settings PID COUNT INTERVAL: F5, both values, Enter.
 e2e_settings() {
   local title=$E2E_SETTINGS_TITLE dialog
@@ -366,10 +371,10 @@ e2e_settings() {
   xdotool key F5
   dialog=$(e2e_window --pid "$1" "$title" 5) || e2e_fail "F5 opened no settings dialog"
   e2e_focus "$dialog"
-  xdotool mousemove --window "$dialog" 296 18 click 1
+  xdotool mousemove --window "$dialog" "${E2E_SETTINGS_COUNT_AT[@]}" click 1
   xdotool key ctrl+a
   xdotool type "$2"
-  xdotool mousemove --window "$dialog" 296 42 click 1
+  xdotool mousemove --window "$dialog" "${E2E_SETTINGS_DELAY_AT[@]}" click 1
   xdotool key ctrl+a
   xdotool type "$3"
   xdotool key Return
