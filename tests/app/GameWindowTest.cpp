@@ -471,14 +471,14 @@ TEST_F(GameWindowTest, TheGameWindowActivatedUnderADialogHandsTheKeyboardBack)
         SCOPED_TRACE(c.name);
         c.open();
         QWidget *dialog = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = QApplication::activeModalWidget()) != nullptr; }, 30000));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return (dialog = QApplication::activeModalWidget()) != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, HangMs()));
         const int before = gameActivations.count;
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return gameActivations.count > before; }, 30000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return gameActivations.count > before; }));
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == dialog; }));
         dialog->close();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return !QApplication::activeModalWidget(); }));
     }
 }
 

@@ -17,7 +17,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 source "$E2E_SUPPORT/mutter.sh"
 e2e_begin "$1"
 e2e_start_mutter
-log="$E2E_DIR/$E2E_LOG"
 settings=$E2E_SETTINGS_TITLE
 help=$E2E_HELP_TITLE
 
