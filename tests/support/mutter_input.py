@@ -91,6 +91,13 @@ def main(commands, done):
     session = dbus.Interface(bus.get_object("org.gnome.Mutter.RemoteDesktop", manager.CreateSession()),
                              "org.gnome.Mutter.RemoteDesktop.Session")
     session.Start()
+    # mutter gives the seat its keyboard and pointer at their first events:
+    # a Shift and a pointer move now, so that the seat has both before the
+    # program starts, as a desktop's has.
+    send_key(session, NAMED_KEYSYMS["shift"], True)
+    send_key(session, NAMED_KEYSYMS["shift"], False)
+    session.NotifyPointerMotionRelative(1.0, 1.0)
+    session.NotifyPointerButton(BTN_LEFT, False)
     print("ready", flush=True)
     try:
         # Opened for writing too, so that a writer closing it is no end.
