@@ -35,7 +35,7 @@ help='Справка по программе "Мигунок"'
 # A delay far above the settings dialog's range, so that all four presses
 # come within the first step however late a busy machine hands them over.
 e2e_write "$ini" "count=4\\r\\ninterval=5000\\r\\n"
-e2e_launch "$E2E_DIR" env QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \
+e2e_launch "$E2E_DIR" "${E2E_WAYLAND[@]}" WAYLAND_DEBUG=client \
   bash -c 'exec "$1" 2> >(tee "$0" | grep -av "^\[ *[0-9.]*\]" >&2)' "$protocol"
 pid=$E2E_PID
 e2e_until 60 keyboard_in "Ввод имени" || e2e_fail "the name prompt did not get the keyboard: $(focus | tr '\n' ';')"
@@ -49,16 +49,26 @@ e2e_expect_won_log "$log" Tester 0
 
 # A click on the game window while the settings are open; mutter puts a new
 # window at the top-left corner of the screen, and the click lands on the
-# game window's field, where the protocol shows it.
+# game window's field, where the protocol shows it. mutter hands the
+# keyboard on only for a request made with the serial of a button still
+# down (or the latest key), so the button is held until the dialog has it
+# back, as a player's click lasts some tenths of a second: a program too
+# busy to answer within the click keeps the keyboard in the game window.
 input key F5
 expect_keyboard_in "$settings" "after F5"
 clicks=$(focus | grep -c '^button ' || true)
-input move 300 300 click
+input move 300 300 press
 e2e_until 5 test "$(focus | grep -c '^button ')" -gt "$clicks" || e2e_fail "the click reached no window of the program"
 clicked=$(focus | grep '^button ' | tail -n1)
 [[ $clicked == "button Мигунок "* ]] && [[ $clicked != *" 400x300" ]] || e2e_fail "the click landed elsewhere: $clicked"
+e2e_until 5 keyboard_in "$settings"
+input release
 expect_keyboard_in "$settings" "after a click on the game window"
-input key Tab key Tab key Tab key ctrl+a type 3 key Tab key ctrl+a type 500 key Return
+# Each field emptied from its end rather than selected: mutter offers the
+# primary selection, and Qt's Wayland plugin keeps what it was given there
+# until the process ends, which a sanitizer build reports as a leak.
+clear_field=(key End key BackSpace key BackSpace key BackSpace key BackSpace key BackSpace)
+input key Tab key Tab key Tab "${clear_field[@]}" type 3 key Tab "${clear_field[@]}" type 500 key Return
 e2e_wait_lines "$log" 3 5 || e2e_fail "the settings dialog took no values after the click on the game window"
 e2e_expect_bytes "$ini" "$(e2e_settings_text 3 500)"
 

@@ -17,6 +17,7 @@ An action is one of
   type TEXT            ASCII text, one key after another
   move X Y             the pointer to X,Y of the screen
   click                the left button pressed and released
+  press, release       the left button pressed, or released
 Exits 1 with a message when mutter refuses.
 """
 
@@ -30,7 +31,7 @@ import dbus
 NAMED_KEYSYMS = {
     "alt": 0xFFE9, "ctrl": 0xFFE3, "shift": 0xFFE1,
     "Return": 0xFF0D, "Escape": 0xFF1B, "Tab": 0xFF09, "space": 0x20,
-    "BackSpace": 0xFF08,
+    "BackSpace": 0xFF08, "Home": 0xFF50, "End": 0xFF57,
 }
 for number in range(1, 13):
     NAMED_KEYSYMS["F%d" % number] = 0xFFBE + number - 1
@@ -74,6 +75,9 @@ def run(session, words):
             session.NotifyPointerMotionRelative(-100000.0, -100000.0)
             time.sleep(EVENT_GAP)
             session.NotifyPointerMotionRelative(x, y)
+            time.sleep(EVENT_GAP)
+        elif action in ("press", "release"):
+            session.NotifyPointerButton(BTN_LEFT, action == "press")
             time.sleep(EVENT_GAP)
         elif action == "click":
             session.NotifyPointerButton(BTN_LEFT, True)
