@@ -268,9 +268,16 @@ void GameWindow::changeEvent(QEvent *event)
     // managers leave the keyboard with the dialog, but Wayland's compositors
     // give it to this window, where the dialog blocks every key, and the
     // player's typing would go nowhere until they clicked the dialog.
+    // Asked for once the click has been handled: Qt asks for this window's
+    // activation in the same turn, and the compositor grants the later request.
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (QWidget *dialog = QApplication::activeModalWidget(); dialog && dialog != this)
-            dialog->activateWindow();
+        QMetaObject::invokeMethod(
+            this,
+            [] {
+                if (QWidget *dialog = QApplication::activeModalWidget(); dialog && !dialog->isActiveWindow())
+                    dialog->activateWindow();
+            },
+            Qt::QueuedConnection);
     }
 }
 

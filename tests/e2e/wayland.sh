@@ -15,23 +15,6 @@ app_id=$2
 e2e_begin "$1"
 e2e_start_weston
 
-# Under weston's pixman renderer Qt's Wayland plugin still sets up EGL, and
-# Mesa loads its software driver for it; at exit eglTerminate unloads the
-# driver again. What the driver set up once for the process (128 bytes) is
-# then referenced from nowhere, and LeakSanitizer, which looks only after the
-# unload, reports it from an unknown module that no suppression can name.
-# In a sanitizer build the driver is preloaded, so the unload leaves it in
-# place and its memory stays reachable; the sanitizer's runtime has to come
-# first in that list. The driver is where Mesa looks for it: dri/ next to its
-# EGL library.
-asan=$(ldd "$E2E_EXE" | awk '$1 ~ /^libasan\.so/ { print $3 }')
-if [ -n "$asan" ]; then
-  mesa=$(ldconfig -p | awk '$1 == "libEGL_mesa.so.0" && !found { print $NF; found = 1 }')
-  driver="${mesa%/*}/dri/swrast_dri.so"
-  [ -n "$mesa" ] && [ -f "$driver" ] || e2e_fail "Mesa's software driver not found (libEGL_mesa: '$mesa')"
-  E2E_WAYLAND+=("LD_PRELOAD=$asan $driver")
-fi
-
 shot="$E2E_TMP/weston.miff"
 weston_shot() { e2e_shot "$shot" "$E2E_WESTON"; }
 

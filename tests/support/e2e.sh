@@ -664,7 +664,31 @@ INI
   e2e_until 20 e2e_wayland_ready || e2e_fail "weston did not start: $(tail -n 20 "$E2E_TMP/weston.log")"
   E2E_WESTON=$(e2e_until 10 e2e_weston_window) || e2e_fail "weston's X window did not show"
   e2e_until 20 e2e_weston_ready || e2e_fail "weston's desktop did not show: $(tail -n 20 "$E2E_TMP/weston.log")"
+  e2e_wayland_client
+}
+
+# e2e_wayland_client: E2E_WAYLAND, the prefix that starts the program as a
+# Wayland client.
+#
+# Under a software renderer Qt's Wayland plugin still sets up EGL, and Mesa
+# loads its software driver for it; at exit eglTerminate unloads the driver
+# again. What the driver set up once for the process (128 bytes) is then
+# referenced from nowhere, and LeakSanitizer, which looks only after the
+# unload, reports it from an unknown module that no suppression can name. In
+# a sanitizer build the driver is preloaded, so the unload leaves it in place
+# and its memory stays reachable; the sanitizer's runtime has to come first
+# in that list. The driver is where Mesa looks for it: dri/ next to its EGL
+# library.
+e2e_wayland_client() {
+  local asan mesa driver
   E2E_WAYLAND=(env QT_QPA_PLATFORM=wayland)
+  asan=$(ldd "$E2E_EXE" | awk '$1 ~ /^libasan\.so/ { print $3 }')
+  if [ -n "$asan" ]; then
+    mesa=$(ldconfig -p | awk '$1 == "libEGL_mesa.so.0" && !found { print $NF; found = 1 }')
+    driver="${mesa%/*}/dri/swrast_dri.so"
+    [ -n "$mesa" ] && [ -f "$driver" ] || e2e_fail "Mesa's software driver not found (libEGL_mesa: '$mesa')"
+    E2E_WAYLAND+=("LD_PRELOAD=$asan $driver")
+  fi
 }
 
 # e2e_frame WINDOW: "x y width height" of the window with the frame that the

@@ -8,7 +8,8 @@
 # e2e_start_mutter: mutter with a 1280x1024 monitor. Exports WAYLAND_DISPLAY
 # and a private XDG_RUNTIME_DIR, DISPLAY and XAUTHORITY for its XWayland,
 # DBUS_SESSION_BUS_ADDRESS for its session bus and XDG_CURRENT_DESKTOP=GNOME;
-# starts the remote-desktop input of e2e_mutter_input. Exits with ctest's
+# starts the remote-desktop input of e2e_mutter_input. A program started with
+# the prefix "${E2E_WAYLAND[@]}" is a Wayland client of it. Exits with ctest's
 # skip code where mutter cannot start in this machine.
 e2e_start_mutter() {
   export XDG_RUNTIME_DIR="$E2E_TMP/runtime" WAYLAND_DISPLAY=migunok-mutter XDG_CURRENT_DESKTOP=GNOME
@@ -37,6 +38,7 @@ e2e_start_mutter() {
   /usr/bin/python3 -B "$E2E_SUPPORT/mutter_input.py" "$E2E_MUTTER_COMMANDS" "$E2E_MUTTER_DONE" >"$E2E_TMP/mutter-input.out" &
   E2E_PIDS+=("$!")
   e2e_until 10 grep -q ready "$E2E_TMP/mutter-input.out" || e2e_fail "mutter took no remote-desktop input"
+  e2e_wayland_client
 }
 
 # e2e_mutter_input ACTION...: keys and clicks through mutter (see

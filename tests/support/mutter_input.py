@@ -17,6 +17,7 @@ An action is one of
   type TEXT            ASCII text, one key after another
   move X Y             the pointer to X,Y of the screen
   click                the left button pressed and released
+  press, release       the left button pressed, or released
 Exits 1 with a message when mutter refuses.
 """
 
@@ -30,7 +31,7 @@ import dbus
 NAMED_KEYSYMS = {
     "alt": 0xFFE9, "ctrl": 0xFFE3, "shift": 0xFFE1,
     "Return": 0xFF0D, "Escape": 0xFF1B, "Tab": 0xFF09, "space": 0x20,
-    "BackSpace": 0xFF08,
+    "BackSpace": 0xFF08, "Home": 0xFF50, "End": 0xFF57,
 }
 for number in range(1, 13):
     NAMED_KEYSYMS["F%d" % number] = 0xFFBE + number - 1
@@ -75,6 +76,9 @@ def run(session, words):
             time.sleep(EVENT_GAP)
             session.NotifyPointerMotionRelative(x, y)
             time.sleep(EVENT_GAP)
+        elif action in ("press", "release"):
+            session.NotifyPointerButton(BTN_LEFT, action == "press")
+            time.sleep(EVENT_GAP)
         elif action == "click":
             session.NotifyPointerButton(BTN_LEFT, True)
             time.sleep(EVENT_GAP)
@@ -91,6 +95,13 @@ def main(commands, done):
     session = dbus.Interface(bus.get_object("org.gnome.Mutter.RemoteDesktop", manager.CreateSession()),
                              "org.gnome.Mutter.RemoteDesktop.Session")
     session.Start()
+    # mutter gives the seat its keyboard and pointer at their first events:
+    # a Shift and a pointer move now, so that the seat has both before the
+    # program starts, as a desktop's has.
+    send_key(session, NAMED_KEYSYMS["shift"], True)
+    send_key(session, NAMED_KEYSYMS["shift"], False)
+    session.NotifyPointerMotionRelative(1.0, 1.0)
+    session.NotifyPointerButton(BTN_LEFT, False)
     print("ready", flush=True)
     try:
         # Opened for writing too, so that a writer closing it is no end.

@@ -7,8 +7,10 @@ Prints one line an event, in order, naming the window by its title:
   keyboard TITLE   the compositor gave the window the keyboard
   pointer TITLE    the pointer entered the window
   button TITLE     a button was pressed over the window
-A window is a surface with an xdg toplevel role; its title is the last it
-set. Object ids are used again once freed, so the log is followed in order.
+A window is a surface with an xdg toplevel role, named by the last title it
+set and the size of its last window geometry (TITLE WIDTHxHEIGHT), so that
+two windows of one title tell apart. Object ids are used again once freed,
+so the log is followed in order.
 """
 
 import re
@@ -21,10 +23,11 @@ def main(path):
     surface_of_xdg = {}
     surface_of_toplevel = {}
     title_of_surface = {}
+    size_of_surface = {}
     pointer_surface = None
 
     def title(surface):
-        return title_of_surface.get(surface, "?")
+        return "%s %s" % (title_of_surface.get(surface, "?"), size_of_surface.get(surface, "?"))
 
     with open(path, encoding="utf-8", errors="replace") as log:
         for raw in log:
@@ -37,10 +40,15 @@ def main(path):
                 surface_of_xdg[ids[0]] = ids[1]
             elif interface == "xdg_surface" and message == "get_toplevel":
                 surface_of_toplevel[re.findall(r"@(\d+)", args)[0]] = surface_of_xdg.get(number)
+            elif interface == "xdg_surface" and message == "set_window_geometry":
+                surface = surface_of_xdg.get(number)
+                if surface:
+                    size_of_surface[surface] = "%sx%s" % tuple(args.replace(" ", "").split(",")[2:4])
             elif interface == "xdg_toplevel" and message == "set_title":
                 surface = surface_of_toplevel.get(number)
                 if surface:
-                    title_of_surface[surface] = args.strip('"')
+                    # The string as sent, between the quotes that enclose it.
+                    title_of_surface[surface] = args[1:-1] if args.startswith('"') else args
             elif interface == "wl_keyboard" and message == "enter":
                 print("keyboard", title(re.findall(r"wl_surface@(\d+)", args)[0]))
             elif interface == "wl_pointer" and message == "enter":
