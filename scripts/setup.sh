@@ -28,11 +28,16 @@ case $setup_for in
     # python3-pyatspi and dbus-daemon let a test read what a screen reader hears;
     # strace: the benchmark makes every disk flush slow with it. bindfs and fuse3: a
     # FUSE file system with no rename flags for the store. python3-xlib:
-    # a test clicks the instant a lane goes dark.
+    # a test clicks the instant a lane goes dark. kwin-wayland, with its
+    # Breeze title bars and Xwayland, runs KDE's compositor, and python3-dbus
+    # and gdbus (libglib2.0-bin) talk to it; libwayland-dev and
+    # plasma-wayland-protocols build the client that types into it.
     packages+=(file ccache libgtest-dev xvfb xdotool x11-utils python3-xlib clang libclang-rt-14-dev clang-format
                desktop-file-utils appstream librsvg2-bin reuse lintian
                openbox xcompmgr weston imagemagick x11-apps libx11-dev libxdamage-dev libxtst-dev
-               at-spi2-core python3-pyatspi dbus-daemon strace bindfs fuse3)
+               at-spi2-core python3-pyatspi dbus-daemon strace bindfs fuse3
+               kwin-wayland kwin-style-breeze xwayland libwayland-dev plasma-wayland-protocols python3-dbus
+               libglib2.0-bin)
     ;;
   *)
     echo "scripts/setup.sh: unknown set '$setup_for' (play, package or test)" >&2
