@@ -5,6 +5,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Timer.h"
+#include "platform/WaylandHints.h"
 
 #include <QCloseEvent>
 #include <QGraphicsOpacityEffect>
@@ -29,6 +30,8 @@ SplashWindow::SplashWindow(FadeMethod fadeMethod, QWidget *parent) : QWidget(par
     // Typed as a splash screen, so that no task bar or window switcher lists
     // it; it shows no caption, but what names it to the desktop is the game's title.
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    // Wayland has no such type: the compositor is told where it can be.
+    keepOutOfTheWay(this);
     setWindowTitle(applicationTitle());
     setAccessibleName(applicationTitle());
     setAccessibleDescription(QStringLiteral("Заставка игры"));
