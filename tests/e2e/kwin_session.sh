@@ -27,6 +27,17 @@ case $mode in
     # Screenshots, which the fade is read from, only with OpenGL.
     e2e_start_kwin --opengl
     platform=(env QT_QPA_PLATFORM=wayland)
+    # As in the weston lane (wayland.sh): in a sanitizer build Mesa's
+    # software driver, which Qt's Wayland plugin loads for EGL, stays loaded
+    # to the end, or LeakSanitizer reports what it set up once from a module
+    # no longer there.
+    asan=$(ldd "$E2E_EXE" | awk '$1 ~ /^libasan\.so/ { print $3 }')
+    if [ -n "$asan" ]; then
+      mesa=$(ldconfig -p | awk '$1 == "libEGL_mesa.so.0" && !found { print $NF; found = 1 }')
+      driver="${mesa%/*}/dri/swrast_dri.so"
+      [ -n "$mesa" ] && [ -f "$driver" ] || e2e_fail "Mesa's software driver not found (libEGL_mesa: '$mesa')"
+      platform+=("LD_PRELOAD=$asan $driver")
+    fi
     ;;
   xwayland)
     e2e_start_kwin

@@ -32,6 +32,9 @@ e2e_kwin_ready() {
     && gdbus introspect --session -d org.kde.KWin -o /Scripting >/dev/null 2>&1
 }
 
+# Up, or ended without coming up.
+e2e_kwin_settled() { e2e_kwin_ready || e2e_ended "$E2E_KWIN_PID"; }
+
 # e2e_start_kwin [--opengl]: kwin_wayland on a virtual 1280x1024 screen with
 # Xwayland, on a session bus of its own, animations off. Exports
 # WAYLAND_DISPLAY, a private 0700 XDG_RUNTIME_DIR, DISPLAY (its Xwayland) and
@@ -73,10 +76,8 @@ e2e_start_kwin() {
     -- "$E2E_TMP/say-display" >"$E2E_KWIN_LOG" 2>&1 &
   E2E_KWIN_PID=$!
   E2E_PIDS+=("$E2E_KWIN_PID")
-  if ! e2e_until 20 e2e_kwin_ready; then
-    e2e_ended "$E2E_KWIN_PID" && e2e_skip "KWin cannot run on this machine: $(tail -n 20 "$E2E_KWIN_LOG")"
-    e2e_fail "KWin did not come up: $(tail -n 20 "$E2E_KWIN_LOG")"
-  fi
+  e2e_until 20 e2e_kwin_settled || e2e_fail "KWin did not come up: $(tail -n 20 "$E2E_KWIN_LOG")"
+  e2e_kwin_ready || e2e_skip "KWin cannot run on this machine: $(tail -n 20 "$E2E_KWIN_LOG")"
   DISPLAY=$(head -n1 "$E2E_TMP/xdisplay")
   export DISPLAY
   echo "KWin $("$E2E_TMP/kwin_wayland" --version 2>/dev/null | awk '{ print $2 }') on $WAYLAND_DISPLAY, its Xwayland on $DISPLAY"
