@@ -11,14 +11,13 @@
 #include "files/TextFileStore.h"
 #include "settings/SettingsFile.h"
 
+#include "HeldLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace bench {
 namespace {
@@ -63,15 +62,13 @@ void RunStoreWaits(const Options &options, Report &report)
 
     // A lock another copy holds: every try, then "busy".
     {
-        const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder >= 0 && ::flock(folder, LOCK_EX | LOCK_NB) == 0) {
+        const HeldLock lock(dir.path());
+        if (lock.Held()) {
             LineList list;
             const Summary s = Timed(options.Quick ? 1 : 5, [&] { loadLines(list, FilePlace::of(path)); });
             report.AddGoal(kStoreWaitsPart, QStringLiteral("loadLines with the folder lock held elsewhere, to busy"),
                            Figure(s), s.Median, 4000.0, QStringLiteral("≤ 4 s"));
         }
-        if (folder >= 0)
-            ::close(folder);
     }
 
     const int reps = options.Quick ? 2 : 30;

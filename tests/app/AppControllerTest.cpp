@@ -13,9 +13,11 @@
 #include "platform/Timer.h"
 
 #include "DialogDriver.h"
+#include "HeldLock.h"
 #include "NamedChild.h"
 #include "SettingsFileText.h"
 #include "TempDir.h"
+#include "WaitUntil.h"
 
 #include <QApplication>
 #include <QFile>
@@ -37,28 +39,7 @@
 
 namespace {
 
-const int kHang = dialog_driver::HangMs(60000);  // only against a hang
-
-// The folder lock, held by this test as another copy would hold it.
-class HeldLock
-{
-public:
-    explicit HeldLock(const QString &folder)
-        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY))
-    {
-        EXPECT_EQ(::flock(m_fd, LOCK_EX | LOCK_NB), 0);
-    }
-    ~HeldLock() { Release(); }
-    void Release()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
+const int kHang = HangMs();  // only against a hang
 
 // Gives the game window a name, so no prompt comes, and stops its ticks.
 void Quieten(GameWindow &window)
@@ -102,18 +83,18 @@ TEST(AppController, ThePictureComesFirstAndTheGameWaitsForThePictureTimeAndTheFi
     EXPECT_TRUE(controller.splash().isVisible());
 
     // The file work starts once the picture is painted, not before.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asked.load(); }, kHang));
+    ASSERT_TRUE(WaitUntil([&] { return asked.load(); }));
     EXPECT_TRUE(pictureWasUp.load());
     // The picture's time runs out while the files are still loading: the
     // picture stays, and the game waits.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.isPictureTimeOver(); }, kHang));
+    ASSERT_TRUE(WaitUntil([&] { return controller.isPictureTimeOver(); }));
     QApplication::processEvents();
     EXPECT_TRUE(gameShown.isEmpty());
     EXPECT_TRUE(controller.splash().isVisible());
     EXPECT_EQ(controller.gameWindow(), nullptr);
 
     release.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !gameShown.isEmpty(); }, kHang));
+    ASSERT_TRUE(WaitUntil([&] { return !gameShown.isEmpty(); }));
     GameWindow *game = controller.gameWindow();
     ASSERT_NE(game, nullptr);
     Quieten(*game);
@@ -138,16 +119,17 @@ TEST(AppController, ALockHeldPastThePictureTimeKeepsThePictureAndTheFilesValuesA
     TempDir::WriteBytes(dir.File("Программа.ini"), "count=7\r\ninterval=50\r\n");
     RandomSource random(5);
     HeldLock lock(dir.Path());
+    ASSERT_TRUE(lock.Held());
     AppController controller([&] { return dir.Path(); }, random);
     QSignalSpy gameShown(&controller, &AppController::gameShown);
     controller.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.isPictureTimeOver(); }, kHang));
+    ASSERT_TRUE(WaitUntil([&] { return controller.isPictureTimeOver(); }));
     QApplication::processEvents();
     EXPECT_TRUE(gameShown.isEmpty());
     EXPECT_TRUE(controller.splash().isVisible());
 
     lock.Release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !gameShown.isEmpty(); }, kHang));
+    ASSERT_TRUE(WaitUntil([&] { return !gameShown.isEmpty(); }));
     Quieten(*controller.gameWindow());
     EXPECT_EQ(controller.gameWindow()->game().laneCount(), 7);
     EXPECT_EQ(controller.gameWindow()->game().baseInterval(), 50);
@@ -185,21 +167,21 @@ TEST(AppController, ClosingThePictureBeforeTheGameEndsTheRunOnceTheStartUpFilesA
     QSignalSpy finished(&controller, &AppController::finished);
     QSignalSpy faded(&controller.splash(), &SplashWindow::faded);
     controller.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asked.load(); }, kHang));
+    ASSERT_TRUE(WaitUntil([&] { return asked.load(); }));
 
     // As the window manager's close arrives: through the window system.
     ASSERT_NE(controller.splash().windowHandle(), nullptr);
     controller.splash().windowHandle()->close();
     // The fade runs its course while the start-up job is held; the run
     // does not end before that job is done, and no game window comes.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !faded.isEmpty() || controller.isPictureTimeOver(); }, kHang));
+    ASSERT_TRUE(WaitUntil([&] { return !faded.isEmpty() || controller.isPictureTimeOver(); }));
     EXPECT_EQ(faded.size(), 1);
     EXPECT_TRUE(finished.isEmpty());
     EXPECT_TRUE(controller.splash().isVisible());
 
     release.release();
     released = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty() || !gameShown.isEmpty(); }, kHang));
+    ASSERT_TRUE(WaitUntil([&] { return !finished.isEmpty() || !gameShown.isEmpty(); }));
     EXPECT_TRUE(gameShown.isEmpty());
     EXPECT_EQ(controller.gameWindow(), nullptr);
     ASSERT_EQ(finished.size(), 1);
@@ -221,37 +203,35 @@ TEST(AppController, ClosingFinishesTheWritesStillWaitingOrCountsWhatTheLockKeptO
         SCOPED_TRACE(heldForGood ? "lock held for good" : "lock let go during the fade");
         TempDir dir;
         // Closes, and fails on, any box left open when the case ends.
-        dialog_driver::ModalDriver leftovers(kHang, kHang);
+        dialog_driver::ModalDriver leftovers(60000, 60000);
         RandomSource random(5);
         AppController controller([&] { return dir.Path(); }, random);
         QSignalSpy gameShown(&controller, &AppController::gameShown);
         QSignalSpy finished(&controller, &AppController::finished);
         QSignalSpy writesFinished(&controller.worker(), &FileWorker::finished);
         controller.start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !gameShown.isEmpty(); }, kHang));
+        ASSERT_TRUE(WaitUntil([&] { return !gameShown.isEmpty(); }));
         GameWindow *game = controller.gameWindow();
         Quieten(*game);
         const QByteArray settingsBefore = TempDir::ReadBytes(dir.File("Программа.ini"));
 
         HeldLock lock(dir.Path());
+        ASSERT_TRUE(lock.Held());
+        ASSERT_TRUE(lock.Held());
         SetLanes(*game, QStringLiteral("7"));
         game->close();
         bool boxDuringFade = false;
         // The fade runs while the writes wait.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                boxDuringFade = boxDuringFade || QApplication::activeModalWidget() != nullptr;
-                return controller.splash().opacityLevel() < 128;
-            },
-            kHang));
+        ASSERT_TRUE(WaitUntil([&] {
+            boxDuringFade = boxDuringFade || QApplication::activeModalWidget() != nullptr;
+            return controller.splash().opacityLevel() < 128;
+        }));
         if (!heldForGood)
             lock.Release();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                boxDuringFade = boxDuringFade || QApplication::activeModalWidget() != nullptr;
-                return !finished.isEmpty();
-            },
-            kHang));
+        ASSERT_TRUE(WaitUntil([&] {
+            boxDuringFade = boxDuringFade || QApplication::activeModalWidget() != nullptr;
+            return !finished.isEmpty();
+        }));
         EXPECT_FALSE(boxDuringFade);
         EXPECT_EQ(finished[0][0].toInt(), 0);
         ASSERT_EQ(writesFinished.size(), 1);

@@ -14,6 +14,7 @@
 #include "SettingsFileText.h"
 #include "StartedFiles.h"
 #include "TempDir.h"
+#include "WaitUntil.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -341,7 +342,7 @@ TEST_F(ShownGameWindowTest, SettingsAndHelpDropTheGameAndLeaveTheFieldBlank)
         const int before = c.dialog->opened;
         QTest::keyClick(fieldOf(*window), c.key);
         // The shortcut may arrive through the event loop; wait for the dialog to come and go.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return c.dialog->opened == before + 1 && !c.dialog->isVisible(); }, 30000));
+        EXPECT_TRUE(WaitUntil([&] { return c.dialog->opened == before + 1 && !c.dialog->isVisible(); }));
         EXPECT_EQ(c.dialog->opened, before + 1);
         EXPECT_EQ(c.dialog->stateWhenOpened, GameState::Welcome);
         EXPECT_EQ(window->game().state(), GameState::Welcome);
@@ -496,8 +497,7 @@ TEST_F(GameWindowTest, TheWindowAndItsDialogsAreCentredOnTheScreenEveryTimeTheyA
     // waited for, with a deadline only against a hang.
     auto centred = [&offCentre](const QWidget *w) { return offCentre(w).manhattanLength() <= 2; };
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return centred(&window); }, 30000))
-        << offCentre(&window).x() << "," << offCentre(&window).y();
+    EXPECT_TRUE(WaitUntil([&] { return centred(&window); })) << offCentre(&window).x() << "," << offCentre(&window).y();
 
     dialog_driver::ModalDriver driver(5000, 60000);
     for (void (GameWindow::*open)() : {&GameWindow::showSettings, &GameWindow::showHelp}) {
@@ -505,7 +505,7 @@ TEST_F(GameWindowTest, TheWindowAndItsDialogsAreCentredOnTheScreenEveryTimeTheyA
         for (int opening = 0; opening < 2; ++opening) {
             driver.WhenModalAppears([&](QWidget *dialog) {
                 // Whether it got there is checked below, for both showings.
-                static_cast<void>(QTest::qWaitFor([&] { return centred(dialog); }, 30000));
+                static_cast<void>(WaitUntil([&] { return centred(dialog); }));
                 shown << offCentre(dialog);
                 dialog->move(area.topLeft());
                 dialog->close();
@@ -585,7 +585,7 @@ TEST(TwoCopies, ASaveNeverWritesBackAValueItsPlayerDidNotSee)
     const auto changeAndConfirm = [&driver](const QString &expectedCount, const char *field, const QString &value) {
         driver.WhenModalAppears([=](QWidget *dialog) {
             auto *countEdit = namedChild<QLineEdit>(*dialog, "laneCountEdit");
-            EXPECT_TRUE(QTest::qWaitFor([&] { return countEdit->text() == expectedCount; }, 30000))
+            EXPECT_TRUE(WaitUntil([&] { return countEdit->text() == expectedCount; }))
                 << "the dialog shows " << countEdit->text().toStdString();
             auto *edit = namedChild<QLineEdit>(*dialog, field);
             edit->clear();

@@ -151,16 +151,6 @@ TEST_F(HelpWindowTest, ButtonHintStaysUpForTheLongHintTime)
     EXPECT_FALSE(closeButton->autoDefault());
 }
 
-TEST_F(HelpWindowTest, EscAndEnterInTheTextDoNothingAndTheButtonCloses)
-{
-    QTest::keyClick(rulesText, Qt::Key_Escape);
-    QTest::keyClick(rulesText, Qt::Key_Return);
-    EXPECT_TRUE(form.isVisible());
-
-    QTest::mouseClick(closeButton, Qt::LeftButton);
-    EXPECT_FALSE(form.isVisible());
-}
-
 TEST(HelpWindowModal, ButtonEndsTheModalShowingAndTheWindowCanOpenAgain)
 {
     HelpWindow form;

@@ -140,21 +140,6 @@ TEST(NamePrompt, UntouchedOkCancelAndCloseBoxAllGiveAnEmptyName)
         EXPECT_EQ(AskNameWith(end), QString());
 }
 
-TEST(NamePrompt, EscDoesNothingAndEnterConfirms)
-{
-    bool openAfterEsc = false;
-    const QString name = AskNameWith([&](QWidget *dialog) {
-        MaskEdit *edit = FirstEdit(dialog);
-        TypeText(edit, QStringLiteral("волк"));
-        QTest::keyClick(edit, Qt::Key_Escape);
-        QTest::keyClick(dialog, Qt::Key_Escape);
-        openAfterEsc = dialog->isVisible();
-        QTest::keyClick(edit, Qt::Key_Return);
-    });
-    EXPECT_TRUE(openAfterEsc);
-    EXPECT_EQ(name, QStringLiteral("Волк"));
-}
-
 TEST(NamePrompt, APastedLineBreakNeverReachesTheName)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("ab\ncd\r\n"));

@@ -10,7 +10,6 @@ set -euo pipefail
 # shellcheck source=../support/e2e.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 e2e_begin "$1"
-log="$E2E_DIR/$E2E_LOG"
 
 e2e_start_tester 1000
 pid=$E2E_PID

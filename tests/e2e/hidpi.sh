@@ -35,9 +35,9 @@ echo "greeting: $ink 2x2 blocks with ink, $flat of them flat"
 [ $((100 * (ink - flat))) -ge $((20 * ink)) ] \
   || e2e_miss "the field's text is magnified from half the resolution: $flat of its $ink 2x2 blocks are flat"
 
-# Four lanes (the default), 200 ms: lane i is ((600 - w) / 2, 10 + 36 i,
-# w = 590 - 16 i, 24) in logical pixels, with a blue outline 1 logical pixel
-# wide. The three lanes above the bottom one are white inside.
+# Four lanes (the default), 200 ms, each with a blue outline 1 logical pixel
+# wide (where they lie: x_probe.py). The three lanes above the bottom one are
+# white inside.
 e2e_new_game "$pid"
 lanes_drawn() {
   e2e_shot "$E2E_TMP/game.miff" "$game"
@@ -46,9 +46,9 @@ lanes_drawn() {
 e2e_until 5 lanes_drawn || e2e_fail "no lanes on the field after F2"
 blue="0 0 255" white="255 255 255"
 for i in 0 1 2; do
-  w=$((590 - 16 * i))
-  l=$((fx + 2 * ((600 - w) / 2))) t=$((fy + 2 * (10 + 36 * i)))
-  r=$((l + 2 * w)) b=$((t + 2 * 24)) # exclusive
+  read -r x y w h < <(/usr/bin/python3 -B "$E2E_SUPPORT/x_probe.py" lane "$i")
+  l=$((fx + 2 * x)) t=$((fy + 2 * y))
+  r=$((l + 2 * w)) b=$((t + 2 * h)) # exclusive
   # Both device pixels of the outline at two corners, the pixels just inside
   # and just outside it.
   got=$(e2e_pixels "$E2E_TMP/game.miff" "$l,$t" "$((l + 1)),$((t + 1))" "$((r - 1)),$((b - 1))" \

@@ -8,7 +8,6 @@ set -euo pipefail
 # shellcheck source=../support/e2e.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 e2e_begin "$1"
-log="$E2E_DIR/$E2E_LOG"
 
 # A delay far above the settings dialog's range (a hand-edited file's is
 # used as it stands), so that all four presses come within the first,

@@ -45,9 +45,6 @@ case $mode in
     ;;
   *) e2e_fail "no such lane: $mode" ;;
 esac
-ini="$E2E_DIR/$E2E_INI"
-log="$E2E_DIR/$E2E_LOG"
-
 # keys STEP...: kwin_input's steps ("key COMBINATION", "type TEXT"), to
 # whatever holds the keyboard.
 keys() {

@@ -32,8 +32,6 @@ if [ -n "$asan" ]; then
   E2E_WAYLAND+=("LD_PRELOAD=$asan $driver")
 fi
 
-ini="$E2E_DIR/$E2E_INI"
-log="$E2E_DIR/$E2E_LOG"
 shot="$E2E_TMP/weston.miff"
 weston_shot() { e2e_shot "$shot" "$E2E_WESTON"; }
 
@@ -81,12 +79,13 @@ echo "game window seen after $(($(e2e_now_ms) - start)) ms"
 # The style draws a focused edit's frame and a default button's in one blue;
 # an edit is drawn focused only once its window has the keyboard.
 focus_blue='rgb(38,112,158)'
-# focus_lines: the widths of the lines in that blue in the last screenshot.
-focus_lines() {
+# focus_boxes: "width x y" of each line in that blue in the last screenshot.
+focus_boxes() {
   convert "$shot" -alpha off -fill black +opaque "$focus_blue" -fill white -opaque "$focus_blue" \
     -define connected-components:verbose=true -connected-components 8 null: \
-    | awk '$NF ~ /255,255,255|white/ { split($2, size, "x"); print size[1] }'
+    | awk '$NF ~ /255,255,255|white/ { split($2, box, /[x+]/); print box[1], box[3], box[4] }'
 }
+focus_lines() { focus_boxes | cut -d' ' -f1; }
 # The name prompt (it follows the game window's first tick), its edit focused.
 prompt_focused() { weston_shot && focus_lines | awk '$1 >= 150 { found = 1 } END { exit !found }'; }
 # The settings dialog: its default button, and no focused edit of the prompt.
@@ -94,6 +93,54 @@ settings_shown() {
   weston_shot && focus_lines | awk '$1 >= 150 { prompt = 1 } $1 >= 60 && $1 < 150 { button = 1 } END { exit !(button && !prompt) }'
 }
 e2e_until 10 prompt_focused || e2e_fail "the name prompt did not show with its edit focused"
+
+# Qt draws the title bar itself here: the caption in 14-pixel letters,
+# centred, clipped short of the three buttons at the right; the prompt is
+# widened for its caption to show whole. The caption's ink (a run of columns
+# a letter) is held against the caption drawn whole by ImageMagick in the
+# same face and size: as many letters, the last one as wide within a pixel,
+# the whole within two (the two rasterisers place a letter a pixel apart at
+# times). The title bar is the band above the prompt's focused edit; its
+# width is the prompt's window geometry, read from the protocol messages.
+caption="Ввод имени"
+prompt_width=$(grep -a -e '\.get_toplevel(' -e '\.set_title(' -e '\.set_window_geometry(' "$protocol" \
+  | sed -E 's/.*xdg_surface@([0-9]+)\.get_toplevel\(new id xdg_toplevel@([0-9]+)\).*/toplevel \2 \1/
+            s/.*xdg_toplevel@([0-9]+)\.set_title\("(.*)"\).*/title \1 \2/
+            s/.*xdg_surface@([0-9]+)\.set_window_geometry\(-?[0-9]+, -?[0-9]+, ([0-9]+), [0-9]+\).*/geometry \1 \2/' \
+  | awk -v title="$caption" '
+      $1 == "toplevel" { surface_of[$2] = $3 }
+      $1 == "title" { name = $0; sub(/^title [0-9]+ /, "", name); if (name == title) prompt = surface_of[$2] }
+      $1 == "geometry" && prompt != "" && $2 == prompt { width = $3 }
+      END { print width }')
+read -r _ edit_x edit_y < <(focus_boxes | sort -k1,1nr -k3,3n | head -n1)
+echo "name prompt: ${prompt_width:-?} px wide with its title bar, its edit at $edit_x,$edit_y"
+if [ -z "$prompt_width" ]; then
+  e2e_miss "the name prompt's window geometry is not in the protocol messages"
+else
+  convert -size 160x30 xc:'rgb(239,239,239)' -fill black -font DejaVu-Sans -pointsize 14 -gravity west \
+    -annotate +5+0 "$caption" "$E2E_TMP/caption.png"
+  mapfile -t whole < <(e2e_ink_runs "$E2E_TMP/caption.png" 0 0 160 30)
+  # The band begins past the frame and the icon's left edge and ends short
+  # of the frame's right edge, after the close button.
+  mapfile -t runs < <(e2e_ink_runs "$shot" $((edit_x - 8)) $((edit_y - 56)) $((prompt_width - 14)) 22)
+  echo "caption's ink: ${runs[*]/%/;} (whole: ${whole[*]/%/;})"
+  # The last three runs are the buttons.
+  caption_runs=$((${#runs[@]} - 3))
+  if ((caption_runs < 1 || ${#whole[@]} < 1)); then
+    e2e_miss "no caption and three buttons in the name prompt's title bar, or none drawn by ImageMagick"
+  else
+    read -r first _ <<<"${runs[0]}"
+    read -r last last_width <<<"${runs[caption_runs - 1]}"
+    read -r whole_first _ <<<"${whole[0]}"
+    read -r whole_last whole_last_width <<<"${whole[-1]}"
+    span=$((last + last_width - first)) whole_span=$((whole_last + whole_last_width - whole_first))
+    if [ "$caption_runs" -ne "${#whole[@]}" ] || [ $((last_width - whole_last_width)) -lt -1 ] \
+      || [ $((last_width - whole_last_width)) -gt 1 ] || [ $((span - whole_span)) -lt -2 ] \
+      || [ $((span - whole_span)) -gt 2 ]; then
+      e2e_miss "the name prompt's caption is cut: $caption_runs letters over $span px, drawn whole ${#whole[@]} over $whole_span px"
+    fi
+  fi
+fi
 xdotool type --delay 120 "Tester"
 xdotool key Return
 e2e_wait_lines "$log" 1 5 || e2e_fail "the name prompt took no name"

@@ -250,12 +250,10 @@ QByteArray Prefix(const QString &path, qint64 size)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    constexpr qint64 kEnd = 64 << 10;
-    if (size <= 2 * kEnd)
+    if (size <= 128 << 10)
         return file.read(size);
-    const QByteArray head = file.read(kEnd);
-    file.seek(size - kEnd);
-    return head + file.read(kEnd);
+    const auto [head, tail] = faults::HugeFileEnds(file, size);
+    return head + tail;
 }
 
 // The log holds its old bytes unchanged, then (when they did not end with

@@ -16,7 +16,6 @@ set -euo pipefail
 # shellcheck source=../support/e2e.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 e2e_begin "$1"
-log="$E2E_DIR/$E2E_LOG"
 errors="$E2E_TMP/errors"
 
 e2e_start "$E2E_DIR" "${E2E_FILES_LOG[@]}" sh -c 'exec "$1" 2>"$0"' "$errors"

@@ -12,8 +12,6 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 e2e_begin "$1"
 CASE="1 TB sparse files"
-ini="$E2E_DIR/$E2E_INI"
-log="$E2E_DIR/$E2E_LOG"
 terabyte=$((1 << 40))
 if ! truncate -s "$terabyte" "$ini" "$log"; then
   echo "SKIPPED: $CASE: this file system holds no 1 TB sparse file"

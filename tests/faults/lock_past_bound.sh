@@ -12,8 +12,6 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 e2e_begin "$1"
 CASE="lock held past the bound at start-up"
-ini="$E2E_DIR/$E2E_INI"
-log="$E2E_DIR/$E2E_LOG"
 errors="$E2E_TMP/errors"
 
 e2e_write "$ini" 'count=7\r\ninterval=300\r\n'

@@ -10,7 +10,6 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 e2e_begin "$1"
 CASE="mixed-script name"
-log="$E2E_DIR/$E2E_LOG"
 
 # The first position takes a capital, the rest small letters.
 e2e_start_named "$E2E_DIR" "αΒγ жУк 名前 AB😀" '??? жук ?? ab?' :

@@ -11,8 +11,6 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 e2e_begin "$1"
 CASE="two copies"
-ini="$E2E_DIR/$E2E_INI"
-log="$E2E_DIR/$E2E_LOG"
 
 # The only contents the settings file may ever have.
 e2e_write "$E2E_TMP/valid-default" "$E2E_DEFAULT_INI"

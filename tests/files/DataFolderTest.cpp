@@ -3,6 +3,7 @@
 
 #include "files/DataFolder.h"
 
+#include "StoreTestHelpers.h"
 #include "TempDir.h"
 #include "TmpfsMount.h"
 
@@ -35,14 +36,6 @@ DataFolderFacts facts(const QString &executableFolder, bool writable, bool setti
 }
 
 const QString kSettingsName = QStringLiteral("Программа.ini");
-
-mode_t modeOf(const QString &path)
-{
-    struct stat info
-    { };
-    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
-    return info.st_mode & 07777;
-}
 
 }  // namespace
 
@@ -174,10 +167,10 @@ TEST(DataFolder, MissingDataFolderIsCreatedPrivate)
 
     EXPECT_EQ(chosen, data);
     ASSERT_TRUE(QFileInfo(data).isDir());
-    EXPECT_EQ(modeOf(home.File(".local")), 0700u);
-    EXPECT_EQ(modeOf(home.File(".local/share")), 0700u);
-    EXPECT_EQ(modeOf(data), 0700u);
-    EXPECT_EQ(modeOf(home.Path()), 0755u) << "a folder that was there keeps its mode";
+    EXPECT_EQ(ModeOf(home.File(".local")), 0700u);
+    EXPECT_EQ(ModeOf(home.File(".local/share")), 0700u);
+    EXPECT_EQ(ModeOf(data), 0700u);
+    EXPECT_EQ(ModeOf(home.Path()), 0755u) << "a folder that was there keeps its mode";
 }
 
 TEST(DataFolder, DataFolderThatCannotBeMadeIsStillChosen)

@@ -10,9 +10,9 @@
 
 #include "StoreTestHelpers.h"
 #include "TempDir.h"
+#include "WaitUntil.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -74,16 +74,6 @@ struct FakeFolder
 
 constexpr int kForever = -1;
 
-// Runs the event loop until the condition holds; the deadline only guards
-// against a hang.
-bool RunUntil(const std::function<bool()> &done, int milliseconds = 30000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
 TEST(FileWorker, BusyLockIsWaitedOutAndTheWritesArriveInOrderAcrossFiles)
 {
     FakeFolder folder;
@@ -99,7 +89,7 @@ TEST(FileWorker, BusyLockIsWaitedOutAndTheWritesArriveInOrderAcrossFiles)
     worker.submit(QStringLiteral("/folder/settings"), folder.write("B"), &context, record("B"));
     worker.submit(QStringLiteral("/folder/log"), folder.write("C"), &context, record("C"));
 
-    ASSERT_TRUE(RunUntil([&] { return results.size() == 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return results.size() == 3; }));
     EXPECT_EQ(folder.writtenNow(), QStringList({"A", "B", "C"}));
     // The later writes waited behind the first without being tried.
     EXPECT_EQ(folder.triedNow(), QStringList({"A", "A", "A", "A", "B", "C"}));
@@ -126,7 +116,7 @@ TEST(FileWorker, JobsRunOnTheFileThreadAndSubmitDoesNotWaitForThem)
     // be waiting for the release below.
     EXPECT_FALSE(done);
     release.release();
-    ASSERT_TRUE(RunUntil([&] { return done; }));
+    ASSERT_TRUE(WaitUntil([&] { return done; }));
     EXPECT_NE(ranOn.load(), nullptr);
     EXPECT_NE(ranOn.load(), QThread::currentThread());
 }
@@ -143,7 +133,7 @@ TEST(FileWorker, AResultForAContextThatIsGoneIsDropped)
     bool after = false;
     QObject other;
     worker.submit(QStringLiteral("/folder/log"), folder.write("B"), &other, [&](const FileResult &) { after = true; });
-    ASSERT_TRUE(RunUntil([&] { return after; }));
+    ASSERT_TRUE(WaitUntil([&] { return after; }));
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(folder.writtenNow(), QStringList({"A", "B"}));
 }
@@ -161,7 +151,7 @@ TEST(FileWorker, LockBusyPastTheBoundGivesUpEveryWaitingWriteAndSaysSoOnce)
     worker.submit(QStringLiteral("/folder/log"), folder.write("C"));
     worker.submit(QStringLiteral("/folder/log"), folder.write("D"));
 
-    ASSERT_TRUE(RunUntil([&] { return !failed.isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !failed.isEmpty(); }));
     // Given up only once the bound had passed.
     EXPECT_GE(clock.elapsed(), 300);
     ASSERT_EQ(failed.size(), 1);
@@ -174,7 +164,7 @@ TEST(FileWorker, LockBusyPastTheBoundGivesUpEveryWaitingWriteAndSaysSoOnce)
     bool done = false;
     QObject context;
     worker.submit(QStringLiteral("/folder/log"), folder.write("E"), &context, [&](const FileResult &) { done = true; });
-    ASSERT_TRUE(RunUntil([&] { return done; }));
+    ASSERT_TRUE(WaitUntil([&] { return done; }));
     EXPECT_EQ(folder.writtenNow(), QStringList({"E"}));
     EXPECT_FALSE(folder.triedNow().contains("C"));
     EXPECT_EQ(failed.size(), 1);
@@ -199,7 +189,7 @@ TEST(FileWorker, AFailureOtherThanTheLockIsToldOnlyWhenTheJobAsked)
                       c.report);
         worker.submit(QStringLiteral("/folder/log"), folder.write("L"), &context,
                       [&](const FileResult &) { done = true; });
-        ASSERT_TRUE(RunUntil([&] { return done; }));
+        ASSERT_TRUE(WaitUntil([&] { return done; }));
         QCoreApplication::processEvents();
         // The line behind the failed save still gets in.
         EXPECT_EQ(folder.writtenNow(), QStringList({"L"}));
@@ -238,7 +228,7 @@ TEST(FileWorker, FinishDrainsTheQueueAndCountsWhatTheLockKeptOut)
         worker.submit(QStringLiteral("/folder/settings"), folder.write("B"), nullptr, {}, FileWorker::Report::Failure);
         worker.submit(QStringLiteral("/folder/log"), folder.write("C"));
         worker.finish(c.within);
-        ASSERT_TRUE(RunUntil([&] { return !finished.isEmpty(); })) << c.what;
+        ASSERT_TRUE(WaitUntil([&] { return !finished.isEmpty(); })) << c.what;
         EXPECT_EQ(finished[0][0].value<QList<GivenUp>>(), c.givenUp) << c.what;
         EXPECT_EQ(folder.writtenNow(), c.written) << c.what;
         EXPECT_TRUE(failed.isEmpty()) << c.what;
@@ -264,7 +254,7 @@ TEST(FileWorker, FinishEndsAtItsDeadlineWhileAJobIsStuck)
     });
     worker->submit(QStringLiteral("/folder/log"), folder.write("C"));
     worker->finish(300ms);
-    ASSERT_TRUE(RunUntil([&] { return !finished.isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !finished.isEmpty(); }));
     EXPECT_FALSE(stuckEnded.load());
     EXPECT_EQ(finished[0][0].value<QList<GivenUp>>(), QList<GivenUp>({{"/folder/settings", 1}, {"/folder/log", 1}}));
     EXPECT_EQ(folder.writtenNow(), QStringList({"A"}));
@@ -274,7 +264,7 @@ TEST(FileWorker, FinishEndsAtItsDeadlineWhileAJobIsStuck)
     // not run, and its report reaches nothing.
     worker.reset();
     release.release();
-    ASSERT_TRUE(RunUntil([&] { return stuckEnded.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return stuckEnded.load(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(folder.triedNow(), QStringList({"A"}));
 }
@@ -298,7 +288,7 @@ TEST(FileWorker, AGiveUpIsAlwaysLogged)
         QObject context;
         worker.submit(QStringLiteral("/folder/История.txt"), folder.write("A"), &context,
                       [&](const FileResult &) { done = true; });
-        RunUntil([&] { return done; });
+        WaitUntil([&] { return done; });
     }
     qInstallMessageHandler(previous);
     EXPECT_EQ(warnings, QStringList({"/folder/История.txt: 1 write(s) given up, the folder lock stayed held"}));
@@ -343,14 +333,14 @@ TEST(FileWorker, LinesWaitOutAStoppedLockHolderAndArriveInOrder)
             &context, [&](const FileResult &) { ++done; });
     }
     // The file thread meets the held lock and waits, trying again.
-    ASSERT_TRUE(RunUntil([&] { return busy.load() >= 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return busy.load() >= 3; }));
     EXPECT_EQ(done, 0);
     EXPECT_EQ(TempDir::ReadBytes(path), "old\r\n");
 
     ASSERT_EQ(::kill(pid_t(holder.processId()), SIGCONT), 0);
     holder.closeWriteChannel();
     ASSERT_TRUE(holder.waitForFinished(10000));
-    ASSERT_TRUE(RunUntil([&] { return done == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return done == 2; }));
     EXPECT_EQ(TempDir::ReadBytes(path), "old\r\nfirst\r\nsecond\r\n");
     EXPECT_TRUE(failed.isEmpty());
 }

@@ -13,6 +13,7 @@
 #include "StoreTestHelpers.h"
 #include "TempDir.h"
 #include "TmpfsMount.h"
+#include "WaitUntil.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -145,7 +146,8 @@ TEST(StoreProcesses, KilledWriterLeavesOldOrNewContent)
         TempDir::WriteBytes(path, oldBytes);
         std::unique_ptr<QProcess> writer(StartHelper(args));
         bool atWork = false;
-        for (QDeadlineTimer hang(30000); !atWork && writer->state() == QProcess::Running && !hang.hasExpired();) {
+        for (QDeadlineTimer hang(HangMs(30000));
+             !atWork && writer->state() == QProcess::Running && !hang.hasExpired();) {
             atWork = HasFileOpenIn(writer->processId(), QFileInfo(dir.Path()).canonicalFilePath());
             writer->waitForFinished(0);
         }
@@ -323,7 +325,7 @@ TEST(StoreProcesses, KillDuringAppendsLeavesEveryEarlierLine)
         // Far more lines than it can write before the kill.
         std::unique_ptr<QProcess> writer(StartHelper({"append", path, "100000000", "K"}));
         // Killed once its first line is in, and a little later.
-        for (QDeadlineTimer hang(30000); QFileInfo(path).size() <= old.size() && !hang.hasExpired();)
+        for (QDeadlineTimer hang(HangMs(30000)); QFileInfo(path).size() <= old.size() && !hang.hasExpired();)
             QThread::usleep(200);
         QThread::msleep(static_cast<unsigned long>(random.bounded(300)));
         writer->kill();

@@ -3,6 +3,7 @@
 
 #include "files/TextFileStore.h"
 
+#include "HeldLock.h"
 #include "LockTries.h"
 #include "StoreTestHelpers.h"
 #include "TempDir.h"
@@ -28,36 +29,6 @@ QByteArray Bytes(const char (&text)[N])
 {
     return QByteArray(text, N - 1);
 }
-
-mode_t ModeOf(const QString &path)
-{
-    struct stat info
-    { };
-    ::lstat(QFile::encodeName(path).constData(), &info);
-    return info.st_mode & 07777;
-}
-
-// Holds the folder lock the way another copy of the program would.
-class HeldLock
-{
-public:
-    HeldLock(const QString &folder, int operation)
-        : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        EXPECT_GE(fd_, 0);
-        EXPECT_EQ(::flock(fd_, operation | LOCK_NB), 0);
-    }
-    ~HeldLock() { Release(); }
-    void Release()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
 
 }  // namespace
 
@@ -337,6 +308,7 @@ TEST(FolderLock, HeldLockIsBusyAtOnceAndChangesNothing)
     TempDir dir;
     TempDir::WriteBytes(dir.File("f.txt"), "a\r\n");
     HeldLock writer(dir.Path(), LOCK_EX);
+    ASSERT_TRUE(writer.Held());
     LineList list = Lines({"stale"});
     FileResult result;
     EXPECT_EQ(workOf([&] { result = loadLines(list, FilePlace::of(dir.File("f.txt"))); }).lockTries, kStoreLockTries);
@@ -356,6 +328,7 @@ TEST(FolderLock, ReadersShareButAWriterFindsTheLockBusy)
     TempDir dir;
     TempDir::WriteBytes(dir.File("f.txt"), "a\r\n");
     HeldLock reader(dir.Path(), LOCK_SH);
+    ASSERT_TRUE(reader.Held());
     LineList list;
     EXPECT_EQ(workOf([&] { EXPECT_TRUE(loadLines(list, FilePlace::of(dir.File("f.txt")))); }).lockTries, 1);
     EXPECT_EQ(saveLines(Lines({"b"}), FilePlace::of(dir.File("f.txt"))).error(), FileError::LockBusy);

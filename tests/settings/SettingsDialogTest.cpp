@@ -311,24 +311,6 @@ TEST_F(SettingsDialogTest, EveryOpeningRefillsTheFieldsFromTheValues)
     EXPECT_FALSE(randomDelayBox->isChecked());
 }
 
-TEST_F(SettingsDialogTest, EscLeavesItOpenAndEnterPressesOk)
-{
-    Open();
-    Fill(QStringLiteral("6"), QStringLiteral("60"), false);
-    for (QWidget *focus : QWidgetList {laneCountEdit, delayEdit, randomDelayBox, applyButton}) {
-        focus->setFocus();
-        QTest::keyClick(focus, Qt::Key_Escape);
-        EXPECT_TRUE(form.isVisible());
-    }
-    EXPECT_TRUE(applied.isEmpty());
-
-    delayEdit->setFocus();
-    QTest::keyClick(delayEdit, Qt::Key_Return);
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(laneCount, 6);
-    EXPECT_EQ(baseInterval, 60);
-}
-
 TEST_F(SettingsDialogTest, EnterOnAFocusedButtonPressesThatButton)
 {
     Open();

@@ -7,6 +7,7 @@
 #include "platform/TextCodec.h"
 #include "settings/KeyLines.h"
 
+#include "HeldLock.h"
 #include "LockTries.h"
 #include "SettingsFileText.h"
 #include "StoreTestHelpers.h"
@@ -125,9 +126,8 @@ TEST(RebuildSettingsFile, FileLockedByAnotherCopyKeepsItsValues)
     TempDir dir;
     const QByteArray before = "count=11\r\ninterval=0\r\n";
     TempDir::WriteBytes(dir.File(kName), before);
-    const int fd = ::open(QFile::encodeName(dir.Path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    HeldLock lock(dir.Path());
+    ASSERT_TRUE(lock.Held());
     SettingsFile settings;
     // Busy, for the caller to try again; until a try gets through, the file
     // counts as unreadable and is not written.
@@ -138,7 +138,7 @@ TEST(RebuildSettingsFile, FileLockedByAnotherCopyKeepsItsValues)
     EXPECT_EQ(TempDir::ReadBytes(dir.File(kName)), before);
 
     // Let go before the caller gives up: the next try reads the file's values.
-    ::close(fd);
+    lock.Release();
     EXPECT_TRUE(rebuildSettingsFile(settings, dir.Path(), kTitle));
     EXPECT_TRUE(settings.writable);
     const SettingsValues values = settingsValues(settings.lines);

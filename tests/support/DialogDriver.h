@@ -19,21 +19,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
 
 namespace dialog_driver {
-
-// A deadline against a hang, stretched on a slow machine as the rest of the
-// suite's are (MIGUNOK_TEST_TIME_FACTOR, a whole number, 1 unless set).
-inline int HangMs(int milliseconds)
-{
-    bool ok = false;
-    const int factor = qEnvironmentVariableIntValue("MIGUNOK_TEST_TIME_FACTOR", &ok);
-    return milliseconds * (ok && factor > 0 ? factor : 1);
-}
 
 // Closes every modal window still open; true when there was one.
 inline bool CloseModalWindows()
@@ -92,7 +85,7 @@ public:
     bool Wait()
     {
         const bool done
-            = QTest::qWaitFor([this] { return m_pending.empty() && !QApplication::activeModalWidget(); }, Remaining());
+            = WaitUntil([this] { return m_pending.empty() && !QApplication::activeModalWidget(); }, Remaining());
         if (!done) {
             ADD_FAILURE() << "a modal window was still open at the deadline";
             m_pending.clear();
@@ -102,7 +95,7 @@ public:
     }
 
     // Waits until `condition` holds, under the same deadline.
-    bool WaitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, Remaining()); }
+    bool WaitFor(const std::function<bool()> &condition) { return WaitUntil(condition, Remaining()); }
 
 private:
     struct Pending

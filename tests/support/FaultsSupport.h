@@ -20,10 +20,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace faults {
+
+// The first and the last 64 KiB of a file's first `size` bytes: how a huge
+// (sparse) file is compared, unread in between.
+inline std::pair<QByteArray, QByteArray> HugeFileEnds(QFile &file, qint64 size)
+{
+    constexpr qint64 kEnd = 64 << 10;
+    file.seek(0);
+    QByteArray head = file.read(std::min(size, kEnd));
+    file.seek(std::max<qint64>(0, size - kEnd));
+    return {head, file.read(std::min(size, kEnd))};
+}
 
 // What a path is, without following it, with a regular file's bytes or a
 // symlink's target: equal descriptions mean the entry was left alone.
@@ -46,12 +59,10 @@ inline QByteArray Describe(const QString &path)
             return kind + "unreadable";
         // A huge (sparse) file by its size and its two ends.
         constexpr qint64 kWhole = 64 << 20;
-        constexpr qint64 kEnd = 64 << 10;
         if (file.size() <= kWhole)
             return kind + file.readAll();
-        const QByteArray head = file.read(kEnd);
-        file.seek(file.size() - kEnd);
-        return kind + "size " + QByteArray::number(file.size()) + ", begins " + head + ", ends " + file.read(kEnd);
+        const auto [head, tail] = HugeFileEnds(file, file.size());
+        return kind + "size " + QByteArray::number(file.size()) + ", begins " + head + ", ends " + tail;
     }
     return kind;
 }

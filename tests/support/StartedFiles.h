@@ -9,10 +9,7 @@
 #include "files/FileWorker.h"
 #include "files/GameFiles.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-
-#include <functional>
+#include "WaitUntil.h"
 
 class StartedFiles
 {
@@ -34,14 +31,6 @@ public:
         worker.submit(
             QString(), [] { return FileResult(); }, nullptr, [&done](const FileResult &) { done = true; });
         WaitUntil([&] { return done; });
-    }
-
-    static bool WaitUntil(const std::function<bool()> &condition, int deadlineMs = 60000)
-    {
-        QDeadlineTimer deadline(deadlineMs);
-        while (!condition() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return condition();
     }
 
     FileWorker worker;

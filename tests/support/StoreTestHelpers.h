@@ -3,7 +3,7 @@
 
 #pragma once
 // Small helpers the file and settings tests share: a LineList from a list of
-// texts, a path as the file system's bytes, an entry's lstat(), and the store
+// texts, a path as the file system's bytes, an entry's lstat() and mode, and the store
 // helper program.
 
 #include "files/LineList.h"
@@ -37,6 +37,12 @@ inline struct stat Lstat(const QString &path)
     if (::lstat(Encoded(path).constData(), &info) != 0)
         info = {};
     return info;
+}
+
+// The entry's permission bits (a link's own); 0 when there is none.
+inline mode_t ModeOf(const QString &path)
+{
+    return Lstat(path).st_mode & 07777;
 }
 
 // tests/files/StoreHelper.cpp, which the build puts beside the test. Found at

@@ -59,14 +59,17 @@ e2e_until() {
 
 # e2e_begin EXECUTABLE [SCREEN]: a temporary folder in $E2E_TMP, removed at
 # exit with everything started here, a game folder in it holding a copy of the
-# program in $E2E_DIR, and a private X server (SCREEN as WIDTHxHEIGHT, 1280x1024
-# unless given) in $DISPLAY.
+# program in $E2E_DIR, the paths of the settings file and the history log the
+# program keeps there in $ini and $log, and a private X server (SCREEN as
+# WIDTHxHEIGHT, 1280x1024 unless given) in $DISPLAY.
 e2e_begin() {
   E2E_EXE=$(readlink -f "$1")
   E2E_TMP=$(mktemp -d)
   trap e2e_cleanup EXIT
   mkfifo "$E2E_TMP/nap"
   E2E_DIR="$E2E_TMP/Игра"
+  ini="$E2E_DIR/$E2E_INI"
+  log="$E2E_DIR/$E2E_LOG"
   e2e_game_dir "$E2E_DIR"
   e2e_start_x "${2:-1280x1024}"
 }
@@ -356,6 +359,11 @@ e2e_hex_lower() {
   echo "$out"
 }
 
+# Where the settings dialog's two fields are clicked: the middle of the lane
+# count's and of the delay's (their rectangles in SettingsDialog.cpp).
+E2E_SETTINGS_COUNT_AT=(296 18)
+E2E_SETTINGS_DELAY_AT=(296 42)
+
 # e2e_settings PID COUNT INTERVAL: F5, both values, Enter.
 e2e_settings() {
   local title=$E2E_SETTINGS_TITLE dialog
@@ -363,10 +371,10 @@ e2e_settings() {
   xdotool key F5
   dialog=$(e2e_window --pid "$1" "$title" 5) || e2e_fail "F5 opened no settings dialog"
   e2e_focus "$dialog"
-  xdotool mousemove --window "$dialog" 296 18 click 1
+  xdotool mousemove --window "$dialog" "${E2E_SETTINGS_COUNT_AT[@]}" click 1
   xdotool key ctrl+a
   xdotool type "$2"
-  xdotool mousemove --window "$dialog" 296 42 click 1
+  xdotool mousemove --window "$dialog" "${E2E_SETTINGS_DELAY_AT[@]}" click 1
   xdotool key ctrl+a
   xdotool type "$3"
   xdotool key Return
@@ -784,6 +792,31 @@ e2e_blocky() {
         for (i in cur) prev[i] = cur[i]
       }
       END { print ink + 0, flat + 0 }'
+}
+
+# e2e_ink_runs FILE X Y WIDTH HEIGHT: of the columns in that area that hold
+# dark grey ink (text drawn in black on a light background; coloured pixels,
+# such as an icon's, do not count), each run of neighbours as "START WIDTH",
+# START from X, one a line: a line of text gives a run a letter.
+e2e_ink_runs() {
+  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 rgb:- | od -An -v -tu1 -w$((3 * $4)) \
+    | awk -v width="$4" '{
+        for (i = 1; i <= NF; i += 3) {
+          hi = $i; lo = $i
+          if ($(i + 1) > hi) hi = $(i + 1)
+          if ($(i + 1) < lo) lo = $(i + 1)
+          if ($(i + 2) > hi) hi = $(i + 2)
+          if ($(i + 2) < lo) lo = $(i + 2)
+          if (hi < 128 && hi - lo < 30) ink[(i - 1) / 3] = 1
+        }
+      }
+      END {
+        start = -1
+        for (x = 0; x <= width; x++) {
+          if ((x in ink) && start < 0) start = x
+          if (!(x in ink) && start >= 0) { print start, x - start; start = -1 }
+        }
+      }'
 }
 
 # --- The closing fade ----------------------------------------------------------

@@ -23,7 +23,7 @@ import time
 
 from Xlib import X, display
 
-from process_end import HANG_SECONDS, ended
+from x_probe import HANG_SECONDS, ended, window_image
 
 PICTURE = (400, 300)
 PATCH = (190, 47, 20, 10)  # x, y, width, height inside the picture
@@ -31,13 +31,6 @@ PATCH = (190, 47, 20, 10)  # x, y, width, height inside the picture
 
 def brightness(red, green, blue):
     return 0.2126 * red + 0.7152 * green + 0.0722 * blue
-
-
-def image(window, x, y, width, height):
-    reply = window.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
-    if reply.depth not in (24, 32) or len(reply.data) != 4 * width * height:
-        sys.exit(f"fade_levels.py: a {reply.depth}-bit window is not read here")
-    return reply.data
 
 
 def runs(flags):
@@ -97,7 +90,7 @@ def main():
 
     # The background's pixel as the X server stores it (the fourth byte is
     # the server's), from a corner no window covers.
-    corner = image(window, 0, 0, 1, 1)
+    corner = window_image(window, 0, 0, 1, 1)
     if struct.unpack("<I", corner)[0] & 0xFFFFFF != colour:
         sys.exit("fade_levels.py: the corner of the window is not the background")
 
@@ -108,7 +101,7 @@ def main():
             sys.exit(1 if shown else 0)
         if time.monotonic() > deadline:
             sys.exit("fade_levels.py: the picture was never seen alone")
-        data = image(window, 0, 0, width, height)
+        data = window_image(window, 0, 0, width, height)
         box = picture_box(data, width, height, corner)
         if box and shown and not 198 <= widest_lime(data, width, box) <= 206:
             box = None
@@ -117,7 +110,7 @@ def main():
 
     x, y = box[0] + PATCH[0], box[1] + PATCH[1]
     while not ended(pid) and time.monotonic() < deadline:
-        print(mean_brightness(image(window, x, y, PATCH[2], PATCH[3])), flush=True)
+        print(mean_brightness(window_image(window, x, y, PATCH[2], PATCH[3])), flush=True)
 
 
 main()

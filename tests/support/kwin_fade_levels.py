@@ -18,7 +18,7 @@ import time
 
 import dbus
 
-from process_end import HANG_SECONDS, ended
+from x_probe import HANG_SECONDS, ended
 
 PATCH = (190, 47, 20, 10)  # x, y, width, height inside the picture
 WHITE = 250  # the opaque lane, give or take a rounding

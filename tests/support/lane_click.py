@@ -35,9 +35,10 @@ from Xlib import XK, X, display
 from Xlib.protocol import event
 from Xlib.ext import xtest
 
-from process_end import HANG_SECONDS
+from x_probe import FIELD_WIDTH, HANG_SECONDS, lane_rect, window_image
 
 BLUE, WHITE, RED, GREEN = 0x0000FF, 0xFFFFFF, 0xFF0000, 0x00FF00
+MIDDLE = FIELD_WIDTH // 2  # the column every lane crosses
 # Far less than the shortest delay a test plays with (about 150 ms), so that
 # a lane seen dark and then lit this soon after leaves a click most of its
 # lit phase; after this many lit phases seen too late it is clicked anyway.
@@ -47,10 +48,8 @@ LATE_PHASES = 5
 
 def pixels(window, x, y, width, height):
     """The area's pixels as 0xRRGGBB, row by row."""
-    image = window.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
-    if image.depth not in (24, 32) or len(image.data) != 4 * width * height:
-        sys.exit(f"lane_click.py: a {image.depth}-bit window is not read here")
-    return [p & 0xFFFFFF for p in struct.unpack(f"<{width * height}I", image.data)]
+    data = window_image(window, x, y, width, height)
+    return [p & 0xFFFFFF for p in struct.unpack(f"<{width * height}I", data)]
 
 
 def wait_for(what, check):
@@ -95,17 +94,20 @@ def main():
     window = screen.create_resource_object("window", window_id)
 
     # The field starts below the menu bar: its first blue row down the middle
-    # is the top lane's top edge, 10 pixels below the field's.
+    # is the top lane's top edge. A lane is read on its middle row.
     def lane_row(lane):
-        column = pixels(window, 300, 0, 1, 200)
-        return column.index(BLUE) + 36 * lane + 12 if BLUE in column else None
+        column = pixels(window, MIDDLE, 0, 1, 200)
+        if BLUE not in column:
+            return None
+        _, y, _, height = lane_rect(lane)
+        return column.index(BLUE) - lane_rect(0)[1] + y + height // 2
 
     # The lane outlined in blue, and inside WHITE (dark) or BLUE (lit).
     def drawn(lane, inside):
         y = lane_row(lane)
-        if y is None or pixels(window, 5 + 8 * lane, y, 1, 1) != [BLUE]:
+        if y is None or pixels(window, lane_rect(lane)[0], y, 1, 1) != [BLUE]:
             return None
-        return y if pixels(window, 300, y, 1, 1) == [inside] else None
+        return y if pixels(window, MIDDLE, y, 1, 1) == [inside] else None
 
     def click():
         xtest.fake_input(screen, X.ButtonPress, 1)
@@ -115,7 +117,7 @@ def main():
     verdicts = {RED: "miss", GREEN: "hit"}
 
     def verdict(y):
-        return wait_for("a verdict on the lane", lambda: verdicts.get(pixels(window, 300, y, 1, 1)[0]))
+        return wait_for("a verdict on the lane", lambda: verdicts.get(pixels(window, MIDDLE, y, 1, 1)[0]))
 
     if not win and mode != "held":
         y = wait_for("the bottom lane drawn dark", lambda: drawn(lanes - 1, WHITE))
@@ -135,7 +137,7 @@ def main():
             while inside == WHITE and time.monotonic() < deadline:
                 time.sleep(0.002)
                 asked = time.monotonic()
-                inside = pixels(window, 300, y, 1, 1)[0]
+                inside = pixels(window, MIDDLE, y, 1, 1)[0]
                 if inside == WHITE:
                     dark_asked = asked
             if inside != BLUE:
@@ -151,12 +153,13 @@ def main():
         code = held_space(screen, window)
         # A hit shows at the next tick, which draws every lane; a victory
         # (every repeat taken for a press) draws the top lane green at once.
-        top, above = y - 36 * (lanes - 1), y - 36
+        bottom = lane_rect(lanes - 1)[1]
+        top, above = y - (bottom - lane_rect(0)[1]), y - (bottom - lane_rect(lanes - 2)[1])
 
         def after_held():
-            if pixels(window, 300, top, 1, 1) == [GREEN]:
+            if pixels(window, MIDDLE, top, 1, 1) == [GREEN]:
                 return "repeats counted"
-            return verdicts.get(pixels(window, 300, y, 1, 1)[0])
+            return verdicts.get(pixels(window, MIDDLE, y, 1, 1)[0])
 
         judged = wait_for("a verdict on the held press", after_held)
         if judged != "hit":
@@ -166,10 +169,10 @@ def main():
         # repeat was taken for another press.
 
         def next_lane():
-            inside = pixels(window, 300, above, 1, 1)[0]
+            inside = pixels(window, MIDDLE, above, 1, 1)[0]
             if inside == GREEN:
                 return "repeats counted"
-            if inside == WHITE and pixels(window, 5 + 8 * (lanes - 2), above, 1, 1) == [BLUE]:
+            if inside == WHITE and pixels(window, lane_rect(lanes - 2)[0], above, 1, 1) == [BLUE]:
                 return "dark"
             return None
 

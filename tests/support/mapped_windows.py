@@ -14,7 +14,7 @@ import time
 
 from Xlib import X, display
 
-from process_end import HANG_SECONDS, ended
+from x_probe import HANG_SECONDS, ended
 
 
 def main():
