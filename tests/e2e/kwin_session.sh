@@ -232,6 +232,10 @@ if [ "$mode" = wayland ]; then
   e2e_until 10 e2e_has_lines "$E2E_TMP/levels" 1 || e2e_fail "the fade probe did not start"
 else
   e2e_spy_opacity "$pid"
+  # What KWin blends the picture by, as often as a script can ask it.
+  (while ! e2e_ended "$pid"; do e2e_kwin_picture "$pid" | cut -f 12 || true; done >"$E2E_TMP/kwin-opacity") &
+  sampler=$!
+  E2E_PIDS+=("$sampler")
 fi
 closed=$(e2e_now_ms)
 keys key alt+F4
@@ -244,6 +248,11 @@ if [ "$mode" = wayland ]; then
   e2e_forget "$probe"
   e2e_expect_fade_levels "$E2E_TMP/levels"
 else
+  wait "$sampler" || true
+  e2e_forget "$sampler"
+  between=$(awk '$1 > 0 && $1 < 1' "$E2E_TMP/kwin-opacity" | sort -u | wc -l)
+  echo "KWin's opacity of the picture: $between distinct values between 0 and 1"
+  [ "$between" -ge 1 ] || e2e_miss "KWin never blended the picture: opacities $(uniq "$E2E_TMP/kwin-opacity" | tr '\n' ' ')"
   e2e_expect_stepped_fade
 fi
 
