@@ -14,6 +14,7 @@
 #include "settings/SettingsDialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -258,6 +259,19 @@ void GameWindow::closeEvent(QCloseEvent *event)
     // Said once the window has gone from the screen, as the run's end follows.
     if (event->isAccepted())
         QMetaObject::invokeMethod(this, &GameWindow::closed, Qt::QueuedConnection);
+}
+
+void GameWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // A click on this window while one of its dialogs is open: X11's window
+    // managers leave the keyboard with the dialog, but Wayland's compositors
+    // give it to this window, where the dialog blocks every key, and the
+    // player's typing would go nowhere until they clicked the dialog.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (QWidget *dialog = QApplication::activeModalWidget(); dialog && dialog != this)
+            dialog->activateWindow();
+    }
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent *event)

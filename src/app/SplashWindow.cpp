@@ -4,6 +4,7 @@
 #include "app/SplashWindow.h"
 
 #include "platform/MessageBox.h"
+#include "platform/SplashScreenType.h"
 #include "platform/Timer.h"
 #include "platform/WaylandHints.h"
 
@@ -27,11 +28,7 @@ SplashWindow::SplashWindow(QWidget *parent) : SplashWindow(fadeMethodForPlatform
 
 SplashWindow::SplashWindow(FadeMethod fadeMethod, QWidget *parent) : QWidget(parent), m_fadeMethod(fadeMethod)
 {
-    // Typed as a splash screen, so that no task bar or window switcher lists
-    // it; it shows no caption, but what names it to the desktop is the game's title.
-    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
-    // Wayland has no such type: the compositor is told where it can be.
-    keepOutOfTheWay(this);
+    // It shows no caption, but what names it to the desktop is the game's title.
     setWindowTitle(applicationTitle());
     setAccessibleName(applicationTitle());
     setAccessibleDescription(QStringLiteral("Заставка игры"));
@@ -49,6 +46,11 @@ SplashWindow::SplashWindow(FadeMethod fadeMethod, QWidget *parent) : QWidget(par
         m_paintedOpacity->setOpacity(1.0);
         m_content->setGraphicsEffect(m_paintedOpacity);
     }
+    // Typed as a splash screen, so that no task bar or window switcher lists
+    // it; after the alpha channel is asked for, as this may make the window.
+    typeAsSplashScreen(this);
+    // Wayland has no such type: the compositor is told where it can be.
+    keepOutOfTheWay(this);
 
     m_picture = new QLabel(m_content);
     m_picture->setObjectName(QStringLiteral("picture"));

@@ -7,6 +7,7 @@
 #include "files/TextHelpers.h"
 #include "platform/ApplicationIcon.h"
 #include "platform/MessageBox.h"
+#include "platform/PlatformChoice.h"
 #include "platform/RandomSource.h"
 #include "platform/TextCodec.h"
 #include "platform/Utf8Locale.h"
@@ -18,16 +19,29 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 int main(int argc, char **argv)
 {
-    // The program reads no command line: Qt sees only the program's name.
-    int qtArgc = argc > 0 ? 1 : 0;
+    // The program reads no command line: Qt sees only the program's name,
+    // and the platform this desktop is best played on where that is not Qt's
+    // own choice.
+    const QByteArray platform = preferredPlatform(currentSessionFacts());
+    char platformOption[] = "-platform";
+    std::vector<char *> qtArgv;
+    if (argc > 0)
+        qtArgv.push_back(argv[0]);
+    if (argc > 0 && !platform.isEmpty()) {
+        qtArgv.push_back(platformOption);
+        qtArgv.push_back(const_cast<char *>(platform.constData()));
+    }
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArgv.size()) - 1;
     // The name makes the installed copy's data folder ~/.local/share/migunok;
     // the desktop file name ties the windows to the menu entry and its icon.
     QCoreApplication::setApplicationName(QStringLiteral("migunok"));
     QGuiApplication::setDesktopFileName(QStringLiteral(MIGUNOK_APP_ID));
-    QApplication app(qtArgc, argv);
+    QApplication app(qtArgc, qtArgv.data());
     // Every window, dialogs and message boxes included, shows the game's icon.
     QGuiApplication::setWindowIcon(applicationIcon(QStringLiteral(MIGUNOK_APP_ID)));
     // After the application object, which sets the locale from the

@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A stand-in for the settings dialog or help window: records that it was
@@ -422,6 +424,61 @@ TEST_F(GameWindowTest, ThePromptAndTheDialogsAreWindowsOfTheirOwnOverTheGameWind
         // Modal to the game window alone, opened without a loop of its own.
         EXPECT_EQ(seen->modality, Qt::WindowModal);
         EXPECT_EQ(seen->transientParent, window.windowHandle());
+    }
+}
+
+// Activation counted as it happens, so that a test knows the window had the
+// keyboard for a moment even when something takes it away at once.
+class ActivationCount : public QObject
+{
+public:
+    explicit ActivationCount(QWidget *window) : m_window(window) { window->installEventFilter(this); }
+    int count = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::WindowActivate)
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+// A compositor that gives the game window the keyboard when it is clicked
+// while a dialog is open: the dialog takes it back, since the game window
+// takes no key then.
+TEST_F(GameWindowTest, TheGameWindowActivatedUnderADialogHandsTheKeyboardBack)
+{
+    StartedFiles files(dir.Path());
+    GameWindow window(files.files, files.start.values, random);
+    gameTimerOf(window)->setEnabled(false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ActivationCount gameActivations(&window);
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"name prompt", [&] { window.game().tick(); }},
+        {"settings", [&] { window.showSettings(); }},
+        {"help", [&] { window.showHelp(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        QWidget *dialog = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (dialog = QApplication::activeModalWidget()) != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, HangMs()));
+        const int before = gameActivations.count;
+        window.activateWindow();
+        ASSERT_TRUE(WaitUntil([&] { return gameActivations.count > before; }));
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == dialog; }));
+        dialog->close();
+        ASSERT_TRUE(WaitUntil([&] { return !QApplication::activeModalWidget(); }));
     }
 }
 

@@ -31,6 +31,12 @@ xprop() { LC_ALL=C.UTF-8 command xprop "$@"; }
 E2E_PIDS=()    # processes killed at exit if they still run
 E2E_MOUNTS=()  # tmpfs mounts undone at exit
 
+# e2e_skip WHY: the script cannot run here; ctest counts it as skipped.
+e2e_skip() {
+  echo "SKIPPED: $*"
+  exit 77
+}
+
 e2e_fail() {
   echo "FAIL: ${CASE:+$CASE: }$*" >&2
   exit 1
@@ -709,6 +715,17 @@ e2e_centred() {
   dy=$((2 * y + h - 2 * ay - ah))
   E2E_CENTRING="frame ${w}x${h} at $x,$y, $((dx / 2)),$((dy / 2)) px off the middle of ${aw}x${ah}+$ax+$ay"
   [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ]
+}
+
+# e2e_expect_over WINDOW OWNER WHAT: the window with its frame lies within
+# its owner's frame, as a dialog over the window it belongs to.
+e2e_expect_over() {
+  local x y w h ox oy ow oh
+  read -r x y w h < <(e2e_frame "$1")
+  read -r ox oy ow oh < <(e2e_frame "$2")
+  echo "$3: ${w}x${h} at $x,$y over ${ow}x${oh} at $ox,$oy"
+  [ "$x" -ge "$ox" ] && [ "$y" -ge "$oy" ] && [ $((x + w)) -le $((ox + ow)) ] && [ $((y + h)) -le $((oy + oh)) ] \
+    || e2e_fail "the $3 is not over the game window"
 }
 
 # e2e_expect_no_maximise WINDOW WHAT: the window manager offers neither
