@@ -8,9 +8,9 @@ the session bus in DBUS_SESSION_BUS_ADDRESS). Prints, as fade_levels.py
 does, the brightness of KWin's bare desktop first (a patch at the BACKGROUND
 point, where no window stands), then one reading a line: the mean brightness (0..255) of a
 20x10 patch of the picture's white top lane, as KWin composited it, from
-the first screenshot that shows the picture whole: its blue sky beside an
-opaque lane (what stood there before the picture came back, the game
-window, is left out). Exits 1 when a wait runs out (only a hang does)."""
+the first screenshot that shows the picture's blue sky (what stood there
+before the picture came back, the game window, is left out; the first
+screenshot may come some steps into the fade). Exits 1 when a wait runs out (only a hang does)."""
 
 import os
 import sys
@@ -21,7 +21,6 @@ import dbus
 from x_probe import HANG_SECONDS, ended
 
 PATCH = (190, 47, 20, 10)  # x, y, width, height inside the picture
-WHITE = 250  # the opaque lane, give or take a rounding
 SKY = 10  # a point of the sky, this far in from the picture's top-left corner
 
 
@@ -61,10 +60,12 @@ def level(image, left, top, width, height):
 
 
 def sky_blue(image):
-    """The top-left pixel of a screenshot holds the picture's dark blue sky."""
+    """The top-left pixel of a screenshot holds the picture's dark blue sky
+    (24, 32, 88 when opaque), also once the fade has taken it halfway to
+    the black desktop; the game window has nothing so blue there."""
     stride, data = image
     blue, green, red = data[0], data[1], data[2]
-    return blue > 60 and blue > red + 40 and blue > green + 30
+    return blue >= 40 and blue > 2 * max(red, green)
 
 
 def main():
@@ -82,7 +83,7 @@ def main():
             sys.exit("kwin_fade_levels.py: the program did not end")
         image = capture(screenshot, *area)
         lane = level(image, PATCH[0] - SKY, PATCH[1] - SKY, PATCH[2], PATCH[3])
-        shown = shown or (lane >= WHITE and sky_blue(image))
+        shown = shown or sky_blue(image)
         if shown:
             print(lane, flush=True)
 
