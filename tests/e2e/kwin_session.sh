@@ -74,9 +74,10 @@ active_window() { e2e_kwin_windows | awk -F '\t' '$8 == "true"'; }
 
 # expect_picture_apart WHEN: the picture stands in the middle of the
 # screen, takes no keyboard and, as a Wayland client, which tells KWin so
-# itself, stays out of the task bar and the window switcher (soft checks). An X client's picture is typed a splash
-# screen instead, which KWin's switcher leaves out by its type; its own
-# skipTaskbar and skipSwitcher stay false there, and are only shown.
+# itself, stays out of the task bar and the window switcher (soft checks).
+# An X client's picture is typed a splash screen instead, which KWin's
+# switcher leaves out by its type; its own skipTaskbar and skipSwitcher stay
+# false there, and are only shown.
 expect_picture_apart() {
   local picture
   picture=$(e2e_kwin_picture "$pid") || { e2e_miss "no picture $1"; return; }
@@ -125,7 +126,12 @@ expect_over_game "$prompt" "name prompt"
 if [ "$mode" = wayland ]; then
   # KWin draws the title bar (xdg-decoration), so the prompt needs no room
   # for Qt's own bar: its surface is its client area, as wide as its prompt
-  # text (in DejaVu Sans) and two margins of 8, as on X11.
+  # text (in DejaVu Sans) and two margins of 8, as on X11. KWin's answer
+  # comes after the prompt is first shown, which may show it wide until then.
+  prompt_narrow() {
+    prompt=$(e2e_kwin_window "$pid" "Ввод имени") && [ "$(fact "$prompt" surfaceWidth)" -eq 225 ]
+  }
+  e2e_until 2 prompt_narrow || true
   echo "name prompt's surface: $(fact "$prompt" surfaceWidth)x$(fact "$prompt" surfaceHeight), frame $(fact "$prompt" width)"
   [ "$(fact "$prompt" surfaceWidth)" -eq 225 ] \
     || e2e_miss "the name prompt is $(fact "$prompt" surfaceWidth) px wide where KWin draws its title bar, not 225"
