@@ -19,8 +19,11 @@ setup_for=${1:-test}
 # Building and playing; qt6-wayland lets the game run as a Wayland client,
 # and the windows are laid out with DejaVu Sans. dpkg-dev gives Debian's
 # build flags (below), which every script compiles the game with.
-# libxcb1-dev: the picture's window type on X11 is set through XCB.
-packages=(cmake g++ ninja-build qt6-base-dev qt6-wayland fonts-dejavu-core dpkg-dev libxcb1-dev)
+# libxcb1-dev: the picture's window type on X11 is set through XCB. The rest
+# build what a window tells KWin on Wayland: KDE's plasma-shell protocol,
+# bound through Qt's Wayland client library and its platform interface.
+packages=(cmake g++ ninja-build qt6-base-dev qt6-wayland fonts-dejavu-core dpkg-dev libxcb1-dev
+          qt6-wayland-dev qt6-wayland-dev-tools qt6-base-private-dev plasma-wayland-protocols)
 case $setup_for in
   play | package) ;;
   test)
@@ -29,12 +32,15 @@ case $setup_for in
     # python3-pyatspi and dbus-daemon let a test read what a screen reader hears;
     # strace: the benchmark makes every disk flush slow with it. bindfs and fuse3: a
     # FUSE file system with no rename flags for the store. python3-xlib:
-    # a test clicks the instant a lane goes dark. mutter, xwayland and
-    # python3-dbus: GNOME's compositor, headless, driven through D-Bus.
+    # a test clicks the instant a lane goes dark. mutter and kwin-wayland (with
+    # its Breeze title bars), each with xwayland, run GNOME's and KDE's
+    # compositors, and python3-dbus and gdbus (libglib2.0-bin) talk to them;
+    # libwayland-dev builds the client that types into KWin.
     packages+=(file ccache libgtest-dev xvfb xdotool x11-utils python3-xlib clang libclang-rt-14-dev clang-format
                desktop-file-utils appstream librsvg2-bin reuse lintian
                openbox xcompmgr weston imagemagick x11-apps libx11-dev libxdamage-dev libxtst-dev
-               at-spi2-core python3-pyatspi dbus-daemon strace bindfs fuse3 mutter xwayland python3-dbus)
+               at-spi2-core python3-pyatspi dbus-daemon strace bindfs fuse3
+               mutter kwin-wayland kwin-style-breeze xwayland libwayland-dev python3-dbus libglib2.0-bin)
     ;;
   *)
     echo "scripts/setup.sh: unknown set '$setup_for' (play, package or test)" >&2

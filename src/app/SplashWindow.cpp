@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/SplashScreenType.h"
 #include "platform/Timer.h"
+#include "platform/WaylandHints.h"
 
 #include <QCloseEvent>
 #include <QGraphicsOpacityEffect>
@@ -48,6 +49,8 @@ SplashWindow::SplashWindow(FadeMethod fadeMethod, QWidget *parent) : QWidget(par
     // Typed as a splash screen, so that no task bar or window switcher lists
     // it; after the alpha channel is asked for, as this may make the window.
     typeAsSplashScreen(this);
+    // Wayland has no such type: the compositor is told where it can be.
+    keepOutOfTheWay(this);
 
     m_picture = new QLabel(m_content);
     m_picture->setObjectName(QStringLiteral("picture"));

@@ -89,26 +89,29 @@ InputDialog::InputDialog(const QString &caption, const QStringList &prompts, con
 
     for (MaskEdit *edit : std::as_const(m_edits))
         edit->resize(editWidth, edit->height());
-    // Wide enough, where the program draws the title bar, for the caption
-    // not to be cut by the title bar's buttons.
-    const int clientWidth = std::max(editWidth + 2 * kMargin, captionClientWidth(windowTitle()));
-
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("okButton"));
-    ok->setGeometry(clientWidth / 2 - kButtonWidth - 4, rowTop, kButtonWidth, kButtonHeight);
+    ok->setGeometry(0, rowTop, kButtonWidth, kButtonHeight);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &InputDialog::confirm);
 
     auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setGeometry(clientWidth / 2 + 4, rowTop, kButtonWidth, kButtonHeight);
+    cancel->setGeometry(0, rowTop, kButtonWidth, kButtonHeight);
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &InputDialog::close);
 
     QWidget::setTabOrder(m_edits.last(), ok);
     QWidget::setTabOrder(ok, cancel);
 
-    setFixedSize(clientWidth, ok->y() + kButtonHeight + kMargin);
+    // Wide enough, where the program draws the title bar, for the caption
+    // not to be cut by the title bar's buttons; the buttons stay centred.
+    const int clientHeight = rowTop + kButtonHeight + kMargin;
+    fitCaptionWidth(this, editWidth + 2 * kMargin, [this, ok, cancel, clientHeight](int clientWidth) {
+        ok->move(clientWidth / 2 - kButtonWidth - 4, ok->y());
+        cancel->move(clientWidth / 2 + 4, cancel->y());
+        setFixedSize(clientWidth, clientHeight);
+    });
     centreWhenShown(this);
     m_edits.first()->setFocus();
     connect(this, &QDialog::finished, this, [this] { emit answered(m_confirmed ? answers() : QStringList()); });
