@@ -19,7 +19,8 @@ setup_for=${1:-test}
 # Building and playing; qt6-wayland lets the game run as a Wayland client,
 # and the windows are laid out with DejaVu Sans. dpkg-dev gives Debian's
 # build flags (below), which every script compiles the game with.
-packages=(cmake g++ ninja-build qt6-base-dev qt6-wayland fonts-dejavu-core dpkg-dev)
+# libsqlite3-dev: the results database is kept with the SQLite C library.
+packages=(cmake g++ ninja-build qt6-base-dev libsqlite3-dev qt6-wayland fonts-dejavu-core dpkg-dev)
 case $setup_for in
   play | package) ;;
   test)

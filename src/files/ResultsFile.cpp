@@ -1,0 +1,87 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "files/ResultsFile.h"
+
+#include "files/LockedFolder.h"
+#include "files/ResultsDatabase.h"
+
+// Touched by the jobs only, one after another on the file thread.
+struct ResultsFile::State
+{
+    QString folder;
+    ResultsDatabase db;
+
+    FileResult ensureOpen()
+    {
+        if (db.isOpen())
+            return {};
+        const FileResult opened = db.open(folder, kResultsFileName, ResultsDatabase::Access::ReadWrite);
+        logFileResult("Opening", opened);
+        return opened;
+    }
+};
+
+ResultsFile::ResultsFile(FileWorker &worker, QObject *parent)
+    : QObject(parent), m_worker(worker), m_state(std::make_shared<State>())
+{ }
+
+// The jobs may still be queued: they keep the state alive by themselves.
+ResultsFile::~ResultsFile() = default;
+
+void ResultsFile::open(const QString &folder, QObject *context, FileWorker::Done done)
+{
+    m_path = FilePlace {folder, kResultsFileName}.path();
+    m_worker.submit(
+        m_path,
+        [state = m_state, folder] {
+            state->folder = folder;
+            state->db.close();
+            return state->ensureOpen();
+        },
+        context, std::move(done), FileWorker::Report::Never);
+}
+
+void ResultsFile::record(const GameRecord &game)
+{
+    m_worker.submit(
+        m_path,
+        [state = m_state, game]() -> FileResult {
+            if (const FileResult opened = state->ensureOpen(); !opened)
+                return opened;
+            const FileResult recorded = state->db.record(game);
+            logFileResult("Recording a game in", recorded);
+            return recorded;
+        },
+        this, [this](const FileResult &result) { emit recorded(result); });
+}
+
+void ResultsFile::loadNewestGames(int limit, QObject *context,
+                                  std::function<void(const FileResult &, const QList<StoredGame> &)> done)
+{
+    auto games = std::make_shared<QList<StoredGame>>();
+    m_worker.submit(
+        m_path,
+        [state = m_state, limit, games]() -> FileResult {
+            if (const FileResult opened = state->ensureOpen(); !opened)
+                return opened;
+            return state->db.newestGames(limit, *games);
+        },
+        context, [games, done = std::move(done)](const FileResult &result) { done(result, *games); },
+        FileWorker::Report::Never);
+}
+
+void ResultsFile::removePlayer(const QString &player, QObject *context,
+                               std::function<void(const FileResult &, int)> done)
+{
+    auto removed = std::make_shared<int>(0);
+    m_worker.submit(
+        m_path,
+        [state = m_state, player, removed]() -> FileResult {
+            if (const FileResult opened = state->ensureOpen(); !opened)
+                return opened;
+            return state->db.removePlayer(player, removed.get());
+        },
+        context, [removed, done = std::move(done)](const FileResult &result) { done(result, *removed); },
+        FileWorker::Report::Failure);
+}

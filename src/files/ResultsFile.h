@@ -1,0 +1,59 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+// The results database as the windows reach it: every call queues a job on
+// the file worker, behind the settings and history writes, and returns at
+// once; what the window needs back comes as a call on its own thread. The
+// one connection lives in the jobs' shared state and is touched on the file
+// thread only. A database that could not be opened (junk bytes, a newer
+// schema, a directory under the name, no permission) is tried again by the
+// next job, and left as it is each time.
+
+#include "files/FileWorker.h"
+#include "files/GameRecord.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class ResultsFile : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ResultsFile(FileWorker &worker, QObject *parent = nullptr);
+    ~ResultsFile() override;
+
+    // The folder the database lives in (the data folder the start-up chose),
+    // and the database opened there: made when missing, brought to the
+    // newest schema. `done`, when given, gets how that went.
+    void open(const QString &folder, QObject *context = nullptr, FileWorker::Done done = {});
+
+    // The game and its presses, in one transaction. A lock another program
+    // holds is waited out within the worker's bound, or the record is given
+    // up with the worker's one message; any other failure is said in the
+    // "migunok.files" log and by recorded().
+    void record(const GameRecord &game);
+
+    // The newest `limit` games, newest first.
+    void loadNewestGames(int limit, QObject *context,
+                         std::function<void(const FileResult &, const QList<StoredGame> &)> done);
+    // Every game of the player goes, with its presses; `done` gets how many.
+    void removePlayer(const QString &player, QObject *context, std::function<void(const FileResult &, int)> done);
+
+    // The database's full path, once open() was called.
+    QString path() const { return m_path; }
+
+signals:
+    // After each game's record, with how it went (given up included).
+    void recorded(const FileResult &result);
+
+private:
+    struct State;
+
+    FileWorker &m_worker;
+    QString m_path;
+    std::shared_ptr<State> m_state;
+};
