@@ -113,13 +113,18 @@ int ResultsDatabase::schemaVersion()
     return migration().latestVersion();
 }
 
+// Without the thread check: the owner closes the connection on the file
+// thread (ResultsFile::close()), and only a connection left open by a run
+// that ended without its file thread goes with the object, wherever that is.
 ResultsDatabase::~ResultsDatabase()
 {
-    close();
+    sqlite3_close(m_db);
 }
 
 void ResultsDatabase::close()
 {
+    if (m_db)
+        checkNotOnGuiThread("Closing the results database");
     // Every statement is finalized when its call returns, so nothing keeps
     // the connection open.
     sqlite3_close(m_db);

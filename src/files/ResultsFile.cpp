@@ -26,8 +26,36 @@ ResultsFile::ResultsFile(FileWorker &worker, QObject *parent)
     : QObject(parent), m_worker(worker), m_state(std::make_shared<State>())
 { }
 
-// The jobs may still be queued: they keep the state alive by themselves.
-ResultsFile::~ResultsFile() = default;
+// The jobs may still be queued: they keep the state alive by themselves, and
+// the last of them closes the connection on the file thread.
+ResultsFile::~ResultsFile()
+{
+    close();
+}
+
+void ResultsFile::setFolder(const QString &folder)
+{
+    m_path = FilePlace {folder, kResultsFileName}.path();
+    m_worker.submit(
+        m_path,
+        [state = m_state, folder] {
+            state->folder = folder;
+            state->db.close();
+            return FileResult();
+        },
+        nullptr, {}, FileWorker::Report::Never);
+}
+
+void ResultsFile::close()
+{
+    m_worker.submit(
+        m_path,
+        [state = m_state] {
+            state->db.close();
+            return FileResult();
+        },
+        nullptr, {}, FileWorker::Report::Never);
+}
 
 void ResultsFile::open(const QString &folder, QObject *context, FileWorker::Done done)
 {

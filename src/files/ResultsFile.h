@@ -26,10 +26,17 @@ public:
     explicit ResultsFile(FileWorker &worker, QObject *parent = nullptr);
     ~ResultsFile() override;
 
-    // The folder the database lives in (the data folder the start-up chose),
-    // and the database opened there: made when missing, brought to the
-    // newest schema. `done`, when given, gets how that went.
+    // The folder the database lives in (the data folder the start-up chose).
+    // The database is opened by the first job that needs it, so a run in
+    // which no game ends makes no file.
+    void setFolder(const QString &folder);
+    // The same, and the database opened there at once: made when missing,
+    // brought to the newest schema. `done`, when given, gets how that went.
     void open(const QString &folder, QObject *context = nullptr, FileWorker::Done done = {});
+    // Closes the connection on the file thread, behind every job before it
+    // (the last connection's close folds the write-ahead log into the file
+    // and removes it); the next job opens it again.
+    void close();
 
     // The game and its presses, in one transaction. A lock another program
     // holds is waited out within the worker's bound, or the record is given
