@@ -6,6 +6,7 @@
 #include "app/GameWindow.h"
 #include "app/SplashWindow.h"
 #include "platform/MessageBox.h"
+#include "settings/SettingsFile.h"
 
 AppController::AppController(std::function<QString()> chooseFolder, RandomSource &random, QObject *parent)
     : QObject(parent),
@@ -58,6 +59,7 @@ void AppController::filesLoaded(const GameFiles::Start &start)
     m_loaded = true;
     // Behind the start-up's files, before the first game can end.
     m_results.setFolder(start.folder);
+    m_results.importHistory(kHistoryFileName);
     if (m_ending) {
         finishWrites();
         return;

@@ -46,6 +46,17 @@ CREATE TABLE presses (
     reaction_us INTEGER NOT NULL,
     PRIMARY KEY (game, press)
 ) WITHOUT ROWID;
+CREATE TABLE history_import (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    log_offset INTEGER NOT NULL,
+    log_end INTEGER NOT NULL,
+    skipping INTEGER NOT NULL,
+    player TEXT,
+    started TEXT,
+    lanes INTEGER,
+    start_delay_ms INTEGER,
+    done INTEGER NOT NULL
+);
 CREATE INDEX games_by_player ON games (player, id);
 CREATE INDEX games_by_setting ON games (lanes, start_delay_ms, outcome);
 )sql";
@@ -242,22 +253,33 @@ FileResult ResultsDatabase::configure(Access access)
 FileResult ResultsDatabase::record(const GameRecord &game, qint64 *id)
 {
     checkNotOnGuiThread("Recording a game");
+    return inTransaction([&] { return insertGame(game, id); });
+}
+
+FileResult ResultsDatabase::inTransaction(const std::function<FileResult()> &work)
+{
     if (!m_db)
         return FileResult::failure(FileError::WriteFailed, m_path);
     if (const int code = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); code != SQLITE_OK)
         return failure(code);
-    const auto rollBack = [this](int code) {
-        const FileResult result = failure(code);
+    FileResult result = work();
+    if (result) {
+        if (const int code = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr); code != SQLITE_OK)
+            result = failure(code);
+    }
+    if (!result)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return result;
-    };
+    return result;
+}
 
+FileResult ResultsDatabase::insertGame(const GameRecord &game, qint64 *id)
+{
     SqliteStatement insertGame(m_db,
                                "INSERT INTO games (player, started, source, lanes, start_delay_ms, outcome, "
                                "lanes_climbed, lost_lane, duration_ms, median_reaction_us, best_reaction_us) "
                                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
     if (insertGame.prepareCode() != SQLITE_OK)
-        return rollBack(insertGame.prepareCode());
+        return failure(insertGame.prepareCode());
     insertGame.bind(1, game.player);
     insertGame.bind(2, isoWithOffset(game.started));
     insertGame.bind(3, sourceName(game.source));
@@ -270,31 +292,72 @@ FileResult ResultsDatabase::record(const GameRecord &game, qint64 *id)
     insertGame.bind(10, medianLitReaction(game.presses));
     insertGame.bind(11, bestLitReaction(game.presses));
     if (const int code = insertGame.step(); code != SQLITE_DONE)
-        return rollBack(code);
+        return failure(code);
     const qint64 gameId = sqlite3_last_insert_rowid(m_db);
 
-    SqliteStatement insertPress(m_db,
-                                "INSERT INTO presses (game, press, lane, delay_ms, phase, reaction_us) "
-                                "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    if (insertPress.prepareCode() != SQLITE_OK)
-        return rollBack(insertPress.prepareCode());
-    for (qsizetype i = 0; i < game.presses.size(); ++i) {
-        const PressRecord &press = game.presses[i];
-        insertPress.bind(1, gameId);
-        insertPress.bind(2, qint64(i + 1));
-        insertPress.bind(3, qint64(press.lane));
-        insertPress.bind(4, qint64(press.delayMs));
-        insertPress.bind(5, phaseName(press.phase));
-        insertPress.bind(6, press.reactionUs);
-        if (const int code = insertPress.step(); code != SQLITE_DONE)
-            return rollBack(code);
-        insertPress.reset();
+    if (!game.presses.isEmpty()) {
+        SqliteStatement insertPress(m_db,
+                                    "INSERT INTO presses (game, press, lane, delay_ms, phase, reaction_us) "
+                                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        if (insertPress.prepareCode() != SQLITE_OK)
+            return failure(insertPress.prepareCode());
+        for (qsizetype i = 0; i < game.presses.size(); ++i) {
+            const PressRecord &press = game.presses[i];
+            insertPress.bind(1, gameId);
+            insertPress.bind(2, qint64(i + 1));
+            insertPress.bind(3, qint64(press.lane));
+            insertPress.bind(4, qint64(press.delayMs));
+            insertPress.bind(5, phaseName(press.phase));
+            insertPress.bind(6, press.reactionUs);
+            if (const int code = insertPress.step(); code != SQLITE_DONE)
+                return failure(code);
+            insertPress.reset();
+        }
     }
-    if (const int code = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr); code != SQLITE_OK)
-        return rollBack(code);
     if (id)
         *id = gameId;
     return {};
+}
+
+FileResult ResultsDatabase::readImportState(std::optional<ImportState> &state)
+{
+    state.reset();
+    SqliteStatement query(m_db,
+                          "SELECT log_offset, log_end, skipping, player, started, lanes, start_delay_ms, done "
+                          "FROM history_import WHERE id = 1");
+    const int code = query.step();
+    if (code == SQLITE_DONE)
+        return {};
+    if (code != SQLITE_ROW)
+        return failure(code);
+    ImportState read;
+    read.offset = query.integer(0);
+    read.end = query.integer(1);
+    read.skipping = query.integer(2) != 0;
+    read.player = query.text(3);
+    read.started = query.text(4);
+    read.lanes = toInt(query.optionalInteger(5));
+    read.startDelayMs = toInt(query.optionalInteger(6));
+    read.done = query.integer(7) != 0;
+    state = read;
+    return {};
+}
+
+FileResult ResultsDatabase::saveImportState(const ImportState &state)
+{
+    SqliteStatement save(m_db,
+                         "INSERT OR REPLACE INTO history_import (id, log_offset, log_end, skipping, player, started, "
+                         "lanes, start_delay_ms, done) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    save.bind(1, state.offset);
+    save.bind(2, state.end);
+    save.bind(3, qint64(state.skipping));
+    save.bind(4, state.player);
+    save.bind(5, state.started);
+    save.bind(6, wide(state.lanes));
+    save.bind(7, wide(state.startDelayMs));
+    save.bind(8, qint64(state.done));
+    const int code = save.step();
+    return code == SQLITE_DONE ? FileResult() : failure(code);
 }
 
 bool ResultsDatabase::hasGamesTable()

@@ -64,6 +64,35 @@ public:
     // `id` gets the game's number.
     FileResult record(const GameRecord &game, qint64 *id = nullptr);
 
+    // Runs `work` in one write transaction, committed when it succeeds and
+    // rolled back when it fails: LockBusy at once while another connection
+    // writes.
+    FileResult inTransaction(const std::function<FileResult()> &work);
+    // Inside inTransaction(): one game and its presses.
+    FileResult insertGame(const GameRecord &game, qint64 *id = nullptr);
+
+    // How far the history log has been taken in: where the next line starts,
+    // where the log ended when it began, and what the lines read so far say
+    // about the games that follow. Kept in the database, so that a run that
+    // is stopped half way goes on where it was, and the log is taken in once.
+    struct ImportState
+    {
+        qint64 offset = 0;
+        qint64 end = 0;
+        bool skipping = false;  // inside a line too long or holding a NUL: junk up to its end
+        QString player;         // of the last name line, empty before the first
+        QString started;        // that line's date and time, ISO 8601 with the offset
+        std::optional<int> lanes;
+        std::optional<int> startDelayMs;
+        bool done = false;
+
+        bool operator==(const ImportState &) const = default;
+    };
+    // Inside inTransaction(): the state, or nothing when no import was begun.
+    FileResult readImportState(std::optional<ImportState> &state);
+    // Inside inTransaction(): the state saved, the first one made.
+    FileResult saveImportState(const ImportState &state);
+
     // Every game, oldest first, one at a time: the memory used does not grow
     // with the number of games. A database of version 0 has none.
     FileResult forEachGame(const std::function<void(const StoredGame &)> &take);

@@ -3,6 +3,7 @@
 
 #include "files/ResultsFile.h"
 
+#include "files/HistoryImport.h"
 #include "files/LockedFolder.h"
 #include "files/ResultsDatabase.h"
 
@@ -48,6 +49,8 @@ void ResultsFile::setFolder(const QString &folder)
 
 void ResultsFile::close()
 {
+    // Steps of an import not yet begun wait for the next start.
+    m_closing = true;
     m_worker.submit(
         m_path,
         [state = m_state] {
@@ -112,4 +115,50 @@ void ResultsFile::removePlayer(const QString &player, QObject *context,
         },
         context, [removed, done = std::move(done)](const FileResult &result) { done(result, *removed); },
         FileWorker::Report::Failure);
+}
+
+void ResultsFile::importHistory(const QString &logName)
+{
+    m_logName = logName;
+    auto importing = std::make_shared<bool>(false);
+    m_worker.submit(
+        m_path,
+        [state = m_state, logName, importing] {
+            return HistoryImport::begin(state->db, state->folder, kResultsFileName, FilePlace {state->folder, logName},
+                                        *importing);
+        },
+        this,
+        [this, importing](const FileResult &result) {
+            logFileResult("Taking in the history log for", result);
+            if (!result)
+                emit importFinished(result);
+            else if (*importing)
+                importStep();
+        },
+        FileWorker::Report::Never);
+}
+
+void ResultsFile::importStep()
+{
+    if (m_closing)
+        return;
+    auto progress = std::make_shared<HistoryImport::Progress>();
+    m_worker.submit(
+        m_path,
+        [state = m_state, logName = m_logName, progress]() -> FileResult {
+            if (const FileResult opened = state->ensureOpen(); !opened)
+                return opened;
+            return HistoryImport::step(state->db, FilePlace {state->folder, logName}, *progress);
+        },
+        this,
+        [this, progress](const FileResult &result) {
+            logFileResult("Taking in the history log for", result);
+            if (result)
+                emit importProgress(progress->offset, progress->end);
+            if (!result || progress->done)
+                emit importFinished(result);
+            else
+                importStep();
+        },
+        FileWorker::Report::Never);
 }

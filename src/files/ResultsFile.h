@@ -50,17 +50,31 @@ public:
     // Every game of the player goes, with its presses; `done` gets how many.
     void removePlayer(const QString &player, QObject *context, std::function<void(const FileResult &, int)> done);
 
+    // At start, after setFolder(): where the database is yet to be made and
+    // the history log `logName` in the folder has something in it, the log
+    // is taken in, in steps, each its own job; an import a run left half
+    // way goes on. importProgress() after each step, importFinished() at
+    // the end, or when it stops on an error (taken up again at the next start).
+    void importHistory(const QString &logName);
+
     // The database's full path, once open() was called.
     QString path() const { return m_path; }
 
 signals:
     // After each game's record, with how it went (given up included).
     void recorded(const FileResult &result);
+    // How far the history log has been taken in, in bytes of it.
+    void importProgress(qint64 done, qint64 total);
+    void importFinished(const FileResult &result);
 
 private:
     struct State;
 
+    void importStep();
+
     FileWorker &m_worker;
     QString m_path;
+    QString m_logName;
+    bool m_closing = false;
     std::shared_ptr<State> m_state;
 };
