@@ -406,6 +406,23 @@ FileResult ResultsDatabase::forEachPress(const std::function<void(const StoredPr
     return code == SQLITE_DONE ? FileResult() : failure(code);
 }
 
+FileResult
+ResultsDatabase::forEachLitReaction(const std::function<void(const QString &player, qint64 reactionUs)> &take)
+{
+    checkNotOnGuiThread("Reading the results database");
+    if (!m_db)
+        return FileResult::failure(FileError::ReadFailed, m_path);
+    if (!hasGamesTable())
+        return {};
+    SqliteStatement query(m_db,
+                          "SELECT games.player, presses.reaction_us FROM presses JOIN games ON games.id = presses.game "
+                          "WHERE presses.phase = 'lit' ORDER BY presses.game, presses.press");
+    int code = SQLITE_OK;
+    while ((code = query.step()) == SQLITE_ROW)
+        take(query.text(0), query.integer(1));
+    return code == SQLITE_DONE ? FileResult() : failure(code);
+}
+
 FileResult ResultsDatabase::newestGames(int limit, QList<StoredGame> &games)
 {
     checkNotOnGuiThread("Reading the results database");

@@ -98,6 +98,9 @@ public:
     FileResult forEachGame(const std::function<void(const StoredGame &)> &take);
     // Every press, by game and then in the order pressed.
     FileResult forEachPress(const std::function<void(const StoredPress &)> &take);
+    // The reaction time of every press on a lit lane, with its player, by
+    // game and then in the order pressed.
+    FileResult forEachLitReaction(const std::function<void(const QString &player, qint64 reactionUs)> &take);
     // The newest `limit` games, newest first.
     FileResult newestGames(int limit, QList<StoredGame> &games);
     // Removes every game of the player, with its presses; `removed` gets how many.

@@ -7,6 +7,11 @@
 #include "files/LockedFolder.h"
 #include "files/ResultsDatabase.h"
 
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
+
 // Touched by the jobs only, one after another on the file thread.
 struct ResultsFile::State
 {
@@ -20,6 +25,22 @@ struct ResultsFile::State
         const FileResult opened = db.open(folder, kResultsFileName, ResultsDatabase::Access::ReadWrite);
         logFileResult("Opening", opened);
         return opened;
+    }
+
+    // For a read: a database that is not there yet holds nothing, and is
+    // not made for it. True when there is one to read.
+    bool openForReading(FileResult &result)
+    {
+        struct stat entry
+        { };
+        if (!db.isOpen()
+            && ::lstat(QFile::encodeName(FilePlace {folder, kResultsFileName}.path()).constData(), &entry) != 0
+            && errno == ENOENT) {
+            result = {};
+            return false;
+        }
+        result = ensureOpen();
+        return result.isOk();
     }
 };
 
@@ -87,6 +108,38 @@ void ResultsFile::record(const GameRecord &game)
         this, [this](const FileResult &result) { emit recorded(result); });
 }
 
+void ResultsFile::loadOverview(int newestLimit, QObject *context,
+                               std::function<void(const FileResult &, const ResultsOverview &)> done)
+{
+    auto overview = std::make_shared<ResultsOverview>();
+    m_worker.submit(
+        m_path,
+        [state = m_state, newestLimit, overview]() -> FileResult {
+            FileResult opened;
+            if (!state->openForReading(opened))
+                return opened;
+            return ResultsSummary::overview(state->db, newestLimit, *overview);
+        },
+        context, [overview, done = std::move(done)](const FileResult &result) { done(result, *overview); },
+        FileWorker::Report::Never);
+}
+
+void ResultsFile::loadPlayer(const QString &player, QObject *context,
+                             std::function<void(const FileResult &, const PlayerDetail &)> done)
+{
+    auto detail = std::make_shared<PlayerDetail>();
+    m_worker.submit(
+        m_path,
+        [state = m_state, player, detail]() -> FileResult {
+            FileResult opened;
+            if (!state->openForReading(opened))
+                return opened;
+            return ResultsSummary::player(state->db, player, *detail);
+        },
+        context, [detail, done = std::move(done)](const FileResult &result) { done(result, *detail); },
+        FileWorker::Report::Never);
+}
+
 void ResultsFile::loadNewestGames(int limit, QObject *context,
                                   std::function<void(const FileResult &, const QList<StoredGame> &)> done)
 {
@@ -94,7 +147,8 @@ void ResultsFile::loadNewestGames(int limit, QObject *context,
     m_worker.submit(
         m_path,
         [state = m_state, limit, games]() -> FileResult {
-            if (const FileResult opened = state->ensureOpen(); !opened)
+            FileResult opened;
+            if (!state->openForReading(opened))
                 return opened;
             return state->db.newestGames(limit, *games);
         },

@@ -12,6 +12,7 @@
 
 #include "files/FileWorker.h"
 #include "files/GameRecord.h"
+#include "files/ResultsSummary.h"
 
 #include <QObject>
 #include <QString>
@@ -44,6 +45,13 @@ public:
     // "migunok.files" log and by recorded().
     void record(const GameRecord &game);
 
+    // What the results window shows first: every player's figures, the
+    // personal bests, and the newest `newestLimit` games.
+    void loadOverview(int newestLimit, QObject *context,
+                      std::function<void(const FileResult &, const ResultsOverview &)> done);
+    // One player's reaction times and lanes lost on, for the plots.
+    void loadPlayer(const QString &player, QObject *context,
+                    std::function<void(const FileResult &, const PlayerDetail &)> done);
     // The newest `limit` games, newest first.
     void loadNewestGames(int limit, QObject *context,
                          std::function<void(const FileResult &, const QList<StoredGame> &)> done);
