@@ -39,12 +39,9 @@ void watchPlatformStart(QtMsgType type, const QMessageLogContext &context, const
         std::fflush(stderr);
         std::_Exit(1);
     }
-    const QByteArray category(context.category ? context.category : "");
-    if (category.startsWith("qt.qpa")) {
-        heldMessages.append({type, category, text});
-        return;
-    }
-    previousHandler(type, context, text);
+    // Every platform plugin says why in its own words and categories (X11's
+    // under qt.qpa.xcb, Wayland's as a plain warning): all is held.
+    heldMessages.append({type, QByteArray(context.category ? context.category : "default"), text});
 }
 
 }  // namespace

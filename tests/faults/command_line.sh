@@ -74,9 +74,11 @@ for args in "--bogus" "--export-results" "--export-results scores" "extra"; do
   grep -q 'migunok --help' <<<"$err" || fail "'$args' said '$err'"
 done
 
-# To play with no display: one plain line, status 1, no abort, no window.
-for display in "" ":4242"; do
-  run env ${display:+DISPLAY=$display} "$dir/migunok"
+# To play with no display: one plain line, status 1, no abort, no window;
+# none at all, an X display that is not there, a Wayland one that is not.
+for display in "" "DISPLAY=:4242" "QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=migunok-none"; do
+  # shellcheck disable=SC2086
+  run env $display "$dir/migunok"
   [ "$status" = 1 ] || fail "no display ($display): status $status, '$err'"
   [ "$(wc -l <"$tmp/err")" = 1 ] || fail "no display ($display): not one line: '$err'"
   grep -qi 'reinstall' <<<"$err" && fail "no display ($display): Qt's advice: '$err'"
