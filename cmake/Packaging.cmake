@@ -20,7 +20,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${MIGUNOK_DEBIAN_RELEASE})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The libraries the binary links come from dpkg-shlibdeps; Qt's Wayland
+# The libraries the binary links (Qt, and libsqlite3-0 for the results
+# database) come from dpkg-shlibdeps, with their versions; Qt's Wayland
 # plugin and the font the windows were laid out with are loaded at run time,
 # so no linker can name them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -6,12 +6,14 @@
 #include "app/GameWindow.h"
 #include "app/SplashWindow.h"
 #include "platform/MessageBox.h"
+#include "settings/SettingsFile.h"
 
 AppController::AppController(std::function<QString()> chooseFolder, RandomSource &random, QObject *parent)
     : QObject(parent),
       m_chooseFolder(std::move(chooseFolder)),
       m_random(random),
       m_files(m_worker, applicationTitle()),
+      m_results(m_worker),
       m_splash(std::make_unique<SplashWindow>())
 {
     m_pictureTimer.setSingleShot(true);
@@ -55,6 +57,9 @@ void AppController::filesLoaded(const GameFiles::Start &start)
 {
     m_start = start;
     m_loaded = true;
+    // Behind the start-up's files, before the first game can end.
+    m_results.setFolder(start.folder);
+    m_results.importHistory(kHistoryFileName);
     if (m_ending) {
         finishWrites();
         return;
@@ -67,6 +72,7 @@ void AppController::showGameWhenReady()
     if (!m_loaded || !m_pictureTimeOver || m_game || m_ending)
         return;
     m_game = std::make_unique<GameWindow>(m_files, m_start.values, m_random);
+    m_game->setResults(&m_results);
     connect(m_game.get(), &GameWindow::closed, this, &AppController::gameClosed);
     m_splash->hide();
     m_game->show();
@@ -97,6 +103,8 @@ void AppController::pictureClosed()
 
 void AppController::finishWrites()
 {
+    // The database is closed on the file thread, within the exit's bound.
+    m_results.close();
     // The writes still waiting go on during the fade, and a little after it.
     m_worker.finish(std::chrono::milliseconds(SplashWindow::kFadeMs) + kExitGrace);
 }

@@ -12,6 +12,7 @@
 
 #include "files/FileWorker.h"
 #include "files/GameFiles.h"
+#include "files/ResultsFile.h"
 
 #include <QObject>
 #include <QTimer>
@@ -44,6 +45,7 @@ public:
     // Made once the files are loaded; null before.
     GameWindow *gameWindow() { return m_game.get(); }
     FileWorker &worker() { return m_worker; }
+    ResultsFile &results() { return m_results; }
     bool isPictureTimeOver() const { return m_pictureTimeOver; }
 
 signals:
@@ -67,6 +69,7 @@ private:
     RandomSource &m_random;
     FileWorker m_worker;
     GameFiles m_files;
+    ResultsFile m_results;
     std::unique_ptr<SplashWindow> m_splash;
     std::unique_ptr<GameWindow> m_game;
     QTimer m_pictureTimer;

@@ -6,6 +6,7 @@
 #include "dialogs/HelpWindow.h"
 #include "dialogs/InputDialog.h"
 #include "files/GameFiles.h"
+#include "files/ResultsFile.h"
 #include "files/TextHelpers.h"
 #include "platform/FieldCanvas.h"
 #include "platform/MessageBox.h"
@@ -82,8 +83,17 @@ GameWindow::GameWindow(GameFiles &files, const SettingsValues &values, RandomSou
 
     m_gameTimer = new Timer(this, 100, true);
     m_gameTimer->setObjectName(QStringLiteral("gameTimer"));
-    connect(m_gameTimer, &Timer::timeout, this, [this] { m_game.tick(); });
-    connect(m_field, &FieldCanvas::pressed, this, [this] { m_game.press(); });
+    connect(m_gameTimer, &Timer::timeout, this, &GameWindow::tick);
+    connect(m_field, &FieldCanvas::pressed, this, &GameWindow::pressField);
+    // The moment the current lane reached the screen, for the reaction times.
+    connect(m_field, &FieldCanvas::painted, this, [this](const QRegion &region) {
+        const int current = m_game.currentLane();
+        if (m_game.state() != GameState::Playing || current < 0 || current >= m_game.lanes().size())
+            return;
+        const Lane &lane = m_game.lanes()[current];
+        if (region.intersects(QRect(lane.left, lane.top, lane.width, lane.height)))
+            m_recorder.shown(GameRecorder::Clock::now());
+    });
 
     buildMenu();
     setWindowTitle(applicationTitle());
@@ -126,10 +136,59 @@ void GameWindow::buildMenu()
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
-    connect(m_newGameAction, &QAction::triggered, this, [this] { m_game.startNewGame(); });
+    connect(m_newGameAction, &QAction::triggered, this, &GameWindow::startNewGame);
     connect(m_settingsAction, &QAction::triggered, this, &GameWindow::showSettings);
     connect(m_exitAction, &QAction::triggered, this, &GameWindow::close);
     connect(m_helpAction, &QAction::triggered, this, &GameWindow::showHelp);
+}
+
+void GameWindow::startNewGame()
+{
+    dropRunningGame();
+    const auto at = GameRecorder::Clock::now();
+    m_game.startNewGame();
+    m_recorder.start(m_game.playerName(), int(m_game.lanes().size()), m_game.baseInterval(),
+                     QDateTime::currentDateTime(), at);
+}
+
+void GameWindow::dropRunningGame()
+{
+    if (m_game.state() == GameState::Playing && m_recorder.isRecording())
+        finishRecord(GameOutcome::Dropped, std::nullopt, GameRecorder::Clock::now());
+}
+
+void GameWindow::tick()
+{
+    const bool wasLit = m_game.isLaneLit();
+    const bool wasPlaying = m_game.state() == GameState::Playing;
+    const auto at = GameRecorder::Clock::now();
+    m_game.tick();
+    if (wasPlaying && m_game.state() == GameState::Playing && m_game.isLaneLit() != wasLit)
+        m_recorder.phaseChanged(at);
+}
+
+// The press is timed as it is received, before the game judges it.
+void GameWindow::pressField()
+{
+    const auto at = GameRecorder::Clock::now();
+    if (m_game.state() != GameState::Playing) {
+        m_game.press();
+        return;
+    }
+    const int lane = m_game.currentLane() + 1;
+    m_recorder.press(lane, m_game.stepInterval(), m_game.isLaneLit(), at);
+    m_game.press();
+    if (m_game.state() == GameState::Victory)
+        finishRecord(GameOutcome::Won, std::nullopt, at);
+    else if (m_game.state() == GameState::Defeat)
+        finishRecord(GameOutcome::Lost, lane, at);
+}
+
+void GameWindow::finishRecord(GameOutcome outcome, std::optional<int> lostLane, GameRecorder::Clock::time_point at)
+{
+    const GameRecord record = m_recorder.finish(outcome, lostLane, at);
+    if (m_results)
+        m_results->record(record);
 }
 
 void GameWindow::showWriteFailure(const FileResult &result, const QList<GivenUp> &givenUp)
@@ -165,6 +224,7 @@ void GameWindow::setFieldSize(int fieldWidth, int fieldHeight)
 
 void GameWindow::showSettings()
 {
+    dropRunningGame();
     m_game.returnToWelcome();
     if (!m_settingsDialog) {
         m_ownSettingsDialog = std::make_unique<SettingsDialog>(this);
@@ -187,6 +247,7 @@ void GameWindow::showSettings()
 
 void GameWindow::showHelp()
 {
+    dropRunningGame();
     m_game.returnToWelcome();
     if (!m_helpWindow) {
         m_ownHelpWindow = std::make_unique<HelpWindow>(this);
@@ -247,7 +308,7 @@ void GameWindow::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Space) {
         event->accept();
         if (!event->isAutoRepeat() && !isUnmarkedRepeat(*event))
-            m_game.press();
+            pressField();
         return;
     }
     QMainWindow::keyPressEvent(event);
@@ -256,9 +317,12 @@ void GameWindow::keyPressEvent(QKeyEvent *event)
 void GameWindow::closeEvent(QCloseEvent *event)
 {
     QMainWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // Before the worker is told to finish: the game goes with the last writes.
+    dropRunningGame();
     // Said once the window has gone from the screen, as the run's end follows.
-    if (event->isAccepted())
-        QMetaObject::invokeMethod(this, &GameWindow::closed, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &GameWindow::closed, Qt::QueuedConnection);
 }
 
 void GameWindow::changeEvent(QEvent *event)

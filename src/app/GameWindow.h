@@ -12,6 +12,7 @@
 #include "game/FieldPainter.h"
 #include "game/Game.h"
 #include "game/GamePorts.h"
+#include "game/GameRecorder.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -25,6 +26,7 @@ class QDialog;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class ResultsFile;
 class SettingsDialog;
 class Timer;
 
@@ -41,11 +43,20 @@ public:
     // help window, which it otherwise makes when they are first opened.
     void setDialogs(QDialog *settingsDialog, QDialog *helpWindow);
 
+    // Where each game goes when it ends; none by default.
+    void setResults(ResultsFile *results) { m_results = results; }
+
     void setFieldSize(int fieldWidth, int fieldHeight);
     // Both leave the game on the welcome screen, open the dialog and return
     // at once; the field is blanked when the dialog closes.
     void showSettings();
     void showHelp();
+
+    // F2: a new game; a game in progress is dropped (and recorded so).
+    void startNewGame();
+    // A game in progress ends as dropped; the game itself goes on as the
+    // caller makes it (a new game, the welcome screen, the exit).
+    void dropRunningGame();
 
     Game &game() { return m_game; }
     const Game &game() const { return m_game; }
@@ -63,6 +74,9 @@ protected:
 
 private:
     void buildMenu();
+    void tick();
+    void pressField();
+    void finishRecord(GameOutcome outcome, std::optional<int> lostLane, GameRecorder::Clock::time_point at);
     void applySettings(qint32 laneCount, qint32 baseInterval);
     void showWriteFailure(const FileResult &result, const QList<GivenUp> &givenUp);
     void openDialog(QDialog *dialog);
@@ -98,6 +112,9 @@ private:
     QDialog *m_helpWindow = nullptr;
     std::unique_ptr<SettingsDialog> m_ownSettingsDialog;
     std::unique_ptr<HelpWindow> m_ownHelpWindow;
+
+    GameRecorder m_recorder;
+    ResultsFile *m_results = nullptr;
 
     // The X server's time of the last Space release; 0 before the first.
     quint64 m_spaceReleasedAt = 0;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/AppController.h"
+#include "app/CommandLine.h"
+#include "app/PlatformStartWatch.h"
 #include "files/DataFolder.h"
 #include "files/LockedFolder.h"
 #include "files/TextHelpers.h"
@@ -14,18 +16,68 @@
 #include "settings/SettingsFile.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QStandardPaths>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
+
+namespace {
+
+// The folder the game keeps its files in, as start-up chooses it; looked at
+// only, never made.
+DataFolderFacts dataFolderFacts()
+{
+    return currentDataFolderFacts(appDir(), kSettingsFileName, QStringLiteral(MIGUNOK_INSTALLED_FOLDER),
+                                  QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+// What the command line asks for, other than the game: done without a
+// display and without a window.
+int obeyCommandLine(const CommandLine &line, char *programName)
+{
+    switch (line.action()) {
+    case CommandLine::Action::ShowHelp:
+    case CommandLine::Action::ShowVersion: std::fputs(line.text().toUtf8().constData(), stdout); return 0;
+    case CommandLine::Action::Refuse:
+        std::fputs(line.text().toUtf8().constData(), stderr);
+        return CommandLine::kUsageError;
+    case CommandLine::Action::Export: {
+        int coreArgc = 1;
+        char *coreArgv[] = {programName, nullptr};
+        const QCoreApplication core(coreArgc, coreArgv);
+        return exportResults(line.table(), chooseDataFolder(dataFolderFacts()).folder, stdout, stderr);
+    }
+    case CommandLine::Action::Play: break;
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
-    // The program reads no command line: Qt sees only the program's name,
-    // and the platform this desktop is best played on where that is not Qt's
-    // own choice.
+    // The name makes the installed copy's data folder ~/.local/share/migunok;
+    // the desktop file name ties the windows to the menu entry and its icon.
+    QCoreApplication::setApplicationName(QStringLiteral("migunok"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MIGUNOK_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(MIGUNOK_APP_ID));
+
+    // Read before any application object, so that what needs no display
+    // never asks for one.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLine line = CommandLine::parse(arguments);
+    if (line.action() != CommandLine::Action::Play)
+        return obeyCommandLine(line, argc > 0 ? argv[0] : nullptr);
+
+    // Qt sees only the program's name, its own options not being the
+    // program's, and the platform this desktop is best played on where that
+    // is not Qt's own choice.
     const QByteArray platform = preferredPlatform(currentSessionFacts());
     char platformOption[] = "-platform";
     std::vector<char *> qtArgv;
@@ -37,11 +89,9 @@ int main(int argc, char **argv)
     }
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArgv.size()) - 1;
-    // The name makes the installed copy's data folder ~/.local/share/migunok;
-    // the desktop file name ties the windows to the menu entry and its icon.
-    QCoreApplication::setApplicationName(QStringLiteral("migunok"));
-    QGuiApplication::setDesktopFileName(QStringLiteral(MIGUNOK_APP_ID));
+    std::optional<PlatformStartWatch> watch(std::in_place);
     QApplication app(qtArgc, qtArgv.data());
+    watch.reset();
     // Every window, dialogs and message boxes included, shows the game's icon.
     QGuiApplication::setWindowIcon(applicationIcon(QStringLiteral(MIGUNOK_APP_ID)));
     // After the application object, which sets the locale from the
@@ -68,11 +118,7 @@ int main(int argc, char **argv)
     app.setQuitOnLastWindowClosed(false);
 
     // Looked at and made on the file thread, once the picture is up.
-    const auto chooseFolder = [] {
-        return prepareDataFolder(
-            currentDataFolderFacts(appDir(), kSettingsFileName, QStringLiteral(MIGUNOK_INSTALLED_FOLDER),
-                                   QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
-    };
+    const auto chooseFolder = [] { return prepareDataFolder(dataFolderFacts()); };
     AppController controller(chooseFolder, sharedRandom());
     QObject::connect(&controller, &AppController::finished, &app, &QCoreApplication::exit);
     controller.start();

@@ -59,6 +59,8 @@ QString FileResult::errorString() const
         return QStringLiteral("ошибка записи: %1").arg(QString::fromLocal8Bit(std::strerror(m_systemError)));
     case FileError::NoCodec: return QStringLiteral("нет кодировки windows-1251");
     case FileError::OutOfTime: return QStringLiteral("программа закрылась раньше, чем файл удалось записать");
+    case FileError::NotADatabase: return QStringLiteral("файл не база данных SQLite или повреждён");
+    case FileError::NewerSchema: return QStringLiteral("файл записан более новой версией программы");
     }
     return QString();
 }
@@ -83,6 +85,8 @@ const char *fileErrorName(FileError error)
     case FileError::WriteFailed: return "WriteFailed";
     case FileError::NoCodec: return "NoCodec";
     case FileError::OutOfTime: return "OutOfTime";
+    case FileError::NotADatabase: return "NotADatabase";
+    case FileError::NewerSchema: return "NewerSchema";
     }
     return "?";
 }

@@ -31,6 +31,8 @@ enum class FileError {
     WriteFailed,         // another write error
     NoCodec,             // this Qt cannot convert Windows-1251
     OutOfTime,           // still waiting when the program ended
+    NotADatabase,        // not an SQLite database, or a damaged one; never written
+    NewerSchema,         // a database of a newer version of the program; never written
 };
 
 class FileResult

@@ -129,6 +129,8 @@ void FieldCanvas::paintEvent(QPaintEvent *event)
     for (const QRect &area : event->region())
         painter.drawImage(QRectF(area), m_image,
                           QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
+    painter.end();
+    emit painted(event->region());
 }
 
 bool FieldCanvas::event(QEvent *event)

@@ -54,6 +54,9 @@ signals:
     // The left, right or middle button, anywhere on the field; each press of
     // a double click.
     void pressed();
+    // `region` of the image has just been painted on the window: what the
+    // screen shows from this moment.
+    void painted(const QRegion &region);
 
 protected:
     bool event(QEvent *event) override;

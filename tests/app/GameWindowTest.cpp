@@ -3,6 +3,8 @@
 
 #include "app/GameWindow.h"
 #include "files/LockedFolder.h"
+#include "files/ResultsDatabase.h"
+#include "files/ResultsFile.h"
 #include "files/TextFileStore.h"
 #include "platform/FieldCanvas.h"
 #include "platform/RandomSource.h"
@@ -600,6 +602,75 @@ TEST_F(ShownGameWindowTest, EscDoesNotCloseTheWindowButAltF4Does)
     QTest::keyClick(fieldOf(*window), Qt::Key_F4, Qt::AltModifier);
     QApplication::processEvents();
     EXPECT_FALSE(window->isVisible());
+}
+
+// Every game that ends goes to the results as one record: won, lost, and
+// dropped by F2, F5, F1 and the exit, each with its presses as judged.
+TEST_F(ShownGameWindowTest, EveryEndedGameIsRecordedWithItsPresses)
+{
+    ResultsFile results(files->worker);
+    results.setFolder(dir.Path());
+    window->setResults(&results);
+    QSignalSpy recorded(&results, &ResultsFile::recorded);
+    FieldCanvas *field = fieldOf(*window);
+    const auto space = [&] { QTest::keyClick(field, Qt::Key_Space); };
+    const auto key = [&](Qt::Key key) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(field, key);
+    };
+
+    key(Qt::Key_F2);  // won: four hits before the first tick
+    for (int i = 0; i < 4; ++i)
+        space();
+    key(Qt::Key_F2);  // lost on the bottom lane, dark after a tick
+    window->game().tick();
+    space();
+    key(Qt::Key_F2);  // one hit, then dropped by F2
+    space();
+    key(Qt::Key_F2);  // dropped by F5
+    key(Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings.isVisible(); }, 30000));
+    key(Qt::Key_F2);  // dropped by F1
+    key(Qt::Key_F1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !help.isVisible(); }, 30000));
+    key(Qt::Key_F2);  // dropped by the exit
+    window->close();
+
+    ASSERT_TRUE(StartedFiles::WaitUntil([&] { return recorded.size() == 6; }));
+    files->Flush();
+    QStringList games;
+    QStringList presses;
+    files->worker.submit(QString(), [&] {
+        ResultsDatabase db;
+        FileResult result = db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadOnly);
+        if (result)
+            result = db.forEachGame([&](const StoredGame &stored) {
+                games.append(QStringLiteral("%1 %2 %3 %4 %5 %6")
+                                 .arg(outcomeName(stored.game.outcome), stored.game.player)
+                                 .arg(stored.game.lanes.value_or(-1))
+                                 .arg(stored.game.startDelayMs.value_or(-1))
+                                 .arg(stored.game.lanesClimbed.value_or(-1))
+                                 .arg(stored.game.lostLane.value_or(-1)));
+            });
+        if (result)
+            result = db.forEachPress([&](const StoredPress &press) {
+                presses.append(QStringLiteral("%1:%2 %3")
+                                   .arg(press.game)
+                                   .arg(press.record.lane)
+                                   .arg(phaseName(press.record.phase)));
+            });
+        return result;
+    });
+    files->Flush();
+
+    EXPECT_EQ(games,
+              QStringList({"won Тест 4 200 4 -1", "lost Тест 4 200 0 4", "dropped Тест 4 200 1 -1",
+                           "dropped Тест 4 200 0 -1", "dropped Тест 4 200 0 -1", "dropped Тест 4 200 0 -1"}));
+    EXPECT_EQ(presses, QStringList({"1:4 lit", "1:3 lit", "1:2 lit", "1:1 lit", "2:4 dark", "3:4 lit"}));
+    // The history log got the lines it always got, and no others.
+    EXPECT_EQ(TempDir::ReadBytes(dir.File("История.txt")),
+              encodeCp1251(u"   Победа!\r\n   Поражение! 4 полоса сверху.\r\n"));
 }
 
 }  // namespace

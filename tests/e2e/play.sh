@@ -18,5 +18,5 @@ first_files() {
 e2e_session "$E2E_DIR" "тЕСТЕР" "Тестер" first_files
 
 # No temporary file was left behind.
-e2e_only_files "$E2E_DIR" migunok "$E2E_INI" "$E2E_LOG"
+e2e_only_files "$E2E_DIR" migunok "$E2E_INI" "$E2E_LOG" "$E2E_RESULTS"
 echo "e2e play: 1 passed, 0 failed"

@@ -204,6 +204,6 @@ e2e_expect_fade_levels "$E2E_TMP/levels"
 
 e2e_expect_bytes "$ini" "$(e2e_settings_text 3 500)"
 e2e_expect_bytes "$log" "$history"
-e2e_only_files "$E2E_DIR" migunok "$E2E_INI" "$E2E_LOG"
+e2e_only_files "$E2E_DIR" migunok "$E2E_INI" "$E2E_LOG" "$E2E_RESULTS"
 expect_app_ids "by the end"
 e2e_end "e2e wayland"

@@ -132,7 +132,7 @@ row_disk_full() {
     # half-written temporary file is left behind.
     e2e_expect_bytes "$dir/$INI" "$hand_ini"
     [ "$(md5sum <"$dir/$LOG")" = "$log_sum" ] || e2e_fail "the log changed: $(e2e_text "$dir/$LOG" | tail -c 200)"
-    e2e_only_files "$dir" migunok "$INI" "$LOG" filler
+    e2e_only_files "$dir" migunok "$INI" "$LOG" filler "$E2E_RESULTS"
     done_case
   else
     skip_case "mounting a tmpfs is not allowed here (needs root with mount rights)"
@@ -160,7 +160,7 @@ row_unreadable() {
     play_won env HOME="$dir" XDG_RUNTIME_DIR= LSAN_OPTIONS="$lsan" setpriv --reuid=65534 --regid=65534 --clear-groups --
     [ "$(e2e_describe "$dir/$INI")" = "$ini_before" ] || e2e_fail "the settings file changed"
     [ "$(e2e_describe "$dir/$LOG")" = "$log_before" ] || e2e_fail "the log changed"
-    e2e_only_files "$dir" migunok "$INI" "$LOG"
+    e2e_only_files "$dir" migunok "$INI" "$LOG" "$E2E_RESULTS"
     done_case
   elif [ "$(id -u)" -ne 0 ]; then
     skip_case "needs root to switch to an unprivileged user (as root, mode 000 does not stop reads)"

@@ -90,5 +90,10 @@ for line in '   Параметры: count = 3; interval = 500' '   Параме�
   '   Победа!' '   Поражение! 5 полоса сверху.'; do
   [ "$(printf '%s\n' "$text" | grep -cxF "$line"$'\r')" -eq 1 ] || e2e_fail "missing or doubled line '$line': $text"
 done
-e2e_only_files "$E2E_DIR" migunok "$E2E_INI" "$E2E_LOG"
+e2e_only_files "$E2E_DIR" migunok "$E2E_INI" "$E2E_LOG" "$E2E_RESULTS"
+# Both copies' games are in the one database: A's win (after any games lost
+# to late clicks) and B's loss on the fifth lane.
+games=$(env -u DISPLAY "$E2E_DIR/migunok" --export-results games | tr -d '\r') || e2e_fail "no export: $games"
+[ "$(grep -c ',Alpha,.*,played,3,500,won,3,,' <<<"$games")" -eq 1 ] || e2e_fail "A's win is not recorded once: $games"
+[ "$(grep -c ',Beta,.*,played,5,400,lost,0,5,' <<<"$games")" -eq 1 ] || e2e_fail "B's loss is not recorded once: $games"
 echo "two copies: 1 passed, 0 failed"

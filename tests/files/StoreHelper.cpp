@@ -12,15 +12,21 @@
 //   files_store_helper load PATH                  prints "loaded" or "failed", then the lines
 //   files_store_helper hold FOLDER                takes the folder lock, prints "held", keeps it
 //                                                 until its input ends
+//   files_store_helper record FOLDER COUNT TAG    records COUNT games of player TAG, 20 presses each,
+//                                                 in the results database; prints "recorded i" once
+//                                                 game i is committed, or the reason and ends with 1
 // A leading "--as-nobody" drops root first, so that permission bits count;
 // any other user is left as it is, since they count for it already.
 // A leading "--report-peak" prints "peak KB" (the most memory the process held)
 // as the last line.
 // A leading "--kill-at-rename" makes the process kill itself the moment the
 // store renames a finished temporary file over the file, as a crash there would.
+// A leading "--kill-at-sync N" makes it kill itself at its Nth flush to disk
+// (fsync or fdatasync), in the middle of whatever it was writing.
 
 #include "files/FileWorker.h"
 #include "files/LineList.h"
+#include "files/ResultsDatabase.h"
 #include "files/TextFileStore.h"
 
 #include <QCoreApplication>
@@ -39,6 +45,7 @@
 namespace {
 
 bool killAtRename = false;
+int syncsBeforeKill = 0;
 
 template<typename Function>
 Function *next(const char *name)
@@ -52,7 +59,25 @@ void killIfAsked()
         ::raise(SIGKILL);
 }
 
+void countSync()
+{
+    if (syncsBeforeKill > 0 && --syncsBeforeKill == 0)
+        ::raise(SIGKILL);
+}
+
 }  // namespace
+
+extern "C" int fsync(int fd)
+{
+    countSync();
+    return next<int(int)>("fsync")(fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    countSync();
+    return next<int(int)>("fdatasync")(fd);
+}
 
 // Stand in for the C library's renames: this program's own definitions come
 // first for every caller in the process, Qt included.
@@ -78,7 +103,8 @@ namespace {
 
 int Usage()
 {
-    std::fputs("usage: files_store_helper [--as-nobody] [--kill-at-rename] [--report-peak] append|save|load|hold "
+    std::fputs("usage: files_store_helper [--as-nobody] [--kill-at-rename] [--kill-at-sync N] [--report-peak] "
+               "append|save|load|hold|record "
                "PATH [COUNT TAG]\n",
                stderr);
     return 2;
@@ -110,6 +136,10 @@ int main(int argc, char **argv)
     if (!args.isEmpty() && args.first() == QLatin1String("--kill-at-rename")) {
         args.removeFirst();
         killAtRename = true;
+    }
+    if (args.size() > 1 && args.first() == QLatin1String("--kill-at-sync")) {
+        syncsBeforeKill = args.at(1).toInt();
+        args.remove(0, 2);
     }
     bool peak = false;
     if (!args.isEmpty() && args.first() == QLatin1String("--report-peak")) {
@@ -173,6 +203,39 @@ int run(QStringList args)
                 return 1;
             }
         }
+        return 0;
+    }
+    if (mode == QLatin1String("record")) {
+        // Touched on the file thread only, one job after another.
+        auto db = std::make_shared<ResultsDatabase>();
+        for (int i = 0; i < count; ++i) {
+            GameRecord game;
+            game.player = tag;
+            game.started = QDateTime::currentDateTime();
+            game.lanes = 20;
+            game.startDelayMs = 100;
+            game.outcome = GameOutcome::Won;
+            for (int lane = 20; lane >= 1; --lane)
+                game.presses.append({lane, 100, PressPhase::Lit, 150'000 + i});
+            const FileResult result = run([&, db]() -> FileResult {
+                if (!db->isOpen()) {
+                    if (const FileResult opened = db->open(path, kResultsFileName, ResultsDatabase::Access::ReadWrite);
+                        !opened)
+                        return opened;
+                }
+                return db->record(game);
+            });
+            if (!result) {
+                std::printf("failed %s\n", fileErrorName(result.error()));
+                return 1;
+            }
+            std::printf("recorded %d\n", i);
+            std::fflush(stdout);
+        }
+        run([db] {
+            db->close();
+            return FileResult();
+        });
         return 0;
     }
     if (mode == QLatin1String("save")) {

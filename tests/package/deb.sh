@@ -21,7 +21,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # Depends: the shared libraries from dpkg-shlibdeps, with versions, and the
 # two packages the program loads at run time.
 depends=$(field Depends)
-for want in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-wayland fonts-dejavu-core; do
+for want in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsqlite3-0 qt6-wayland fonts-dejavu-core; do
   tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -xF "$want" >/dev/null || fail "Depends lacks $want: $depends"
 done
 tr ',' '\n' <<<"$depends" | grep -E 'libqt6core6 \(>= 6\.' >/dev/null || fail "Depends has no version for libqt6core6: $depends"

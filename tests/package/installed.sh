@@ -48,7 +48,7 @@ first_files() {
 }
 CASE="first start"
 e2e_session --files "$data" "$(dirname "$exe")" tester Tester first_files "${as_player[@]}"
-e2e_only_files "$data" "$E2E_INI" "$E2E_LOG"
+e2e_only_files "$data" "$E2E_INI" "$E2E_LOG" "$E2E_RESULTS"
 [ "$(installed_tree)" = "$tree_before" ] || e2e_fail "the installed tree changed: $(diff <(echo "$tree_before") <(installed_tree) || true)"
 
 # Three lanes won with three clicks: the saved lane count was read back (with
@@ -62,7 +62,7 @@ e2e_name "$pid" "$E2E_PROMPT" tester
 e2e_win "$pid" 3
 e2e_expect_won_log "$log" Tester "$lines_before"
 e2e_close "$pid"
-e2e_only_files "$data" "$E2E_INI" "$E2E_LOG"
+e2e_only_files "$data" "$E2E_INI" "$E2E_LOG" "$E2E_RESULTS"
 [ "$(installed_tree)" = "$tree_before" ] || e2e_fail "the installed tree changed: $(diff <(echo "$tree_before") <(installed_tree) || true)"
 
 # Root, who could write the install folder, started from inside it: the
@@ -92,6 +92,6 @@ e2e_win "$pid" 4
 e2e_expect_won_log "$root_data/$E2E_LOG" Tester 0
 e2e_close "$pid"
 e2e_expect_bytes "$root_data/$E2E_INI" "$E2E_DEFAULT_INI"
-e2e_only_files "$root_data" "$E2E_INI" "$E2E_LOG"
+e2e_only_files "$root_data" "$E2E_INI" "$E2E_LOG" "$E2E_RESULTS"
 [ "$(installed_tree)" = "$tree_before" ] || e2e_fail "the installed tree changed: $(diff <(echo "$tree_before") <(installed_tree) || true)"
 echo "installed copy: 1 passed, 0 failed"

@@ -14,6 +14,8 @@ E2E_INI='Программа.ini'
 E2E_SETTINGS_TITLE='Параметры игры \(настройки игры\)'
 E2E_HELP_TITLE='Справка по программе "Мигунок"'
 E2E_LOG='История.txt'
+# The results database beside them.
+E2E_RESULTS='Результаты.sqlite'
 
 # A sanitizer build keeps much more memory for its own bookkeeping and runs
 # slower: limits on the program's memory and the deadlines against a hang are

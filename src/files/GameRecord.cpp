@@ -1,0 +1,74 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "files/GameRecord.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+QString isoWithOffset(const QDateTime &time)
+{
+    // Written by hand: Qt writes "Z" for an offset of zero, and a local
+    // time's offset only in some versions.
+    const int offset = time.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+        + QStringLiteral("%1%2:%3")
+              .arg(QChar(offset < 0 ? u'-' : u'+'))
+              .arg(minutes / 60, 2, 10, QChar(u'0'))
+              .arg(minutes % 60, 2, 10, QChar(u'0'));
+}
+
+QString outcomeName(GameOutcome outcome)
+{
+    switch (outcome) {
+    case GameOutcome::Won: return QStringLiteral("won");
+    case GameOutcome::Lost: return QStringLiteral("lost");
+    case GameOutcome::Dropped: return QStringLiteral("dropped");
+    }
+    return QString();
+}
+
+QString sourceName(GameSource source)
+{
+    return source == GameSource::Imported ? QStringLiteral("imported") : QStringLiteral("played");
+}
+
+QString phaseName(PressPhase phase)
+{
+    return phase == PressPhase::Dark ? QStringLiteral("dark") : QStringLiteral("lit");
+}
+
+namespace {
+
+std::vector<qint64> litReactions(const QList<PressRecord> &presses)
+{
+    std::vector<qint64> times;
+    for (const PressRecord &press : presses) {
+        if (press.phase == PressPhase::Lit)
+            times.push_back(press.reactionUs);
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+}  // namespace
+
+std::optional<qint64> medianLitReaction(const QList<PressRecord> &presses)
+{
+    const std::vector<qint64> times = litReactions(presses);
+    if (times.empty())
+        return std::nullopt;
+    const size_t middle = times.size() / 2;
+    // Of an even count, the mean of the two middle times.
+    return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+}
+
+std::optional<qint64> bestLitReaction(const QList<PressRecord> &presses)
+{
+    const std::vector<qint64> times = litReactions(presses);
+    if (times.empty())
+        return std::nullopt;
+    return times.front();
+}

@@ -1,0 +1,33 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+// The results as CSV (RFC 4180): UTF-8, one header row, CR LF after every
+// row, a field in double quotes when it holds a comma, a quote, CR or LF
+// (its quotes doubled), an empty field where a value is unknown. Times in
+// milliseconds, the reactions to the microsecond ("215.250").
+
+#include "files/FileResult.h"
+#include "files/GameRecord.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+
+enum class ResultsTable { Games, Presses };
+
+QByteArray csvField(const QString &text);
+QByteArray csvHeader(ResultsTable table);
+QByteArray csvRow(const StoredGame &game);
+QByteArray csvRow(const StoredPress &press);
+// Microseconds as milliseconds with three decimals.
+QByteArray millisecondsText(qint64 microseconds);
+
+// Writes the table of the database `fileName` in `folder`, read as it is
+// (never made, migrated or written), through `write`, row by row. Only the
+// header when there is no database there; a database that cannot be read
+// fails with its reason, after the header.
+FileResult exportResultsCsv(const QString &folder, const QString &fileName, ResultsTable table,
+                            const std::function<void(QByteArrayView)> &write);

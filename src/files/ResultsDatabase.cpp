@@ -1,0 +1,456 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "files/ResultsDatabase.h"
+
+#include "files/LockedFolder.h"
+#include "files/SchemaMigration.h"
+#include "files/SqliteStatement.h"
+#include "files/UniqueFd.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+// Version 1: the games and their presses. A game's reaction figures are
+// kept with it, so the window's tables need not read every press.
+constexpr const char *kSchemaV1 = R"sql(
+CREATE TABLE games (
+    id INTEGER PRIMARY KEY,
+    player TEXT NOT NULL,
+    started TEXT NOT NULL,
+    source TEXT NOT NULL CHECK (source IN ('played', 'imported')),
+    lanes INTEGER,
+    start_delay_ms INTEGER,
+    outcome TEXT NOT NULL CHECK (outcome IN ('won', 'lost', 'dropped')),
+    lanes_climbed INTEGER,
+    lost_lane INTEGER,
+    duration_ms INTEGER,
+    median_reaction_us INTEGER,
+    best_reaction_us INTEGER
+);
+CREATE TABLE presses (
+    game INTEGER NOT NULL REFERENCES games (id) ON DELETE CASCADE,
+    press INTEGER NOT NULL,
+    lane INTEGER NOT NULL,
+    delay_ms INTEGER NOT NULL,
+    phase TEXT NOT NULL CHECK (phase IN ('lit', 'dark')),
+    reaction_us INTEGER NOT NULL,
+    PRIMARY KEY (game, press)
+) WITHOUT ROWID;
+CREATE TABLE history_import (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    log_offset INTEGER NOT NULL,
+    log_end INTEGER NOT NULL,
+    skipping INTEGER NOT NULL,
+    player TEXT,
+    started TEXT,
+    lanes INTEGER,
+    start_delay_ms INTEGER,
+    done INTEGER NOT NULL
+);
+CREATE INDEX games_by_player ON games (player, id);
+CREATE INDEX games_by_setting ON games (lanes, start_delay_ms, outcome);
+)sql";
+
+const SchemaMigration &migration()
+{
+    static const SchemaMigration steps({kSchemaV1});
+    return steps;
+}
+
+constexpr const char *kGameColumns = "id, player, started, source, lanes, start_delay_ms, outcome, lanes_climbed, "
+                                     "lost_lane, duration_ms, median_reaction_us, best_reaction_us";
+
+std::optional<int> toInt(std::optional<qint64> value)
+{
+    if (!value)
+        return std::nullopt;
+    return int(*value);
+}
+
+GameOutcome outcomeOf(const QString &name)
+{
+    if (name == QLatin1String("won"))
+        return GameOutcome::Won;
+    if (name == QLatin1String("lost"))
+        return GameOutcome::Lost;
+    return GameOutcome::Dropped;
+}
+
+StoredGame gameOf(const SqliteStatement &row)
+{
+    StoredGame stored;
+    stored.id = row.integer(0);
+    stored.game.player = row.text(1);
+    stored.startedText = row.text(2);
+    stored.game.started = QDateTime::fromString(stored.startedText, Qt::ISODate);
+    stored.game.source = row.text(3) == QLatin1String("imported") ? GameSource::Imported : GameSource::Played;
+    stored.game.lanes = toInt(row.optionalInteger(4));
+    stored.game.startDelayMs = toInt(row.optionalInteger(5));
+    stored.game.outcome = outcomeOf(row.text(6));
+    stored.game.lanesClimbed = toInt(row.optionalInteger(7));
+    stored.game.lostLane = toInt(row.optionalInteger(8));
+    stored.game.durationMs = row.optionalInteger(9);
+    stored.medianReactionUs = row.optionalInteger(10);
+    stored.bestReactionUs = row.optionalInteger(11);
+    return stored;
+}
+
+std::optional<qint64> wide(std::optional<int> value)
+{
+    if (!value)
+        return std::nullopt;
+    return qint64(*value);
+}
+
+bool sameEntry(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+int ResultsDatabase::schemaVersion()
+{
+    return migration().latestVersion();
+}
+
+// Without the thread check: the owner closes the connection on the file
+// thread (ResultsFile::close()), and only a connection left open by a run
+// that ended without its file thread goes with the object, wherever that is.
+ResultsDatabase::~ResultsDatabase()
+{
+    sqlite3_close(m_db);
+}
+
+void ResultsDatabase::close()
+{
+    if (m_db)
+        checkNotOnGuiThread("Closing the results database");
+    // Every statement is finalized when its call returns, so nothing keeps
+    // the connection open.
+    sqlite3_close(m_db);
+    m_db = nullptr;
+}
+
+FileResult ResultsDatabase::failure(int code) const
+{
+    return sqliteFailure(m_db, code, m_path);
+}
+
+FileResult ResultsDatabase::open(const QString &folder, const QString &fileName, Access access)
+{
+    checkNotOnGuiThread("Opening the results database");
+    close();
+    m_path = FilePlace {folder, fileName}.path();
+    // SQLite's NOFOLLOW refuses a symlink anywhere in the path, and a
+    // player's home may well be reached through one: SQLite gets the
+    // folder's own path, and the refusal is left for the file's name.
+    char *resolved = ::realpath(QFile::encodeName(folder).constData(), nullptr);
+    if (!resolved)
+        return FileResult::fromErrno(errno, FileError::FolderMissing, m_path);
+    const QByteArray realFolder(resolved);
+    std::free(resolved);
+    const QByteArray name = QFile::encodeName(fileName);
+    const UniqueFd folderFd(::open(realFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.isValid())
+        return FileResult::fromErrno(errno, errno == ENOENT ? FileError::FolderMissing : FileError::ReadFailed, m_path);
+
+    struct stat before
+    { };
+    const bool exists = ::fstatat(folderFd.get(), name.constData(), &before, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists) {
+        if (errno != ENOENT)
+            return FileResult::fromErrno(errno, FileError::ReadFailed, m_path);
+        if (access == Access::ReadOnly)
+            return FileResult::failure(FileError::Missing, m_path);
+    } else {
+        if (!S_ISREG(before.st_mode))
+            return FileResult::failure(FileError::NotAFile, m_path);
+        // Opened, not only looked at, so an unreadable file is said as such;
+        // without following a symlink or waiting on a FIFO swapped in since.
+        const UniqueFd probe(
+            ::openat(folderFd.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!probe.isValid())
+            return FileResult::fromErrno(errno, FileError::ReadFailed, m_path);
+        struct stat opened
+        { };
+        if (::fstat(probe.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || !sameEntry(opened, before))
+            return FileResult::failure(FileError::ChangedDuringWrite, m_path);
+        // As for the text files: no write bit at all means read-only, even to root.
+        if (access == Access::ReadWrite && (before.st_mode & 0222) == 0)
+            return FileResult::failure(FileError::ReadOnlyFile, m_path);
+    }
+
+    const int flags = (access == Access::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY)
+        | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
+    const QByteArray sqlitePath = realFolder + '/' + name;
+    if (const int code = sqlite3_open_v2(sqlitePath.constData(), &m_db, flags, nullptr); code != SQLITE_OK) {
+        const FileResult opened = failure(code);
+        close();
+        return opened;
+    }
+    // What SQLite opened is what was looked at: a name swapped in between is
+    // refused before SQLite reads a byte of it.
+    struct stat after
+    { };
+    if (::fstatat(folderFd.get(), name.constData(), &after, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(after.st_mode)
+        || (exists && !sameEntry(before, after))) {
+        close();
+        return FileResult::failure(FileError::ChangedDuringWrite, m_path);
+    }
+    if (const FileResult configured = configure(access); !configured) {
+        close();
+        return configured;
+    }
+    return {};
+}
+
+FileResult ResultsDatabase::configure(Access access)
+{
+    sqlite3_extended_result_codes(m_db, 1);
+    // No busy handler: a held lock is LockBusy at once, and the file worker
+    // waits it out with its own pauses within its bound.
+    sqlite3_busy_timeout(m_db, 0);
+    // Read before anything is written: junk bytes are NotADatabase here,
+    // and a newer schema is refused untouched.
+    int version = 0;
+    if (const FileResult read = SchemaMigration::readVersion(m_db, m_path, version); !read)
+        return read;
+    if (version > schemaVersion())
+        return FileResult::failure(FileError::NewerSchema, m_path);
+    if (access == Access::ReadOnly)
+        return {};
+
+    // WAL: readers (the window's queries, the export, another copy) never
+    // wait for a writer, and a killed process leaves every committed game.
+    {
+        SqliteStatement walMode(m_db, "PRAGMA journal_mode = WAL");
+        const int code = walMode.step();
+        if (code != SQLITE_ROW)
+            return failure(code);
+        if (walMode.text(0) != QLatin1String("wal"))
+            return FileResult::failure(FileError::WriteFailed, m_path);
+    }
+    // Each game is on the disk once its transaction is committed, as the
+    // settings file is once it is replaced.
+    for (const char *pragma : {"PRAGMA synchronous = FULL", "PRAGMA foreign_keys = ON"}) {
+        if (const int code = sqlite3_exec(m_db, pragma, nullptr, nullptr, nullptr); code != SQLITE_OK)
+            return failure(code);
+    }
+    return migration().migrate(m_db, m_path);
+}
+
+FileResult ResultsDatabase::record(const GameRecord &game, qint64 *id)
+{
+    checkNotOnGuiThread("Recording a game");
+    return inTransaction([&] { return insertGame(game, id); });
+}
+
+FileResult ResultsDatabase::inTransaction(const std::function<FileResult()> &work)
+{
+    if (!m_db)
+        return FileResult::failure(FileError::WriteFailed, m_path);
+    if (const int code = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); code != SQLITE_OK)
+        return failure(code);
+    FileResult result = work();
+    if (result) {
+        if (const int code = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr); code != SQLITE_OK)
+            result = failure(code);
+    }
+    if (!result)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return result;
+}
+
+FileResult ResultsDatabase::insertGame(const GameRecord &game, qint64 *id)
+{
+    SqliteStatement insertGame(m_db,
+                               "INSERT INTO games (player, started, source, lanes, start_delay_ms, outcome, "
+                               "lanes_climbed, lost_lane, duration_ms, median_reaction_us, best_reaction_us) "
+                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    if (insertGame.prepareCode() != SQLITE_OK)
+        return failure(insertGame.prepareCode());
+    insertGame.bind(1, game.player);
+    insertGame.bind(2, isoWithOffset(game.started));
+    insertGame.bind(3, sourceName(game.source));
+    insertGame.bind(4, wide(game.lanes));
+    insertGame.bind(5, wide(game.startDelayMs));
+    insertGame.bind(6, outcomeName(game.outcome));
+    insertGame.bind(7, wide(game.lanesClimbed));
+    insertGame.bind(8, wide(game.lostLane));
+    insertGame.bind(9, game.durationMs);
+    insertGame.bind(10, medianLitReaction(game.presses));
+    insertGame.bind(11, bestLitReaction(game.presses));
+    if (const int code = insertGame.step(); code != SQLITE_DONE)
+        return failure(code);
+    const qint64 gameId = sqlite3_last_insert_rowid(m_db);
+
+    if (!game.presses.isEmpty()) {
+        SqliteStatement insertPress(m_db,
+                                    "INSERT INTO presses (game, press, lane, delay_ms, phase, reaction_us) "
+                                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        if (insertPress.prepareCode() != SQLITE_OK)
+            return failure(insertPress.prepareCode());
+        for (qsizetype i = 0; i < game.presses.size(); ++i) {
+            const PressRecord &press = game.presses[i];
+            insertPress.bind(1, gameId);
+            insertPress.bind(2, qint64(i + 1));
+            insertPress.bind(3, qint64(press.lane));
+            insertPress.bind(4, qint64(press.delayMs));
+            insertPress.bind(5, phaseName(press.phase));
+            insertPress.bind(6, press.reactionUs);
+            if (const int code = insertPress.step(); code != SQLITE_DONE)
+                return failure(code);
+            insertPress.reset();
+        }
+    }
+    if (id)
+        *id = gameId;
+    return {};
+}
+
+FileResult ResultsDatabase::readImportState(std::optional<ImportState> &state)
+{
+    state.reset();
+    SqliteStatement query(m_db,
+                          "SELECT log_offset, log_end, skipping, player, started, lanes, start_delay_ms, done "
+                          "FROM history_import WHERE id = 1");
+    const int code = query.step();
+    if (code == SQLITE_DONE)
+        return {};
+    if (code != SQLITE_ROW)
+        return failure(code);
+    ImportState read;
+    read.offset = query.integer(0);
+    read.end = query.integer(1);
+    read.skipping = query.integer(2) != 0;
+    read.player = query.text(3);
+    read.started = query.text(4);
+    read.lanes = toInt(query.optionalInteger(5));
+    read.startDelayMs = toInt(query.optionalInteger(6));
+    read.done = query.integer(7) != 0;
+    state = read;
+    return {};
+}
+
+FileResult ResultsDatabase::saveImportState(const ImportState &state)
+{
+    SqliteStatement save(m_db,
+                         "INSERT OR REPLACE INTO history_import (id, log_offset, log_end, skipping, player, started, "
+                         "lanes, start_delay_ms, done) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    save.bind(1, state.offset);
+    save.bind(2, state.end);
+    save.bind(3, qint64(state.skipping));
+    save.bind(4, state.player);
+    save.bind(5, state.started);
+    save.bind(6, wide(state.lanes));
+    save.bind(7, wide(state.startDelayMs));
+    save.bind(8, qint64(state.done));
+    const int code = save.step();
+    return code == SQLITE_DONE ? FileResult() : failure(code);
+}
+
+bool ResultsDatabase::hasGamesTable()
+{
+    // A database of version 0 (a file another copy has only just made) has
+    // no tables yet; read as it is, it holds no game.
+    int version = 0;
+    return SchemaMigration::readVersion(m_db, m_path, version) && version >= 1;
+}
+
+FileResult ResultsDatabase::forEachGame(const std::function<void(const StoredGame &)> &take)
+{
+    checkNotOnGuiThread("Reading the results database");
+    if (!m_db)
+        return FileResult::failure(FileError::ReadFailed, m_path);
+    if (!hasGamesTable())
+        return {};
+    const QByteArray sql = QByteArray("SELECT ") + kGameColumns + " FROM games ORDER BY id";
+    SqliteStatement query(m_db, sql);
+    int code = SQLITE_OK;
+    while ((code = query.step()) == SQLITE_ROW)
+        take(gameOf(query));
+    return code == SQLITE_DONE ? FileResult() : failure(code);
+}
+
+FileResult ResultsDatabase::forEachPress(const std::function<void(const StoredPress &)> &take)
+{
+    checkNotOnGuiThread("Reading the results database");
+    if (!m_db)
+        return FileResult::failure(FileError::ReadFailed, m_path);
+    if (!hasGamesTable())
+        return {};
+    SqliteStatement query(m_db,
+                          "SELECT game, press, lane, delay_ms, phase, reaction_us FROM presses ORDER BY game, press");
+    int code = SQLITE_OK;
+    while ((code = query.step()) == SQLITE_ROW) {
+        StoredPress press;
+        press.game = query.integer(0);
+        press.press = int(query.integer(1));
+        press.record.lane = int(query.integer(2));
+        press.record.delayMs = int(query.integer(3));
+        press.record.phase = query.text(4) == QLatin1String("dark") ? PressPhase::Dark : PressPhase::Lit;
+        press.record.reactionUs = query.integer(5);
+        take(press);
+    }
+    return code == SQLITE_DONE ? FileResult() : failure(code);
+}
+
+FileResult
+ResultsDatabase::forEachLitReaction(const std::function<void(const QString &player, qint64 reactionUs)> &take)
+{
+    checkNotOnGuiThread("Reading the results database");
+    if (!m_db)
+        return FileResult::failure(FileError::ReadFailed, m_path);
+    if (!hasGamesTable())
+        return {};
+    SqliteStatement query(m_db,
+                          "SELECT games.player, presses.reaction_us FROM presses JOIN games ON games.id = presses.game "
+                          "WHERE presses.phase = 'lit' ORDER BY presses.game, presses.press");
+    int code = SQLITE_OK;
+    while ((code = query.step()) == SQLITE_ROW)
+        take(query.text(0), query.integer(1));
+    return code == SQLITE_DONE ? FileResult() : failure(code);
+}
+
+FileResult ResultsDatabase::newestGames(int limit, QList<StoredGame> &games)
+{
+    checkNotOnGuiThread("Reading the results database");
+    games.clear();
+    if (!m_db)
+        return FileResult::failure(FileError::ReadFailed, m_path);
+    if (!hasGamesTable())
+        return {};
+    const QByteArray sql = QByteArray("SELECT ") + kGameColumns + " FROM games ORDER BY id DESC LIMIT ?1";
+    SqliteStatement query(m_db, sql);
+    query.bind(1, qint64(limit));
+    int code = SQLITE_OK;
+    while ((code = query.step()) == SQLITE_ROW)
+        games.append(gameOf(query));
+    return code == SQLITE_DONE ? FileResult() : failure(code);
+}
+
+FileResult ResultsDatabase::removePlayer(const QString &player, int *removed)
+{
+    checkNotOnGuiThread("Removing results");
+    if (!m_db)
+        return FileResult::failure(FileError::WriteFailed, m_path);
+    // The presses go with their games (ON DELETE CASCADE), in the same statement.
+    SqliteStatement remove(m_db, "DELETE FROM games WHERE player = ?1");
+    remove.bind(1, player);
+    if (const int code = remove.step(); code != SQLITE_DONE)
+        return failure(code);
+    if (removed)
+        *removed = sqlite3_changes(m_db);
+    return {};
+}

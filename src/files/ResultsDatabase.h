@@ -1,0 +1,116 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+// The results database, Результаты.sqlite beside the settings file and the
+// history log: every game and every press, for the results window and the
+// export.
+//
+// Why the SQLite C library and not Qt's SQL module: SQLITE_OPEN_NOFOLLOW,
+// which Qt's driver cannot pass, so a symlink put in the file's place is
+// never followed; the busy handling exactly as the file worker wants it
+// (no busy timeout at all: a held lock comes back at once as LockBusy, and
+// the worker waits it out with its own pauses and bound, never blocking the
+// file thread's queue for long); the pragmas (WAL, synchronous, foreign
+// keys) set on the one connection in a known order before any statement;
+// and the connection owned by the file thread alone, with no connection
+// registry shared between threads as QSqlDatabase keeps.
+//
+// Nothing of the file is written before it is known to be a database of a
+// version this program knows: a file of junk bytes, a directory, a FIFO, a
+// file that cannot be read or one of a newer schema is refused with its
+// reason and never overwritten, truncated or deleted. Before SQLite is
+// given the path, the entry is looked at with O_NOFOLLOW | O_NONBLOCK, so a
+// FIFO under the name never blocks the file thread.
+//
+// An object is used on one thread only: the file thread in the game, any
+// one thread in a program without windows (the export, the tests).
+
+#include "files/FileResult.h"
+#include "files/GameRecord.h"
+
+#include <QString>
+
+#include <functional>
+
+struct sqlite3;
+
+inline const QString kResultsFileName = QStringLiteral("Результаты.sqlite");
+
+class ResultsDatabase
+{
+public:
+    enum class Access {
+        ReadWrite,  // made when missing, and brought to the newest schema
+        ReadOnly,   // as it is: Missing when there is none; never written
+    };
+
+    // The newest schema version this program writes.
+    static int schemaVersion();
+
+    ResultsDatabase() = default;
+    ResultsDatabase(const ResultsDatabase &) = delete;
+    ResultsDatabase &operator=(const ResultsDatabase &) = delete;
+    ~ResultsDatabase();
+
+    // Opens the database `fileName` in `folder`.
+    FileResult open(const QString &folder, const QString &fileName, Access access);
+    bool isOpen() const { return m_db != nullptr; }
+    void close();
+    // The file's full path, once open() was called.
+    QString path() const { return m_path; }
+
+    // The game and all its presses in one transaction: all of it or none.
+    // `id` gets the game's number.
+    FileResult record(const GameRecord &game, qint64 *id = nullptr);
+
+    // Runs `work` in one write transaction, committed when it succeeds and
+    // rolled back when it fails: LockBusy at once while another connection
+    // writes.
+    FileResult inTransaction(const std::function<FileResult()> &work);
+    // Inside inTransaction(): one game and its presses.
+    FileResult insertGame(const GameRecord &game, qint64 *id = nullptr);
+
+    // How far the history log has been taken in: where the next line starts,
+    // where the log ended when it began, and what the lines read so far say
+    // about the games that follow. Kept in the database, so that a run that
+    // is stopped half way goes on where it was, and the log is taken in once.
+    struct ImportState
+    {
+        qint64 offset = 0;
+        qint64 end = 0;
+        bool skipping = false;  // inside a line too long or holding a NUL: junk up to its end
+        QString player;         // of the last name line, empty before the first
+        QString started;        // that line's date and time, ISO 8601 with the offset
+        std::optional<int> lanes;
+        std::optional<int> startDelayMs;
+        bool done = false;
+
+        bool operator==(const ImportState &) const = default;
+    };
+    // Inside inTransaction(): the state, or nothing when no import was begun.
+    FileResult readImportState(std::optional<ImportState> &state);
+    // Inside inTransaction(): the state saved, the first one made.
+    FileResult saveImportState(const ImportState &state);
+
+    // Every game, oldest first, one at a time: the memory used does not grow
+    // with the number of games. A database of version 0 has none.
+    FileResult forEachGame(const std::function<void(const StoredGame &)> &take);
+    // Every press, by game and then in the order pressed.
+    FileResult forEachPress(const std::function<void(const StoredPress &)> &take);
+    // The reaction time of every press on a lit lane, with its player, by
+    // game and then in the order pressed.
+    FileResult forEachLitReaction(const std::function<void(const QString &player, qint64 reactionUs)> &take);
+    // The newest `limit` games, newest first.
+    FileResult newestGames(int limit, QList<StoredGame> &games);
+    // Removes every game of the player, with its presses; `removed` gets how many.
+    FileResult removePlayer(const QString &player, int *removed = nullptr);
+
+private:
+    FileResult failure(int code) const;
+    FileResult configure(Access access);
+    bool hasGamesTable();
+
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+};

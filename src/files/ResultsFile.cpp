@@ -1,0 +1,218 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "files/ResultsFile.h"
+
+#include "files/HistoryImport.h"
+#include "files/LockedFolder.h"
+#include "files/ResultsDatabase.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+// Touched by the jobs only, one after another on the file thread.
+struct ResultsFile::State
+{
+    QString folder;
+    ResultsDatabase db;
+
+    FileResult ensureOpen()
+    {
+        if (db.isOpen())
+            return {};
+        const FileResult opened = db.open(folder, kResultsFileName, ResultsDatabase::Access::ReadWrite);
+        logFileResult("Opening", opened);
+        return opened;
+    }
+
+    // For a read: a database that is not there yet holds nothing, and is
+    // not made for it. True when there is one to read.
+    bool openForReading(FileResult &result)
+    {
+        struct stat entry
+        { };
+        if (!db.isOpen()
+            && ::lstat(QFile::encodeName(FilePlace {folder, kResultsFileName}.path()).constData(), &entry) != 0
+            && errno == ENOENT) {
+            result = {};
+            return false;
+        }
+        result = ensureOpen();
+        return result.isOk();
+    }
+};
+
+ResultsFile::ResultsFile(FileWorker &worker, QObject *parent)
+    : QObject(parent), m_worker(worker), m_state(std::make_shared<State>())
+{ }
+
+// The jobs may still be queued: they keep the state alive by themselves, and
+// the last of them closes the connection on the file thread.
+ResultsFile::~ResultsFile()
+{
+    close();
+}
+
+void ResultsFile::setFolder(const QString &folder)
+{
+    m_path = FilePlace {folder, kResultsFileName}.path();
+    m_worker.submit(
+        m_path,
+        [state = m_state, folder] {
+            state->folder = folder;
+            state->db.close();
+            return FileResult();
+        },
+        nullptr, {}, FileWorker::Report::Never);
+}
+
+void ResultsFile::close()
+{
+    // Steps of an import not yet begun wait for the next start.
+    m_closing = true;
+    m_worker.submit(
+        m_path,
+        [state = m_state] {
+            state->db.close();
+            return FileResult();
+        },
+        nullptr, {}, FileWorker::Report::Never);
+}
+
+void ResultsFile::open(const QString &folder, QObject *context, FileWorker::Done done)
+{
+    m_path = FilePlace {folder, kResultsFileName}.path();
+    m_worker.submit(
+        m_path,
+        [state = m_state, folder] {
+            state->folder = folder;
+            state->db.close();
+            return state->ensureOpen();
+        },
+        context, std::move(done), FileWorker::Report::Never);
+}
+
+void ResultsFile::record(const GameRecord &game)
+{
+    m_worker.submit(
+        m_path,
+        [state = m_state, game]() -> FileResult {
+            if (const FileResult opened = state->ensureOpen(); !opened)
+                return opened;
+            const FileResult recorded = state->db.record(game);
+            logFileResult("Recording a game in", recorded);
+            return recorded;
+        },
+        this, [this](const FileResult &result) { emit recorded(result); });
+}
+
+void ResultsFile::loadOverview(int newestLimit, QObject *context,
+                               std::function<void(const FileResult &, const ResultsOverview &)> done)
+{
+    auto overview = std::make_shared<ResultsOverview>();
+    m_worker.submit(
+        m_path,
+        [state = m_state, newestLimit, overview]() -> FileResult {
+            FileResult opened;
+            if (!state->openForReading(opened))
+                return opened;
+            return ResultsSummary::overview(state->db, newestLimit, *overview);
+        },
+        context, [overview, done = std::move(done)](const FileResult &result) { done(result, *overview); },
+        FileWorker::Report::Never);
+}
+
+void ResultsFile::loadPlayer(const QString &player, QObject *context,
+                             std::function<void(const FileResult &, const PlayerDetail &)> done)
+{
+    auto detail = std::make_shared<PlayerDetail>();
+    m_worker.submit(
+        m_path,
+        [state = m_state, player, detail]() -> FileResult {
+            FileResult opened;
+            if (!state->openForReading(opened))
+                return opened;
+            return ResultsSummary::player(state->db, player, *detail);
+        },
+        context, [detail, done = std::move(done)](const FileResult &result) { done(result, *detail); },
+        FileWorker::Report::Never);
+}
+
+void ResultsFile::loadNewestGames(int limit, QObject *context,
+                                  std::function<void(const FileResult &, const QList<StoredGame> &)> done)
+{
+    auto games = std::make_shared<QList<StoredGame>>();
+    m_worker.submit(
+        m_path,
+        [state = m_state, limit, games]() -> FileResult {
+            FileResult opened;
+            if (!state->openForReading(opened))
+                return opened;
+            return state->db.newestGames(limit, *games);
+        },
+        context, [games, done = std::move(done)](const FileResult &result) { done(result, *games); },
+        FileWorker::Report::Never);
+}
+
+void ResultsFile::removePlayer(const QString &player, QObject *context,
+                               std::function<void(const FileResult &, int)> done)
+{
+    auto removed = std::make_shared<int>(0);
+    m_worker.submit(
+        m_path,
+        [state = m_state, player, removed]() -> FileResult {
+            if (const FileResult opened = state->ensureOpen(); !opened)
+                return opened;
+            return state->db.removePlayer(player, removed.get());
+        },
+        context, [removed, done = std::move(done)](const FileResult &result) { done(result, *removed); },
+        FileWorker::Report::Failure);
+}
+
+void ResultsFile::importHistory(const QString &logName)
+{
+    m_logName = logName;
+    auto importing = std::make_shared<bool>(false);
+    m_worker.submit(
+        m_path,
+        [state = m_state, logName, importing] {
+            return HistoryImport::begin(state->db, state->folder, kResultsFileName, FilePlace {state->folder, logName},
+                                        *importing);
+        },
+        this,
+        [this, importing](const FileResult &result) {
+            logFileResult("Taking in the history log for", result);
+            if (!result)
+                emit importFinished(result);
+            else if (*importing)
+                importStep();
+        },
+        FileWorker::Report::Never);
+}
+
+void ResultsFile::importStep()
+{
+    if (m_closing)
+        return;
+    auto progress = std::make_shared<HistoryImport::Progress>();
+    m_worker.submit(
+        m_path,
+        [state = m_state, logName = m_logName, progress]() -> FileResult {
+            if (const FileResult opened = state->ensureOpen(); !opened)
+                return opened;
+            return HistoryImport::step(state->db, FilePlace {state->folder, logName}, *progress);
+        },
+        this,
+        [this, progress](const FileResult &result) {
+            logFileResult("Taking in the history log for", result);
+            if (result)
+                emit importProgress(progress->offset, progress->end);
+            if (!result || progress->done)
+                emit importFinished(result);
+            else
+                importStep();
+        },
+        FileWorker::Report::Never);
+}

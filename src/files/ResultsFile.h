@@ -1,0 +1,88 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+// The results database as the windows reach it: every call queues a job on
+// the file worker, behind the settings and history writes, and returns at
+// once; what the window needs back comes as a call on its own thread. The
+// one connection lives in the jobs' shared state and is touched on the file
+// thread only. A database that could not be opened (junk bytes, a newer
+// schema, a directory under the name, no permission) is tried again by the
+// next job, and left as it is each time.
+
+#include "files/FileWorker.h"
+#include "files/GameRecord.h"
+#include "files/ResultsSummary.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class ResultsFile : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ResultsFile(FileWorker &worker, QObject *parent = nullptr);
+    ~ResultsFile() override;
+
+    // The folder the database lives in (the data folder the start-up chose).
+    // The database is opened by the first job that needs it, so a run in
+    // which no game ends makes no file.
+    void setFolder(const QString &folder);
+    // The same, and the database opened there at once: made when missing,
+    // brought to the newest schema. `done`, when given, gets how that went.
+    void open(const QString &folder, QObject *context = nullptr, FileWorker::Done done = {});
+    // Closes the connection on the file thread, behind every job before it
+    // (the last connection's close folds the write-ahead log into the file
+    // and removes it); the next job opens it again.
+    void close();
+
+    // The game and its presses, in one transaction. A lock another program
+    // holds is waited out within the worker's bound, or the record is given
+    // up with the worker's one message; any other failure is said in the
+    // "migunok.files" log and by recorded().
+    void record(const GameRecord &game);
+
+    // What the results window shows first: every player's figures, the
+    // personal bests, and the newest `newestLimit` games.
+    void loadOverview(int newestLimit, QObject *context,
+                      std::function<void(const FileResult &, const ResultsOverview &)> done);
+    // One player's reaction times and lanes lost on, for the plots.
+    void loadPlayer(const QString &player, QObject *context,
+                    std::function<void(const FileResult &, const PlayerDetail &)> done);
+    // The newest `limit` games, newest first.
+    void loadNewestGames(int limit, QObject *context,
+                         std::function<void(const FileResult &, const QList<StoredGame> &)> done);
+    // Every game of the player goes, with its presses; `done` gets how many.
+    void removePlayer(const QString &player, QObject *context, std::function<void(const FileResult &, int)> done);
+
+    // At start, after setFolder(): where the database is yet to be made and
+    // the history log `logName` in the folder has something in it, the log
+    // is taken in, in steps, each its own job; an import a run left half
+    // way goes on. importProgress() after each step, importFinished() at
+    // the end, or when it stops on an error (taken up again at the next start).
+    void importHistory(const QString &logName);
+
+    // The database's full path, once open() was called.
+    QString path() const { return m_path; }
+
+signals:
+    // After each game's record, with how it went (given up included).
+    void recorded(const FileResult &result);
+    // How far the history log has been taken in, in bytes of it.
+    void importProgress(qint64 done, qint64 total);
+    void importFinished(const FileResult &result);
+
+private:
+    struct State;
+
+    void importStep();
+
+    FileWorker &m_worker;
+    QString m_path;
+    QString m_logName;
+    bool m_closing = false;
+    std::shared_ptr<State> m_state;
+};

@@ -1,0 +1,50 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+// What a game becomes in the results: the game window tells the recorder
+// when a game starts, when the blink turns lit or dark, when the field has
+// shown that, and each press as it is received; when the game ends, won,
+// lost or dropped, the recorder hands over the whole game.
+//
+// A press's reaction time is honest about the screen: on a lit lane it runs
+// from the paint that put the lit lane on the screen (not the timer's
+// firing) to the press; on a dark lane, from the paint that showed it dark.
+// A press that comes between a tick and its paint, the screen still showing
+// the phase before, is timed from the tick; the first phase of a game,
+// before any tick, from the start, whose blank field is shown at once.
+
+#include "files/GameRecord.h"
+
+#include <QDateTime>
+
+#include <chrono>
+#include <optional>
+
+class GameRecorder
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    bool isRecording() const { return m_recording; }
+
+    // A game has started and is in its first, lit, phase.
+    void start(const QString &player, int lanes, int startDelayMs, const QDateTime &startedAt, Clock::time_point at);
+    // A tick turned the blink lit or dark; the screen shows it at the next shown().
+    void phaseChanged(Clock::time_point at);
+    // The field has painted the current lane.
+    void shown(Clock::time_point at);
+    // A press in a running game: `lane` counted from the top, the delay in
+    // force and the phase the game judged it in.
+    void press(int lane, int delayMs, bool lit, Clock::time_point at);
+    // The game is over; nothing is recorded until the next start().
+    GameRecord finish(GameOutcome outcome, std::optional<int> lostLane, Clock::time_point at);
+
+private:
+    GameRecord m_game;
+    Clock::time_point m_startedAt;
+    Clock::time_point m_phaseSince;
+    bool m_phaseShown = true;
+    bool m_recording = false;
+    int m_hits = 0;
+};

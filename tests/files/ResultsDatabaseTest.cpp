@@ -1,0 +1,362 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The results database on real files in a fresh folder: a game and its
+// presses kept whole or not at all, read back exactly, and every file that
+// is not ours (junk, a directory, a FIFO, a symlink, no permission, a newer
+// schema) refused and left byte for byte as it was.
+
+#include "files/ResultsDatabase.h"
+
+#include "StoreTestHelpers.h"
+#include "TempDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kTrickyName = QStringLiteral("a'b\";--,c");
+
+GameRecord SampleGame(const QString &player = kTrickyName)
+{
+    GameRecord game;
+    game.player = player;
+    game.started = QDateTime(QDate(2026, 12, 17), QTime(18, 5, 9), Qt::OffsetFromUTC, 3 * 3600);
+    game.lanes = 4;
+    game.startDelayMs = 200;
+    game.outcome = GameOutcome::Lost;
+    game.lanesClimbed = 2;
+    game.lostLane = 2;
+    game.durationMs = 2345;
+    game.presses
+        = {{4, 200, PressPhase::Lit, 250'000}, {3, 187, PressPhase::Lit, 310'500}, {2, 175, PressPhase::Dark, 12'000}};
+    return game;
+}
+
+// A second connection of the test's own, as another program would open the file.
+class OtherConnection
+{
+public:
+    explicit OtherConnection(const QString &path)
+    {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    }
+    ~OtherConnection() { sqlite3_close(db); }
+    int exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    QString text(const char *sql)
+    {
+        sqlite3_stmt *query = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &query, nullptr);
+        QString value;
+        if (sqlite3_step(query) == SQLITE_ROW)
+            value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(query, 0)));
+        sqlite3_finalize(query);
+        return value;
+    }
+
+    sqlite3 *db = nullptr;
+};
+
+QList<StoredGame> AllGames(ResultsDatabase &db)
+{
+    QList<StoredGame> games;
+    EXPECT_TRUE(db.forEachGame([&](const StoredGame &game) { games.append(game); }));
+    return games;
+}
+
+QList<StoredPress> AllPresses(ResultsDatabase &db)
+{
+    QList<StoredPress> presses;
+    EXPECT_TRUE(db.forEachPress([&](const StoredPress &press) { presses.append(press); }));
+    return presses;
+}
+
+}  // namespace
+
+TEST(ResultsDatabase, AGameIsReadBackExactlyAsRecorded)
+{
+    TempDir dir;
+    ResultsDatabase db;
+    ASSERT_TRUE(db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadWrite));
+    qint64 id = 0;
+
+    ASSERT_TRUE(db.record(SampleGame(), &id));
+
+    const QList<StoredGame> games = AllGames(db);
+    ASSERT_EQ(games.size(), 1);
+    const StoredGame &stored = games.front();
+    EXPECT_EQ(stored.id, id);
+    EXPECT_EQ(stored.game.player, kTrickyName);
+    EXPECT_EQ(stored.startedText, QStringLiteral("2026-12-17T18:05:09+03:00"));
+    EXPECT_EQ(stored.game.source, GameSource::Played);
+    EXPECT_EQ(stored.game.lanes, 4);
+    EXPECT_EQ(stored.game.startDelayMs, 200);
+    EXPECT_EQ(stored.game.outcome, GameOutcome::Lost);
+    EXPECT_EQ(stored.game.lanesClimbed, 2);
+    EXPECT_EQ(stored.game.lostLane, 2);
+    EXPECT_EQ(stored.game.durationMs, 2345);
+    // Over the lit presses only: the dark press's time is no reaction.
+    EXPECT_EQ(stored.medianReactionUs, 280'250);
+    EXPECT_EQ(stored.bestReactionUs, 250'000);
+    const QList<StoredPress> presses = AllPresses(db);
+    ASSERT_EQ(presses.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(presses[i].game, id);
+        EXPECT_EQ(presses[i].press, i + 1);
+        EXPECT_EQ(presses[i].record, SampleGame().presses[i]);
+    }
+}
+
+TEST(ResultsDatabase, UnknownValuesStayUnknown)
+{
+    TempDir dir;
+    ResultsDatabase db;
+    ASSERT_TRUE(db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadWrite));
+    GameRecord game;
+    game.player = QStringLiteral("Игрок");
+    game.started = QDateTime::currentDateTime();
+    game.source = GameSource::Imported;
+    game.outcome = GameOutcome::Won;
+
+    ASSERT_TRUE(db.record(game));
+
+    const StoredGame stored = AllGames(db).value(0);
+    EXPECT_EQ(stored.game.source, GameSource::Imported);
+    EXPECT_EQ(stored.game.lanes, std::nullopt);
+    EXPECT_EQ(stored.game.startDelayMs, std::nullopt);
+    EXPECT_EQ(stored.game.lostLane, std::nullopt);
+    EXPECT_EQ(stored.game.durationMs, std::nullopt);
+    EXPECT_EQ(stored.medianReactionUs, std::nullopt);
+}
+
+TEST(ResultsDatabase, ANewFileIsMadeInWalModeWithTheSchemaVersion)
+{
+    TempDir dir;
+    {
+        ResultsDatabase db;
+        ASSERT_TRUE(db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadWrite));
+    }
+    OtherConnection other(dir.File(kResultsFileName));
+    EXPECT_EQ(other.text("PRAGMA journal_mode"), QStringLiteral("wal"));
+    EXPECT_EQ(other.text("PRAGMA user_version"), QString::number(ResultsDatabase::schemaVersion()));
+    EXPECT_EQ(ResultsDatabase::schemaVersion(), 1);
+}
+
+TEST(ResultsDatabase, AnEmptyFileIsMigrated)
+{
+    TempDir dir;
+    TempDir::WriteBytes(dir.File(kResultsFileName), QByteArray());
+    ResultsDatabase db;
+
+    const FileResult opened = db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadWrite);
+
+    ASSERT_TRUE(opened) << fileErrorName(opened.error());
+    EXPECT_TRUE(db.record(SampleGame()));
+    EXPECT_EQ(AllGames(db).size(), 1);
+}
+
+TEST(ResultsDatabase, AGameIsKeptWholeOrNotAtAll)
+{
+    TempDir dir;
+    ResultsDatabase db;
+    ASSERT_TRUE(db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadWrite));
+    {
+        // The third press cannot be written.
+        OtherConnection other(dir.File(kResultsFileName));
+        ASSERT_EQ(other.exec("CREATE TRIGGER refuse BEFORE INSERT ON presses WHEN NEW.press = 3 "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                  SQLITE_OK);
+    }
+
+    EXPECT_FALSE(db.record(SampleGame()));
+
+    EXPECT_TRUE(AllGames(db).isEmpty());
+    EXPECT_TRUE(AllPresses(db).isEmpty());
+}
+
+TEST(ResultsDatabase, AHeldWriteLockIsBusyAtOnceAndTheGameGoesInOnceItIsGone)
+{
+    TempDir dir;
+    ResultsDatabase db;
+    ASSERT_TRUE(db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadWrite));
+    OtherConnection other(dir.File(kResultsFileName));
+    ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+
+    // No busy handler waits inside SQLite: waiting is the file worker's.
+    EXPECT_EQ(db.record(SampleGame()).error(), FileError::LockBusy);
+    EXPECT_TRUE(AllGames(db).isEmpty());
+
+    ASSERT_EQ(other.exec("ROLLBACK"), SQLITE_OK);
+    EXPECT_TRUE(db.record(SampleGame()));
+    EXPECT_EQ(AllGames(db).size(), 1);
+    EXPECT_EQ(AllPresses(db).size(), 3);
+}
+
+TEST(ResultsDatabase, RemovingAPlayerTakesTheirGamesAndPressesOnly)
+{
+    TempDir dir;
+    ResultsDatabase db;
+    ASSERT_TRUE(db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadWrite));
+    ASSERT_TRUE(db.record(SampleGame(QStringLiteral("Аня"))));
+    ASSERT_TRUE(db.record(SampleGame(kTrickyName)));
+    ASSERT_TRUE(db.record(SampleGame(QStringLiteral("Аня"))));
+    int removed = 0;
+
+    ASSERT_TRUE(db.removePlayer(QStringLiteral("Аня"), &removed));
+
+    EXPECT_EQ(removed, 2);
+    const QList<StoredGame> games = AllGames(db);
+    ASSERT_EQ(games.size(), 1);
+    EXPECT_EQ(games.front().game.player, kTrickyName);
+    const QList<StoredPress> presses = AllPresses(db);
+    EXPECT_EQ(presses.size(), 3);
+    for (const StoredPress &press : presses)
+        EXPECT_EQ(press.game, games.front().id);
+}
+
+TEST(ResultsDatabase, NewestGamesComeNewestFirst)
+{
+    TempDir dir;
+    ResultsDatabase db;
+    ASSERT_TRUE(db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadWrite));
+    for (const char *name : {"first", "second", "third"})
+        ASSERT_TRUE(db.record(SampleGame(QString::fromLatin1(name))));
+    QList<StoredGame> games;
+
+    ASSERT_TRUE(db.newestGames(2, games));
+
+    ASSERT_EQ(games.size(), 2);
+    EXPECT_EQ(games[0].game.player, QStringLiteral("third"));
+    EXPECT_EQ(games[1].game.player, QStringLiteral("second"));
+}
+
+TEST(ResultsDatabase, ReadOnlyAccessNeitherMakesNorMigrates)
+{
+    TempDir dir;
+    ResultsDatabase db;
+
+    EXPECT_EQ(db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadOnly).error(), FileError::Missing);
+    EXPECT_TRUE(dir.Entries().isEmpty());
+
+    TempDir::WriteBytes(dir.File(kResultsFileName), QByteArray());
+    ASSERT_TRUE(db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadOnly));
+    EXPECT_TRUE(AllGames(db).isEmpty());
+    db.close();
+    EXPECT_EQ(TempDir::ReadBytes(dir.File(kResultsFileName)), QByteArray());
+}
+
+TEST(ResultsDatabase, TheFolderMayBeReachedThroughASymlink)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkdir(Encoded(dir.File("real")).constData(), 0700), 0);
+    ASSERT_EQ(::symlink("real", Encoded(dir.File("link")).constData()), 0);
+    ResultsDatabase db;
+
+    ASSERT_TRUE(db.open(dir.File("link"), kResultsFileName, ResultsDatabase::Access::ReadWrite));
+    ASSERT_TRUE(db.record(SampleGame()));
+
+    EXPECT_EQ(Lstat(dir.File("real/" + kResultsFileName)).st_mode & S_IFMT, S_IFREG);
+}
+
+// What lies under the database's name, and what opening it must say.
+struct BadEntryCase
+{
+    const char *label;
+    FileError expected;
+    std::function<void(const TempDir &)> make;
+    bool needsUnprivileged = false;
+};
+
+void PrintTo(const BadEntryCase &entry, std::ostream *out)
+{
+    *out << entry.label;
+}
+
+class ResultsBadEntry : public ::testing::TestWithParam<BadEntryCase>
+{ };
+
+// Every entry in the folder, with its kind, size, inode and bytes (the
+// target's, for a symlink's target): what must not change.
+QStringList FolderState(const TempDir &dir)
+{
+    QStringList state;
+    for (const QString &name : dir.Entries()) {
+        const struct stat info = Lstat(dir.File(name));
+        QString line = QStringLiteral("%1 %2 %3 %4 %5")
+                           .arg(name)
+                           .arg(info.st_mode)
+                           .arg(info.st_size)
+                           .arg(info.st_ino)
+                           .arg(info.st_mtim.tv_nsec);
+        if (S_ISREG(info.st_mode))
+            line += QString::fromLatin1(TempDir::ReadBytes(dir.File(name)).toHex());
+        state.append(line);
+    }
+    return state;
+}
+
+void MakeDatabaseOfVersion(const QString &path, int version)
+{
+    OtherConnection other(path);
+    other.exec("CREATE TABLE games (x)");
+    other.exec(QByteArray("PRAGMA user_version = " + QByteArray::number(version)).constData());
+}
+
+TEST_P(ResultsBadEntry, IsRefusedWithItsReasonAndLeftAsItWas)
+{
+    const BadEntryCase &entry = GetParam();
+    if (entry.needsUnprivileged && ::geteuid() == 0)
+        GTEST_SKIP() << "root reads any file";
+    TempDir dir;
+    entry.make(dir);
+    const QStringList before = FolderState(dir);
+    ResultsDatabase db;
+
+    const FileResult opened = db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadWrite);
+    // A second try, as the next game's record makes, changes nothing either.
+    const FileResult again = db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadWrite);
+
+    EXPECT_EQ(opened.error(), entry.expected) << fileErrorName(opened.error());
+    EXPECT_EQ(again.error(), entry.expected);
+    EXPECT_EQ(opened.path(), dir.File(kResultsFileName));
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(FolderState(dir), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ResultsBadEntry,
+    ::testing::Values(
+        BadEntryCase {"junk", FileError::NotADatabase,
+                      [](const TempDir &dir) {
+                          TempDir::WriteBytes(dir.File(kResultsFileName),
+                                              QByteArray("not a database, only some text\n").repeated(200));
+                      }},
+        BadEntryCase {"directory", FileError::NotAFile,
+                      [](const TempDir &dir) { ::mkdir(Encoded(dir.File(kResultsFileName)).constData(), 0700); }},
+        BadEntryCase {"fifo", FileError::NotAFile,
+                      [](const TempDir &dir) { ::mkfifo(Encoded(dir.File(kResultsFileName)).constData(), 0600); }},
+        BadEntryCase {"symlink", FileError::NotAFile,
+                      [](const TempDir &dir) {
+                          MakeDatabaseOfVersion(dir.File("elsewhere.sqlite"), 1);
+                          ASSERT_EQ(::symlink("elsewhere.sqlite", Encoded(dir.File(kResultsFileName)).constData()), 0);
+                      }},
+        BadEntryCase {"newer_schema", FileError::NewerSchema,
+                      [](const TempDir &dir) { MakeDatabaseOfVersion(dir.File(kResultsFileName), 2); }},
+        BadEntryCase {"no_write_bit", FileError::ReadOnlyFile,
+                      [](const TempDir &dir) {
+                          MakeDatabaseOfVersion(dir.File(kResultsFileName), 0);
+                          ::chmod(Encoded(dir.File(kResultsFileName)).constData(), 0444);
+                      }},
+        BadEntryCase {"unreadable", FileError::PermissionDenied,
+                      [](const TempDir &dir) {
+                          MakeDatabaseOfVersion(dir.File(kResultsFileName), 1);
+                          ::chmod(Encoded(dir.File(kResultsFileName)).constData(), 0200);
+                      },
+                      true}),
+    [](const ::testing::TestParamInfo<BadEntryCase> &info) { return std::string(info.param.label); });

@@ -1,0 +1,164 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The results database through the file worker: the jobs run on the file
+// thread, a database another program holds locked is waited out without
+// the submitting thread waiting, or given up with the worker's one message
+// once the lock bound has passed.
+
+#include "files/ResultsFile.h"
+
+#include "files/ResultsDatabase.h"
+
+#include "TempDir.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+bool RunResultsUntil(const std::function<bool()> &done, int milliseconds = 60000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// Runs the event loop for a while, with no condition to wait for: the
+// worker gets the time to try a held lock several times.
+void RunFor(int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+GameRecord PlayedGame(const QString &player)
+{
+    GameRecord game;
+    game.player = player;
+    game.started = QDateTime::currentDateTime();
+    game.lanes = 4;
+    game.startDelayMs = 200;
+    game.outcome = GameOutcome::Won;
+    game.presses = {{4, 200, PressPhase::Lit, 100'000}};
+    return game;
+}
+
+int CountGames(const QString &folder)
+{
+    ResultsDatabase db;
+    if (!db.open(folder, kResultsFileName, ResultsDatabase::Access::ReadOnly))
+        return -1;
+    int count = 0;
+    db.forEachGame([&](const StoredGame &) { ++count; });
+    return count;
+}
+
+// Another program's exclusive transaction on the database.
+class HeldDatabase
+{
+public:
+    explicit HeldDatabase(const QString &path)
+    {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        m_held = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~HeldDatabase() { sqlite3_close(m_db); }
+    bool isHeld() const { return m_held; }
+    void release() { sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3 *m_db = nullptr;
+    bool m_held = false;
+};
+
+}  // namespace
+
+TEST(ResultsFile, AGameRecordedWhileAnotherProgramHoldsTheDatabaseGoesInOnceTheLockIsGone)
+{
+    TempDir dir;
+    FileWorker worker;
+    ResultsFile results(worker);
+    QObject context;
+    bool opened = false;
+    results.open(dir.Path(), &context, [&](const FileResult &result) { opened = result.isOk(); });
+    ASSERT_TRUE(RunResultsUntil([&] { return opened; }));
+    HeldDatabase held(dir.File(kResultsFileName));
+    ASSERT_TRUE(held.isHeld());
+    QSignalSpy recorded(&results, &ResultsFile::recorded);
+    QSignalSpy failed(&worker, &FileWorker::failed);
+
+    results.record(PlayedGame(QStringLiteral("Аня")));
+    // The event loop of this thread runs on meanwhile; the record waits.
+    RunFor(300);
+    EXPECT_TRUE(recorded.isEmpty());
+    held.release();
+
+    ASSERT_TRUE(RunResultsUntil([&] { return !recorded.isEmpty(); }));
+    EXPECT_TRUE(recorded.front().front().value<FileResult>()) << "recorded with an error";
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(CountGames(dir.Path()), 1);
+}
+
+TEST(ResultsFile, ALockHeldPastTheBoundGivesTheRecordUpWithTheWorkersOneMessage)
+{
+    TempDir dir;
+    FileWorker worker(300ms);
+    ResultsFile results(worker);
+    QObject context;
+    bool opened = false;
+    results.open(dir.Path(), &context, [&](const FileResult &result) { opened = result.isOk(); });
+    ASSERT_TRUE(RunResultsUntil([&] { return opened; }));
+    HeldDatabase held(dir.File(kResultsFileName));
+    ASSERT_TRUE(held.isHeld());
+    QSignalSpy recorded(&results, &ResultsFile::recorded);
+    QSignalSpy failed(&worker, &FileWorker::failed);
+
+    results.record(PlayedGame(QStringLiteral("Аня")));
+    results.record(PlayedGame(QStringLiteral("Борис")));
+
+    ASSERT_TRUE(RunResultsUntil([&] { return recorded.size() == 2; }));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.front().at(0).value<FileResult>().error(), FileError::LockBusy);
+    const auto givenUp = failed.front().at(1).value<QList<GivenUp>>();
+    EXPECT_EQ(givenUp, QList<GivenUp>({{dir.File(kResultsFileName), 2}}));
+    held.release();
+    EXPECT_EQ(CountGames(dir.Path()), 0);
+    // The next game goes in: nothing of the given-up ones comes late.
+    results.record(PlayedGame(QStringLiteral("Вера")));
+    ASSERT_TRUE(RunResultsUntil([&] { return recorded.size() == 3; }));
+    EXPECT_EQ(CountGames(dir.Path()), 1);
+}
+
+TEST(ResultsFile, ABadDatabaseIsSaidAtEveryRecordAndNeverWritten)
+{
+    TempDir dir;
+    const QByteArray junk = QByteArray("junk").repeated(1000);
+    TempDir::WriteBytes(dir.File(kResultsFileName), junk);
+    FileWorker worker;
+    ResultsFile results(worker);
+    QSignalSpy recorded(&results, &ResultsFile::recorded);
+    QSignalSpy failed(&worker, &FileWorker::failed);
+    results.open(dir.Path());
+
+    results.record(PlayedGame(QStringLiteral("Аня")));
+    results.record(PlayedGame(QStringLiteral("Аня")));
+
+    ASSERT_TRUE(RunResultsUntil([&] { return recorded.size() == 2; }));
+    for (const QList<QVariant> &signal : recorded)
+        EXPECT_EQ(signal.front().value<FileResult>().error(), FileError::NotADatabase);
+    // No box for it: the results window says what is wrong.
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(TempDir::ReadBytes(dir.File(kResultsFileName)), junk);
+    EXPECT_EQ(dir.Entries(), QStringList({kResultsFileName}));
+}

@@ -1,0 +1,97 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// What the results window shows, from games recorded in a real database:
+// each player's figures and streaks (a dropped game neither extends nor
+// breaks one), the best win per lane count and kind of delay, and one
+// player's reactions and lanes lost on.
+
+#include "files/ResultsSummary.h"
+
+#include "files/ResultsDatabase.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A game of `player` with one lit press of `reactionMs` per entry.
+GameRecord SummaryGame(const QString &player, GameOutcome outcome, int lanes, int delayMs, QList<int> reactionsMs = {},
+                       std::optional<int> lostLane = std::nullopt)
+{
+    GameRecord game;
+    game.player = player;
+    game.started = QDateTime(QDate(2026, 1, 1), QTime(12, 0));
+    game.lanes = lanes;
+    game.startDelayMs = delayMs;
+    game.outcome = outcome;
+    game.lostLane = lostLane;
+    for (const int ms : reactionsMs)
+        game.presses.append({1, delayMs, PressPhase::Lit, ms * 1000});
+    if (outcome == GameOutcome::Lost)
+        game.presses.append({lostLane.value_or(1), delayMs, PressPhase::Dark, 1000});
+    return game;
+}
+
+}  // namespace
+
+TEST(ResultsSummary, PlayersStreaksBestsAndOnePlayersPlots)
+{
+    TempDir dir;
+    ResultsDatabase db;
+    ASSERT_TRUE(db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadWrite));
+    const QString anna = QStringLiteral("Аня");
+    const QString boris = QStringLiteral("Борис");
+    const QList<GameRecord> games {
+        SummaryGame(anna, GameOutcome::Won, 4, 200, {300}),       // 1
+        SummaryGame(anna, GameOutcome::Won, 4, 150, {400}),       // 2
+        SummaryGame(boris, GameOutcome::Lost, 5, 100, {}, 2),     // 3
+        SummaryGame(anna, GameOutcome::Won, 4, 150, {350}),       // 4: same delay, lower median
+        SummaryGame(anna, GameOutcome::Lost, 4, 150, {}, 3),      // 5: breaks the streak of three
+        SummaryGame(boris, GameOutcome::Lost, 5, 100, {200}, 2),  // 6
+        SummaryGame(anna, GameOutcome::Won, 4, 0, {500, 100}),    // 7: random delay, median 300
+        SummaryGame(anna, GameOutcome::Dropped, 4, 100, {50}),    // 8: neither extends nor breaks
+        SummaryGame(anna, GameOutcome::Won, 4, 0, {450}),         // 9
+        SummaryGame(boris, GameOutcome::Lost, 5, 100, {}, 3),     // 10
+        SummaryGame(anna, GameOutcome::Won, 6, 300, {}),          // 11: no lit press at all
+    };
+    for (const GameRecord &game : games)
+        ASSERT_TRUE(db.record(game));
+
+    ResultsOverview overview;
+    ASSERT_TRUE(ResultsSummary::overview(db, 3, overview));
+
+    ASSERT_EQ(overview.players.size(), 2);
+    const PlayerSummary &a = overview.players[0];
+    EXPECT_EQ(a.player, anna);
+    EXPECT_EQ(a.games, 8);
+    EXPECT_EQ(a.wins, 6);
+    EXPECT_EQ(a.losses, 1);
+    EXPECT_DOUBLE_EQ(a.winRate, 6.0 / 7.0);
+    EXPECT_EQ(a.longestStreak, 3);
+    EXPECT_EQ(a.currentStreak, 3);
+    // 50 100 300 350 400 450 500: the dropped game's press counts too.
+    EXPECT_EQ(a.medianReactionUs, 350'000);
+    EXPECT_EQ(a.bestReactionUs, 50'000);
+    const PlayerSummary &b = overview.players[1];
+    EXPECT_EQ(b, (PlayerSummary {boris, 3, 0, 3, 0.0, 0, 0, 200'000, 200'000}));
+
+    QStringList bests;
+    for (const PersonalBest &best : overview.bests)
+        bests.append(QStringLiteral("%1 %2 %3 #%4")
+                         .arg(best.player)
+                         .arg(best.lanes.value_or(-1))
+                         .arg(best.randomDelay ? "random" : "fixed")
+                         .arg(best.game.id));
+    EXPECT_EQ(bests, QStringList({"Аня 4 fixed #4", "Аня 4 random #7", "Аня 6 fixed #11"}));
+
+    ASSERT_EQ(overview.newestGames.size(), 3);
+    EXPECT_EQ(overview.newestGames[0].id, 11);
+    EXPECT_EQ(overview.newestGames[2].id, 9);
+
+    PlayerDetail detail;
+    ASSERT_TRUE(ResultsSummary::player(db, boris, detail));
+    EXPECT_EQ(detail.reactionsUs, QList<qint64>({200'000}));
+    EXPECT_EQ(detail.lossesByLane, (QMap<int, int> {{2, 2}, {3, 1}}));
+}

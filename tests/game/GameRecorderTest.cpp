@@ -1,0 +1,103 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// What a game becomes in the results, on a clock driven by hand: each
+// press timed from the paint that showed its phase, a press before that
+// paint from the tick, the first phase from the start; the end with its
+// outcome, lanes climbed and duration.
+
+#include "game/GameRecorder.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Clock = GameRecorder::Clock;
+const Clock::time_point kT0 = Clock::time_point(1000s);
+
+GameRecorder StartedRecorder()
+{
+    GameRecorder recorder;
+    recorder.start(QStringLiteral("Аня"), 4, 200, QDateTime(QDate(2026, 12, 17), QTime(10, 0)), kT0);
+    return recorder;
+}
+
+}  // namespace
+
+TEST(GameRecorder, EachPressIsTimedFromThePaintThatShowedItsPhase)
+{
+    GameRecorder recorder = StartedRecorder();
+    // The first phase, before any tick: from the start.
+    recorder.press(4, 200, true, kT0 + 150ms);
+    // A tick turns it dark at 200 ms; the field shows it 7 ms later.
+    recorder.phaseChanged(kT0 + 200ms);
+    recorder.shown(kT0 + 207ms);
+    // A later paint of the same phase changes nothing.
+    recorder.shown(kT0 + 300ms);
+    recorder.press(3, 187, false, kT0 + 357ms);
+
+    const GameRecord game = recorder.finish(GameOutcome::Lost, 3, kT0 + 357ms);
+
+    ASSERT_EQ(game.presses.size(), 2);
+    EXPECT_EQ(game.presses[0], (PressRecord {4, 200, PressPhase::Lit, 150'000}));
+    EXPECT_EQ(game.presses[1], (PressRecord {3, 187, PressPhase::Dark, 150'000}));
+    // The dark press climbed nothing.
+    EXPECT_EQ(game.lanesClimbed, 1);
+}
+
+TEST(GameRecorder, APressBeforeItsPhaseIsPaintedIsTimedFromTheTick)
+{
+    GameRecorder recorder = StartedRecorder();
+    recorder.phaseChanged(kT0 + 200ms);
+    recorder.press(4, 200, false, kT0 + 203ms);
+    recorder.shown(kT0 + 205ms);
+
+    const GameRecord game = recorder.finish(GameOutcome::Lost, 4, kT0 + 203ms);
+
+    EXPECT_EQ(game.presses.value(0).reactionUs, 3'000);
+}
+
+TEST(GameRecorder, ALitPhaseTimesEveryPressInItFromItsPaint)
+{
+    GameRecorder recorder = StartedRecorder();
+    recorder.phaseChanged(kT0 + 200ms);
+    recorder.shown(kT0 + 201ms);
+    recorder.phaseChanged(kT0 + 400ms);
+    recorder.shown(kT0 + 402ms);
+    for (int lane : {4, 3, 2, 1})
+        recorder.press(lane, 200, true, kT0 + 402ms + (5 - lane) * 40ms);
+
+    const GameRecord game = recorder.finish(GameOutcome::Won, std::nullopt, kT0 + 562ms);
+
+    ASSERT_EQ(game.presses.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(game.presses[i].reactionUs, (i + 1) * 40'000) << i;
+    EXPECT_EQ(game.lanesClimbed, 4);
+    EXPECT_EQ(game.durationMs, 562);
+}
+
+TEST(GameRecorder, TheEndCarriesTheGameAndStopsTheRecording)
+{
+    GameRecorder recorder = StartedRecorder();
+    recorder.press(4, 200, true, kT0 + 100ms);
+    recorder.press(3, 185, true, kT0 + 120ms);
+
+    const GameRecord game = recorder.finish(GameOutcome::Dropped, std::nullopt, kT0 + 1500ms);
+
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_EQ(game.player, QStringLiteral("Аня"));
+    EXPECT_EQ(game.started, QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+    EXPECT_EQ(game.lanes, 4);
+    EXPECT_EQ(game.startDelayMs, 200);
+    EXPECT_EQ(game.outcome, GameOutcome::Dropped);
+    EXPECT_EQ(game.lanesClimbed, 2);
+    EXPECT_EQ(game.lostLane, std::nullopt);
+    EXPECT_EQ(game.durationMs, 1500);
+    EXPECT_EQ(game.source, GameSource::Played);
+    // A press after the end belongs to no game.
+    recorder.press(2, 170, true, kT0 + 1600ms);
+    recorder.start(QStringLiteral("Аня"), 4, 200, QDateTime(), kT0 + 2000ms);
+    EXPECT_TRUE(recorder.finish(GameOutcome::Dropped, std::nullopt, kT0 + 2000ms).presses.isEmpty());
+}
