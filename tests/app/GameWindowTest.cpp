@@ -637,7 +637,7 @@ TEST_F(ShownGameWindowTest, EveryEndedGameIsRecordedWithItsPresses)
     key(Qt::Key_F2);  // dropped by the exit
     window->close();
 
-    ASSERT_TRUE(StartedFiles::WaitUntil([&] { return recorded.size() == 6; }));
+    ASSERT_TRUE(WaitUntil([&] { return recorded.size() == 6; }));
     files->Flush();
     QStringList games;
     QStringList presses;
