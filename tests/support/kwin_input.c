@@ -11,6 +11,10 @@
 //                       (capitals with shift)
 //   move X Y            the pointer to that point of the desktop
 //   click               the left button pressed and released
+//   hold FILE           the left button pressed, and released once FILE
+//                       exists (a player's click lasts some tenths of a
+//                       second, and what the program does within it may
+//                       depend on the button being down)
 // KWin takes every request in order once it has the round trip that follows
 // each step, so that the steps reach the windows in the order given. Keys
 // follow one another 20 ms apart, as xdotool's do: KWin stamps each with its
@@ -24,6 +28,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
 #include <wayland-client.h>
 
 static struct org_kde_kwin_fake_input *fakeInput;
@@ -175,6 +180,17 @@ int main(int argc, char **argv)
             wl_display_roundtrip(display);
             org_kde_kwin_fake_input_button(fakeInput, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
             wl_display_roundtrip(display);
+        } else if (strcmp(argv[i], "hold") == 0 && i + 1 < argc) {
+            org_kde_kwin_fake_input_button(fakeInput, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+            wl_display_roundtrip(display);
+            // The script that asked for the hold ends it, or kills this
+            // program at its own end.
+            const struct timespec poll = {0, 20 * 1000 * 1000};
+            while (access(argv[i + 1], F_OK) != 0)
+                nanosleep(&poll, NULL);
+            org_kde_kwin_fake_input_button(fakeInput, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+            wl_display_roundtrip(display);
+            ++i;
         } else {
             fprintf(stderr, "kwin_input: cannot read '%s'\n", argv[i]);
             ok = 0;
