@@ -190,8 +190,9 @@ if ((active_again)); then
   keys "${settings_keys[@]}"
   e2e_until 5 window_gone "$settings_caption" || e2e_miss "the settings dialog holds the keyboard, but its keys did not close it"
 elif [ "$mode" = xwayland ]; then
-  # Not yet so through KWin's Xwayland: KWin mostly leaves the keyboard with
-  # the game window there. Said, and the dialog clicked, as a player would.
+  # Not yet always so through KWin's Xwayland: KWin at times (about one run
+  # in five) leaves the keyboard with the game window there. Said, and the
+  # dialog clicked, as a player would.
   echo "KNOWN: through KWin's Xwayland the click on the game window kept the keyboard (active: $(active_window | cut -f 13))"
 else
   e2e_miss "a click on the game window took the keyboard from the settings dialog (active: $(active_window | cut -f 13))"
