@@ -328,13 +328,16 @@ void GameWindow::closeEvent(QCloseEvent *event)
 void GameWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    // A click on this window while one of its dialogs is open: X11's window
-    // managers leave the keyboard with the dialog, but Wayland's compositors
-    // give it to this window, where the dialog blocks every key, and the
-    // player's typing would go nowhere until they clicked the dialog.
-    // Asked for once the click has been handled: Qt asks for this window's
-    // activation in the same turn, and the compositor grants the later request.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    // A click on this window while one of its dialogs is open: Wayland's
+    // compositors give it the keyboard, where the dialog blocks every key,
+    // and the player's typing would go nowhere until they clicked the
+    // dialog. So the dialog asks for the keyboard back, once the click has
+    // been handled: Qt asks for this window's activation in the same turn,
+    // and the compositor grants the later request. X11's window managers
+    // keep the keyboard with the dialog themselves, and a second request
+    // there only races theirs.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()
+        && QGuiApplication::platformName() != QLatin1String("xcb")) {
         QMetaObject::invokeMethod(
             this,
             [] {

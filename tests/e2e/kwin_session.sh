@@ -21,23 +21,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/kwin.sh"
 mode=$2
 kwin_input=$3
-e2e_kwin_begin "$1"
+e2e_begin "$1" none
 case $mode in
   wayland)
     # Screenshots, which the fade is read from, only with OpenGL.
     e2e_start_kwin --opengl
-    platform=(env QT_QPA_PLATFORM=wayland)
-    # As in the weston lane (wayland.sh): in a sanitizer build Mesa's
-    # software driver, which Qt's Wayland plugin loads for EGL, stays loaded
-    # to the end, or LeakSanitizer reports what it set up once from a module
-    # no longer there.
-    asan=$(ldd "$E2E_EXE" | awk '$1 ~ /^libasan\.so/ { print $3 }')
-    if [ -n "$asan" ]; then
-      mesa=$(ldconfig -p | awk '$1 == "libEGL_mesa.so.0" && !found { print $NF; found = 1 }')
-      driver="${mesa%/*}/dri/swrast_dri.so"
-      [ -n "$mesa" ] && [ -f "$driver" ] || e2e_fail "Mesa's software driver not found (libEGL_mesa: '$mesa')"
-      platform+=("LD_PRELOAD=$asan $driver")
-    fi
+    e2e_wayland_client
+    platform=("${E2E_WAYLAND[@]}")
     ;;
   xwayland)
     e2e_start_kwin
@@ -200,8 +190,9 @@ if ((active_again)); then
   keys "${settings_keys[@]}"
   e2e_until 5 window_gone "$settings_caption" || e2e_miss "the settings dialog holds the keyboard, but its keys did not close it"
 elif [ "$mode" = xwayland ]; then
-  # Not yet so through KWin's Xwayland: KWin mostly leaves the keyboard with
-  # the game window there. Said, and the dialog clicked, as a player would.
+  # Not yet always so through KWin's Xwayland: KWin at times (about one run
+  # in five) leaves the keyboard with the game window there. Said, and the
+  # dialog clicked, as a player would.
   echo "KNOWN: through KWin's Xwayland the click on the game window kept the keyboard (active: $(active_window | cut -f 13))"
 else
   e2e_miss "a click on the game window took the keyboard from the settings dialog (active: $(active_window | cut -f 13))"

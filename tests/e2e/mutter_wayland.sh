@@ -16,7 +16,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 # shellcheck source=../support/mutter.sh
 source "$E2E_SUPPORT/mutter.sh"
-e2e_begin "$1"
+e2e_begin "$1" none
 e2e_start_mutter
 input() { e2e_mutter_input "$@"; }
 

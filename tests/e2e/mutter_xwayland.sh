@@ -15,7 +15,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 # shellcheck source=../support/mutter.sh
 source "$E2E_SUPPORT/mutter.sh"
-e2e_begin "$1"
+e2e_begin "$1" none
 e2e_start_mutter
 settings=$E2E_SETTINGS_TITLE
 help=$E2E_HELP_TITLE

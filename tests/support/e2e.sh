@@ -69,7 +69,8 @@ e2e_until() {
 # exit with everything started here, a game folder in it holding a copy of the
 # program in $E2E_DIR, the paths of the settings file and the history log the
 # program keeps there in $ini and $log, and a private X server (SCREEN as
-# WIDTHxHEIGHT, 1280x1024 unless given) in $DISPLAY.
+# WIDTHxHEIGHT, 1280x1024 unless given) in $DISPLAY; with SCREEN "none" no
+# X server, for a compositor that brings its own screen.
 e2e_begin() {
   E2E_EXE=$(readlink -f "$1")
   E2E_TMP=$(mktemp -d)
@@ -79,7 +80,11 @@ e2e_begin() {
   ini="$E2E_DIR/$E2E_INI"
   log="$E2E_DIR/$E2E_LOG"
   e2e_game_dir "$E2E_DIR"
-  e2e_start_x "${2:-1280x1024}"
+  if [ "${2:-}" = none ]; then
+    unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+  else
+    e2e_start_x "${2:-1280x1024}"
+  fi
 }
 
 e2e_cleanup() {

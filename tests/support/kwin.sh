@@ -15,20 +15,6 @@ e2e_skip() {
   exit 77
 }
 
-# e2e_kwin_begin EXECUTABLE: as e2e_begin ($E2E_DIR, $ini, $log), without
-# an X server: KWin brings its own screen and its own Xwayland.
-e2e_kwin_begin() {
-  E2E_EXE=$(readlink -f "$1")
-  E2E_TMP=$(mktemp -d)
-  trap e2e_cleanup EXIT
-  mkfifo "$E2E_TMP/nap"
-  E2E_DIR="$E2E_TMP/Игра"
-  ini="$E2E_DIR/$E2E_INI"
-  log="$E2E_DIR/$E2E_LOG"
-  e2e_game_dir "$E2E_DIR"
-  unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-}
-
 e2e_kwin_ready() {
   [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && [ -s "$E2E_TMP/xdisplay" ] \
     && gdbus introspect --session -d org.kde.KWin -o /Scripting >/dev/null 2>&1
