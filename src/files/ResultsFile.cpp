@@ -108,52 +108,46 @@ void ResultsFile::record(const GameRecord &game)
         this, [this](const FileResult &result) { emit recorded(result); });
 }
 
-void ResultsFile::loadOverview(int newestLimit, QObject *context,
-                               std::function<void(const FileResult &, const ResultsOverview &)> done)
+template<typename Value>
+void ResultsFile::submitRead(QObject *context, std::function<void(const FileResult &, const Value &)> done,
+                             std::function<FileResult(ResultsDatabase &, Value &)> query)
 {
-    auto overview = std::make_shared<ResultsOverview>();
+    auto value = std::make_shared<Value>();
     m_worker.submit(
         m_path,
-        [state = m_state, newestLimit, overview]() -> FileResult {
+        [state = m_state, value, query = std::move(query)]() -> FileResult {
             FileResult opened;
             if (!state->openForReading(opened))
                 return opened;
-            return ResultsSummary::overview(state->db, newestLimit, *overview);
+            return query(state->db, *value);
         },
-        context, [overview, done = std::move(done)](const FileResult &result) { done(result, *overview); },
+        context, [value, done = std::move(done)](const FileResult &result) { done(result, *value); },
         FileWorker::Report::Never);
+}
+
+void ResultsFile::loadOverview(int newestLimit, QObject *context,
+                               std::function<void(const FileResult &, const ResultsOverview &)> done)
+{
+    submitRead<ResultsOverview>(context, std::move(done),
+                                [newestLimit](ResultsDatabase &db, ResultsOverview &overview) {
+                                    return ResultsSummary::overview(db, newestLimit, overview);
+                                });
 }
 
 void ResultsFile::loadPlayer(const QString &player, QObject *context,
                              std::function<void(const FileResult &, const PlayerDetail &)> done)
 {
-    auto detail = std::make_shared<PlayerDetail>();
-    m_worker.submit(
-        m_path,
-        [state = m_state, player, detail]() -> FileResult {
-            FileResult opened;
-            if (!state->openForReading(opened))
-                return opened;
-            return ResultsSummary::player(state->db, player, *detail);
-        },
-        context, [detail, done = std::move(done)](const FileResult &result) { done(result, *detail); },
-        FileWorker::Report::Never);
+    submitRead<PlayerDetail>(context, std::move(done), [player](ResultsDatabase &db, PlayerDetail &detail) {
+        return ResultsSummary::player(db, player, detail);
+    });
 }
 
 void ResultsFile::loadNewestGames(int limit, QObject *context,
                                   std::function<void(const FileResult &, const QList<StoredGame> &)> done)
 {
-    auto games = std::make_shared<QList<StoredGame>>();
-    m_worker.submit(
-        m_path,
-        [state = m_state, limit, games]() -> FileResult {
-            FileResult opened;
-            if (!state->openForReading(opened))
-                return opened;
-            return state->db.newestGames(limit, *games);
-        },
-        context, [games, done = std::move(done)](const FileResult &result) { done(result, *games); },
-        FileWorker::Report::Never);
+    submitRead<QList<StoredGame>>(context, std::move(done), [limit](ResultsDatabase &db, QList<StoredGame> &games) {
+        return db.newestGames(limit, games);
+    });
 }
 
 void ResultsFile::removePlayer(const QString &player, QObject *context,

@@ -78,6 +78,12 @@ signals:
 private:
     struct State;
 
+    // A read on the file thread into a value of its own, handed to `done`
+    // on the GUI thread; where there is no database yet, the value stays
+    // empty and none is made.
+    template<typename Value>
+    void submitRead(QObject *context, std::function<void(const FileResult &, const Value &)> done,
+                    std::function<FileResult(ResultsDatabase &, Value &)> query);
     void importStep();
 
     FileWorker &m_worker;
