@@ -368,76 +368,60 @@ bool ResultsDatabase::hasGamesTable()
     return SchemaMigration::readVersion(m_db, m_path, version) && version >= 1;
 }
 
-FileResult ResultsDatabase::forEachGame(const std::function<void(const StoredGame &)> &take)
+FileResult ResultsDatabase::forEachRow(QByteArrayView sql, const std::function<void(SqliteStatement &)> &bind,
+                                       const std::function<void(const SqliteStatement &)> &take)
 {
     checkNotOnGuiThread("Reading the results database");
     if (!m_db)
         return FileResult::failure(FileError::ReadFailed, m_path);
     if (!hasGamesTable())
         return {};
-    const QByteArray sql = QByteArray("SELECT ") + kGameColumns + " FROM games ORDER BY id";
     SqliteStatement query(m_db, sql);
+    if (bind)
+        bind(query);
     int code = SQLITE_OK;
     while ((code = query.step()) == SQLITE_ROW)
-        take(gameOf(query));
+        take(query);
     return code == SQLITE_DONE ? FileResult() : failure(code);
+}
+
+FileResult ResultsDatabase::forEachGame(const std::function<void(const StoredGame &)> &take)
+{
+    return forEachRow(QByteArray("SELECT ") + kGameColumns + " FROM games ORDER BY id", {},
+                      [&take](const SqliteStatement &row) { take(gameOf(row)); });
 }
 
 FileResult ResultsDatabase::forEachPress(const std::function<void(const StoredPress &)> &take)
 {
-    checkNotOnGuiThread("Reading the results database");
-    if (!m_db)
-        return FileResult::failure(FileError::ReadFailed, m_path);
-    if (!hasGamesTable())
-        return {};
-    SqliteStatement query(m_db,
-                          "SELECT game, press, lane, delay_ms, phase, reaction_us FROM presses ORDER BY game, press");
-    int code = SQLITE_OK;
-    while ((code = query.step()) == SQLITE_ROW) {
-        StoredPress press;
-        press.game = query.integer(0);
-        press.press = int(query.integer(1));
-        press.record.lane = int(query.integer(2));
-        press.record.delayMs = int(query.integer(3));
-        press.record.phase = query.text(4) == QLatin1String("dark") ? PressPhase::Dark : PressPhase::Lit;
-        press.record.reactionUs = query.integer(5);
-        take(press);
-    }
-    return code == SQLITE_DONE ? FileResult() : failure(code);
+    return forEachRow("SELECT game, press, lane, delay_ms, phase, reaction_us FROM presses ORDER BY game, press", {},
+                      [&take](const SqliteStatement &row) {
+                          StoredPress press;
+                          press.game = row.integer(0);
+                          press.press = int(row.integer(1));
+                          press.record.lane = int(row.integer(2));
+                          press.record.delayMs = int(row.integer(3));
+                          press.record.phase
+                              = row.text(4) == QLatin1String("dark") ? PressPhase::Dark : PressPhase::Lit;
+                          press.record.reactionUs = row.integer(5);
+                          take(press);
+                      });
 }
 
 FileResult
 ResultsDatabase::forEachLitReaction(const std::function<void(const QString &player, qint64 reactionUs)> &take)
 {
-    checkNotOnGuiThread("Reading the results database");
-    if (!m_db)
-        return FileResult::failure(FileError::ReadFailed, m_path);
-    if (!hasGamesTable())
-        return {};
-    SqliteStatement query(m_db,
-                          "SELECT games.player, presses.reaction_us FROM presses JOIN games ON games.id = presses.game "
-                          "WHERE presses.phase = 'lit' ORDER BY presses.game, presses.press");
-    int code = SQLITE_OK;
-    while ((code = query.step()) == SQLITE_ROW)
-        take(query.text(0), query.integer(1));
-    return code == SQLITE_DONE ? FileResult() : failure(code);
+    return forEachRow("SELECT games.player, presses.reaction_us FROM presses JOIN games ON games.id = presses.game "
+                      "WHERE presses.phase = 'lit' ORDER BY presses.game, presses.press",
+                      {}, [&take](const SqliteStatement &row) { take(row.text(0), row.integer(1)); });
 }
 
 FileResult ResultsDatabase::newestGames(int limit, QList<StoredGame> &games)
 {
-    checkNotOnGuiThread("Reading the results database");
     games.clear();
-    if (!m_db)
-        return FileResult::failure(FileError::ReadFailed, m_path);
-    if (!hasGamesTable())
-        return {};
-    const QByteArray sql = QByteArray("SELECT ") + kGameColumns + " FROM games ORDER BY id DESC LIMIT ?1";
-    SqliteStatement query(m_db, sql);
-    query.bind(1, qint64(limit));
-    int code = SQLITE_OK;
-    while ((code = query.step()) == SQLITE_ROW)
-        games.append(gameOf(query));
-    return code == SQLITE_DONE ? FileResult() : failure(code);
+    return forEachRow(
+        QByteArray("SELECT ") + kGameColumns + " FROM games ORDER BY id DESC LIMIT ?1",
+        [limit](SqliteStatement &query) { query.bind(1, qint64(limit)); },
+        [&games](const SqliteStatement &row) { games.append(gameOf(row)); });
 }
 
 FileResult ResultsDatabase::removePlayer(const QString &player, int *removed)

@@ -29,11 +29,13 @@
 #include "files/FileResult.h"
 #include "files/GameRecord.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
 
 struct sqlite3;
+class SqliteStatement;
 
 inline const QString kResultsFileName = QStringLiteral("Результаты.sqlite");
 
@@ -110,6 +112,9 @@ private:
     FileResult failure(int code) const;
     FileResult configure(Access access);
     bool hasGamesTable();
+    // Each row of a read, in order; no rows where there is no games table yet.
+    FileResult forEachRow(QByteArrayView sql, const std::function<void(SqliteStatement &)> &bind,
+                          const std::function<void(const SqliteStatement &)> &take);
 
     sqlite3 *m_db = nullptr;
     QString m_path;
