@@ -86,5 +86,6 @@ void RunDrawing(const Options &options, Report &report);
 void RunFiles(const Options &options, Report &report);
 void RunRealProgram(const Options &options, Report &report);
 void RunStalls(const Options &options, Report &report);
+void RunResults(const Options &options, Report &report);
 
 }  // namespace bench

@@ -92,6 +92,7 @@ int main(int argc, char **argv)
     step("4,6 the real program under Xvfb", bench::RunRealProgram);
     step("7 latency to the screen", bench::runScreenLatency);
     step("8 stalls of the window while the files are slow", bench::RunStalls);
+    step("9 results database", bench::RunResults);
     report.Print();
     return report.AnyFailed() ? 1 : 0;
 }
