@@ -3,6 +3,7 @@
 
 #include "dialogs/ResultsWindow.h"
 
+#include "dialogs/ReactionPlot.h"
 #include "files/ResultsFile.h"
 #include "platform/MessageBox.h"
 
@@ -125,6 +126,9 @@ ResultsWindow::ResultsWindow(ResultsFile &results, QWidget *parent) : QDialog(pa
     m_tabs->addTab(m_playersTable, QStringLiteral("&Игроки"));
     m_tabs->addTab(m_bestsTable, QStringLiteral("&Личные рекорды"));
     m_tabs->addTab(m_gamesTable, QStringLiteral("И&гры"));
+    m_plot = new ReactionPlot(m_tabs);
+    m_plot->setObjectName(QStringLiteral("plot"));
+    m_tabs->addTab(m_plot, QStringLiteral("Г&рафик"));
 
     m_removeButton = new QPushButton(QStringLiteral("&Удалить результаты игрока…"), this);
     m_removeButton->setObjectName(QStringLiteral("removeButton"));
@@ -153,7 +157,10 @@ ResultsWindow::ResultsWindow(ResultsFile &results, QWidget *parent) : QDialog(pa
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_removeButton, &QPushButton::clicked, this, &ResultsWindow::askToRemovePlayer);
     connect(m_exportButton, &QPushButton::clicked, this, &ResultsWindow::askForExportFile);
-    connect(m_playersTable, &QTableWidget::itemSelectionChanged, this, &ResultsWindow::updateButtons);
+    connect(m_playersTable, &QTableWidget::itemSelectionChanged, this, [this] {
+        updateButtons();
+        loadChosenPlayer();
+    });
     // The history log's games come in on the file thread at the first start.
     connect(&m_results, &ResultsFile::importProgress, this, [this](qint64 done, qint64 total) {
         if (!m_loaded && total > 0)
@@ -270,6 +277,29 @@ void ResultsWindow::showOverview(const FileResult &result, const ResultsOverview
         showStatus(QString());
     m_tabs->show();
     updateButtons();
+    loadChosenPlayer();
+}
+
+void ResultsWindow::loadChosenPlayer()
+{
+    const QString player = chosenPlayer();
+    ++m_plotGeneration;
+    if (player.isEmpty()) {
+        m_plot->clear(QStringLiteral("Выберите игрока на вкладке «Игроки»."));
+        return;
+    }
+    m_plot->clear(kLoadingText);
+    m_results.loadPlayer(
+        player, this,
+        [this, player, generation = m_plotGeneration](const FileResult &result, const PlayerDetail &detail) {
+            if (generation != m_plotGeneration)
+                return;
+            if (result)
+                m_plot->setDetail(player, detail);
+            else
+                m_plot->clear(QStringLiteral("Результаты не прочитаны: %1\nФайл: %2")
+                                  .arg(result.errorString(), QDir::toNativeSeparators(result.path())));
+        });
 }
 
 QString ResultsWindow::chosenPlayer() const

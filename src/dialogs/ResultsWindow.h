@@ -4,10 +4,9 @@
 #pragma once
 // The results window: every player's figures, the personal bests per
 // setting and the newest games, read from the results database on the file
-// thread. It never waits for that thread: it shows "Загрузка…" until the
-// answer comes, and what went wrong (with the file's path) instead of the
-// tables when the database cannot be read. Unlike the program's other
-// dialogs, Esc closes it: it has nothing the player could lose.
+// thread, and a plot of the chosen player's reaction times. It never waits for that thread: it shows "Загрузка…" until
+// the answer comes, and what went wrong (with the file's path) instead of the tables when the database cannot be read.
+// Unlike the program's other dialogs, Esc closes it: it has nothing the player could lose.
 
 #include "files/FileResult.h"
 #include "files/ResultsSummary.h"
@@ -16,6 +15,7 @@
 #include <QString>
 
 class QLabel;
+class ReactionPlot;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -47,6 +47,8 @@ private:
     void askForExportFile();
     void exportGames(const QString &target);
     void updateButtons();
+    // The plot follows the player chosen in the players' table.
+    void loadChosenPlayer();
 
     ResultsFile &m_results;
     QLabel *m_statusText;
@@ -54,6 +56,7 @@ private:
     QTableWidget *m_playersTable;
     QTableWidget *m_bestsTable;
     QTableWidget *m_gamesTable;
+    ReactionPlot *m_plot;
     QPushButton *m_removeButton;
     QPushButton *m_exportButton;
     QPushButton *m_closeButton;
@@ -61,5 +64,6 @@ private:
     QString m_note;
     // Answers of an earlier reload are not shown over a later one.
     quint64 m_generation = 0;
+    quint64 m_plotGeneration = 0;
     bool m_loaded = false;
 };

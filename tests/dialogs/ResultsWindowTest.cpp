@@ -7,6 +7,7 @@
 // removal of one player's games and the export.
 
 #include "dialogs/ResultsWindow.h"
+#include "dialogs/ReactionPlot.h"
 
 #include "files/FileWorker.h"
 #include "files/ResultsCsv.h"
@@ -19,6 +20,7 @@
 #include "WaitUntil.h"
 
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -28,6 +30,8 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <numeric>
 
 namespace {
 
@@ -293,6 +297,80 @@ TEST_F(ResultsWindowTest, TheExportWritesTheGamesCsvToTheFileChosen)
     EXPECT_EQ(TempDir::ReadBytes(target), expected);
     window.close();
     EXPECT_TRUE(driver.Wait());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReactionPlotHistogram, CountsEveryTimeIntoEqualBinsFromTheFastest)
+{
+    QList<qint64> many;
+    for (qint64 i = 0; i < 10000; ++i)
+        many << 100'000 + i * 37;
+    const struct
+    {
+        const char *what;
+        QList<qint64> times;
+        qint64 firstUs;
+        qint64 binUs;
+        QList<int> counts;
+    } cases[] = {
+        {"none", {}, 0, 1, {}},
+        {"one", {215'000}, 215'000, 1, {1}},
+        {"four, two bins", {400'000, 100'000, 300'000, 200'000}, 100'000, 150'001, {2, 2}},
+        {"all alike", QList<qint64>(9, 250'000), 250'000, 1, {9, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        const ReactionPlot::Histogram histogram = ReactionPlot::histogram(c.times);
+        EXPECT_EQ(histogram.counts, c.counts) << c.what;
+        if (!c.counts.isEmpty()) {
+            EXPECT_EQ(histogram.firstUs, c.firstUs) << c.what;
+            EXPECT_EQ(histogram.binUs, c.binUs) << c.what;
+        }
+    }
+    // Never more than the bins asked for, and every time counted once.
+    const ReactionPlot::Histogram capped = ReactionPlot::histogram(many, 20);
+    ASSERT_EQ(capped.counts.size(), 20);
+    EXPECT_EQ(std::accumulate(capped.counts.begin(), capped.counts.end(), 0), 10000);
+    EXPECT_GT(capped.firstUs + capped.binUs * 20, many.back());
+}
+
+// Pixels of the median's colour in the painted plot.
+int MedianPixels(QWidget *plot)
+{
+    const QImage image = plot->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == QColor(200, 0, 0);
+    return count;
+}
+
+// The plot follows the chosen player: reaction times with the median,
+// the lanes lost on; said in its description and drawn.
+TEST_F(ResultsWindowTest, ThePlotShowsTheChosenPlayersReactionsAndLossesByLane)
+{
+    results.setFolder(dir.Path());
+    RecordTwoPlayers();
+    window.open();
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(); }));
+    auto *plot = namedChild<QWidget>(window, "plot");
+    tabs->setCurrentWidget(plot);
+
+    playersTable->selectRow(0);
+    ASSERT_TRUE(WaitUntil([&] { return plot->accessibleDescription().startsWith(QStringLiteral("Игрок «Аня»")); }));
+    EXPECT_EQ(plot->accessibleDescription(),
+              QStringLiteral("Игрок «Аня». Нажатий на горящую полосу: 4, медиана 200,0 мс. "
+                             "Проигрыши по полосам сверху: полоса 3: 1."));
+    EXPECT_GT(MedianPixels(plot), 0);
+
+    playersTable->selectRow(1);
+    ASSERT_TRUE(WaitUntil([&] { return plot->accessibleDescription().startsWith(QStringLiteral("Игрок «Борис»")); }));
+    EXPECT_EQ(plot->accessibleDescription(),
+              QStringLiteral("Игрок «Борис». Нажатий на горящую полосу нет. Проигрышей нет."));
+    EXPECT_EQ(MedianPixels(plot), 0);
+    window.close();
 }
 
 }  // namespace
