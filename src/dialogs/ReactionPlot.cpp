@@ -145,9 +145,9 @@ void ReactionPlot::paintEvent(QPaintEvent *)
             painter.setRenderHint(QPainter::Antialiasing, false);
             painter.setPen(QPen(kMedianColor, 2));
             painter.drawLine(QPointF(x, histogramArea.top()), QPointF(x, histogramArea.bottom()));
+            painter.setPen(ink);
             painter.drawText(QRectF(x + 4, histogramArea.top(), histogramArea.right() - x, line), Qt::AlignLeft,
                              QStringLiteral("медиана %1").arg(plotMilliseconds(*m_medianUs)));
-            painter.setPen(ink);
         }
     }
 
