@@ -177,7 +177,7 @@ ResultsWindow::ResultsWindow(ResultsFile &results, QWidget *parent) : QDialog(pa
 void ResultsWindow::open()
 {
     reload();
-    m_tabs->setFocus();
+    m_focusTables = true;
     QDialog::open();
 }
 
@@ -276,6 +276,9 @@ void ResultsWindow::showOverview(const FileResult &result, const ResultsOverview
     else
         showStatus(QString());
     m_tabs->show();
+    // Opened from the keyboard, the arrows go straight to the players.
+    if (std::exchange(m_focusTables, false))
+        m_tabs->currentWidget()->setFocus();
     updateButtons();
     loadChosenPlayer();
 }

@@ -66,4 +66,6 @@ private:
     quint64 m_generation = 0;
     quint64 m_plotGeneration = 0;
     bool m_loaded = false;
+    // The tables take the focus when the first answer after open() comes.
+    bool m_focusTables = false;
 };

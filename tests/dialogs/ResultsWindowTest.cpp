@@ -140,6 +140,9 @@ TEST_F(ResultsWindowTest, ItSaysItIsLoadingAtOnceAndShowsTheFiguresOnceTheFileTh
 
     ASSERT_TRUE(WaitUntil([&] { return Loaded(); }));
     EXPECT_FALSE(statusText->isVisible());
+    // The keyboard is in the players' table, the first row chosen.
+    EXPECT_EQ(window.focusWidget(), playersTable);
+    EXPECT_EQ(window.chosenPlayer(), QStringLiteral("Аня"));
     // Аня: two wins and a loss, the streak broken by it and begun again;
     // the median and the best over the four lit presses. Борис' one game was
     // dropped: neither won nor lost.
