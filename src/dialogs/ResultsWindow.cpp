@@ -84,9 +84,10 @@ void fillRow(QTableWidget *table, int row, const QStringList &cells)
 {
     for (int column = 0; column < cells.size(); ++column) {
         auto *item = new QTableWidgetItem(cells.at(column));
-        // Figures line up on the right, names and dates on the left.
-        if (column > 0)
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Figures line up on the right, names, dates and words on the left.
+        bool isNumber = false;
+        QLocale(QLocale::Russian).toDouble(cells.at(column), &isNumber);
+        item->setTextAlignment((isNumber ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         table->setItem(row, column, item);
     }
 }
