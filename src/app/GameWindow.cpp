@@ -5,6 +5,7 @@
 
 #include "dialogs/HelpWindow.h"
 #include "dialogs/InputDialog.h"
+#include "dialogs/ResultsWindow.h"
 #include "files/GameFiles.h"
 #include "files/ResultsFile.h"
 #include "files/TextHelpers.h"
@@ -120,6 +121,9 @@ void GameWindow::buildMenu()
     m_settingsAction = m_gameMenu->addAction(QStringLiteral("Параметры..."));
     m_settingsAction->setObjectName(QStringLiteral("settingsAction"));
     m_settingsAction->setShortcut(QKeySequence(Qt::Key_F5));
+    m_resultsAction = m_gameMenu->addAction(QStringLiteral("Результаты..."));
+    m_resultsAction->setObjectName(QStringLiteral("resultsAction"));
+    m_resultsAction->setShortcut(QKeySequence(Qt::Key_F3));
     m_gameMenu->addSeparator();
     m_exitAction = m_gameMenu->addAction(QStringLiteral("Выход"));
     m_exitAction->setObjectName(QStringLiteral("exitAction"));
@@ -132,12 +136,13 @@ void GameWindow::buildMenu()
     m_helpAction->setShortcut(QKeySequence(Qt::Key_F1));
 
     // The shortcuts must work wherever the focus is in this window, the field included.
-    for (QAction *action : {m_newGameAction, m_settingsAction, m_exitAction, m_helpAction}) {
+    for (QAction *action : {m_newGameAction, m_settingsAction, m_resultsAction, m_exitAction, m_helpAction}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
     connect(m_newGameAction, &QAction::triggered, this, &GameWindow::startNewGame);
     connect(m_settingsAction, &QAction::triggered, this, &GameWindow::showSettings);
+    connect(m_resultsAction, &QAction::triggered, this, &GameWindow::showResults);
     connect(m_exitAction, &QAction::triggered, this, &GameWindow::close);
     connect(m_helpAction, &QAction::triggered, this, &GameWindow::showHelp);
 }
@@ -214,6 +219,13 @@ void GameWindow::setDialogs(QDialog *settingsDialog, QDialog *helpWindow)
     m_helpWindow = helpWindow;
 }
 
+void GameWindow::setResults(ResultsFile *results)
+{
+    m_results = results;
+    // A window made for another file reads that one.
+    m_resultsWindow.reset();
+}
+
 void GameWindow::setFieldSize(int fieldWidth, int fieldHeight)
 {
     m_field->setGeometry(0, 0, fieldWidth, fieldHeight);
@@ -254,6 +266,19 @@ void GameWindow::showHelp()
         m_helpWindow = m_ownHelpWindow.get();
     }
     openDialog(m_helpWindow);
+}
+
+void GameWindow::showResults()
+{
+    if (!m_results)
+        return;
+    // Dropped before the window reads: the dropped game is among its figures,
+    // as its record is queued ahead of the reading.
+    dropRunningGame();
+    m_game.returnToWelcome();
+    if (!m_resultsWindow)
+        m_resultsWindow = std::make_unique<ResultsWindow>(*m_results, this);
+    openDialog(m_resultsWindow.get());
 }
 
 void GameWindow::openDialog(QDialog *dialog)

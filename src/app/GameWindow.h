@@ -27,6 +27,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class ResultsFile;
+class ResultsWindow;
 class SettingsDialog;
 class Timer;
 
@@ -44,13 +45,16 @@ public:
     void setDialogs(QDialog *settingsDialog, QDialog *helpWindow);
 
     // Where each game goes when it ends; none by default.
-    void setResults(ResultsFile *results) { m_results = results; }
+    void setResults(ResultsFile *results);
 
     void setFieldSize(int fieldWidth, int fieldHeight);
     // Both leave the game on the welcome screen, open the dialog and return
     // at once; the field is blanked when the dialog closes.
     void showSettings();
     void showHelp();
+    // F3: the results window, over a game dropped like F5's and F1's; nothing
+    // without a results file.
+    void showResults();
 
     // F2: a new game; a game in progress is dropped (and recorded so).
     void startNewGame();
@@ -104,6 +108,7 @@ private:
     QMenu *m_gameMenu = nullptr;
     QAction *m_newGameAction = nullptr;
     QAction *m_settingsAction = nullptr;
+    QAction *m_resultsAction = nullptr;
     QAction *m_exitAction = nullptr;
     QMenu *m_helpMenu = nullptr;
     QAction *m_helpAction = nullptr;
@@ -112,6 +117,7 @@ private:
     QDialog *m_helpWindow = nullptr;
     std::unique_ptr<SettingsDialog> m_ownSettingsDialog;
     std::unique_ptr<HelpWindow> m_ownHelpWindow;
+    std::unique_ptr<ResultsWindow> m_resultsWindow;
 
     GameRecorder m_recorder;
     ResultsFile *m_results = nullptr;

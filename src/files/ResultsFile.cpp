@@ -8,6 +8,7 @@
 #include "files/ResultsDatabase.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -163,6 +164,39 @@ void ResultsFile::removePlayer(const QString &player, QObject *context,
         },
         context, [removed, done = std::move(done)](const FileResult &result) { done(result, *removed); },
         FileWorker::Report::Failure);
+}
+
+void ResultsFile::exportCsv(ResultsTable table, const QString &target, QObject *context, FileWorker::Done done)
+{
+    m_worker.submit(
+        target,
+        [state = m_state, table, target]() -> FileResult {
+            checkNotOnGuiThread("Exporting results");
+            QSaveFile file(target);
+            if (!file.open(QIODevice::WriteOnly))
+                return FileResult::failure(file.error() == QFileDevice::PermissionsError ? FileError::PermissionDenied
+                                                                                         : FileError::WriteFailed,
+                                           target);
+            FileResult opened;
+            const bool hasDatabase = state->openForReading(opened);
+            if (!opened)
+                return opened;
+            const auto write = [&file](QByteArrayView bytes) { file.write(bytes.data(), bytes.size()); };
+            write(csvHeader(table));
+            if (hasDatabase) {
+                const FileResult read = table == ResultsTable::Games
+                    ? state->db.forEachGame([&](const StoredGame &game) { write(csvRow(game)); })
+                    : state->db.forEachPress([&](const StoredPress &press) { write(csvRow(press)); });
+                if (!read)
+                    return read;
+            }
+            // A write that failed on the way (a full disk) fails the commit.
+            if (!file.commit())
+                return FileResult::failure(
+                    file.error() == QFileDevice::ResourceError ? FileError::DiskFull : FileError::WriteFailed, target);
+            return {};
+        },
+        context, std::move(done), FileWorker::Report::Never);
 }
 
 void ResultsFile::importHistory(const QString &logName)

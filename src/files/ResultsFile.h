@@ -12,6 +12,7 @@
 
 #include "files/FileWorker.h"
 #include "files/GameRecord.h"
+#include "files/ResultsCsv.h"
 #include "files/ResultsSummary.h"
 
 #include <QObject>
@@ -57,6 +58,10 @@ public:
                          std::function<void(const FileResult &, const QList<StoredGame> &)> done);
     // Every game of the player goes, with its presses; `done` gets how many.
     void removePlayer(const QString &player, QObject *context, std::function<void(const FileResult &, int)> done);
+    // The table as CSV in the file `target` (a path the player chose), through
+    // the same connection: the header alone while there is no database yet.
+    // The file is replaced whole or left as it was.
+    void exportCsv(ResultsTable table, const QString &target, QObject *context, FileWorker::Done done);
 
     // At start, after setFolder(): where the database is yet to be made and
     // the history log `logName` in the folder has something in it, the log

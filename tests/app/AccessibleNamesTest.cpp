@@ -5,6 +5,8 @@
 #include "app/SplashWindow.h"
 #include "dialogs/HelpWindow.h"
 #include "dialogs/InputDialog.h"
+#include "dialogs/ResultsWindow.h"
+#include "files/ResultsFile.h"
 #include "platform/RandomSource.h"
 #include "settings/SettingsDialog.h"
 
@@ -78,7 +80,9 @@ TEST(AccessibleNamesTest, EveryWindowAndEveryControlInItHasAName)
     SplashWindow splash;
     SettingsDialog settingsDialog(&game);
     HelpWindow help(&game);
-    for (QWidget *window : std::initializer_list<QWidget *> {&splash, &game, &settingsDialog, &help})
+    ResultsFile results(files.worker);
+    ResultsWindow resultsWindow(results, &game);
+    for (QWidget *window : std::initializer_list<QWidget *> {&splash, &game, &settingsDialog, &help, &resultsWindow})
         EXPECT_EQ(unnamedIn(window).join(u',').toStdString(), "") << describe(window).toStdString();
 
     QString unnamedInPrompt = QStringLiteral("the prompt did not open");

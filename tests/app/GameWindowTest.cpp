@@ -30,6 +30,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -170,7 +172,7 @@ TEST_F(GameWindowTest, TheMenuHasItsItemsShortcutsAndSeparatorsInOrder)
     QStringList game;
     for (QAction *a : namedChild<QMenu>(window, "gameMenu")->actions())
         game << (a->isSeparator() ? QStringLiteral("-") : a->text() + u'|' + a->shortcut().toString());
-    EXPECT_EQ(game, (QStringList {"Новая игра|F2", "-", "Параметры...|F5", "-", "Выход|Alt+F4"}));
+    EXPECT_EQ(game, (QStringList {"Новая игра|F2", "-", "Параметры...|F5", "Результаты...|F3", "-", "Выход|Alt+F4"}));
     ASSERT_EQ(namedChild<QMenu>(window, "helpMenu")->actions().size(), 1);
     const QAction *help = namedChild<QAction>(window, "helpAction");
     EXPECT_EQ(help->text(), QStringLiteral("Вызов справки..."));
@@ -671,6 +673,45 @@ TEST_F(ShownGameWindowTest, EveryEndedGameIsRecordedWithItsPresses)
     // The history log got the lines it always got, and no others.
     EXPECT_EQ(TempDir::ReadBytes(dir.File("История.txt")),
               encodeCp1251(u"   Победа!\r\n   Поражение! 4 полоса сверху.\r\n"));
+}
+
+// F3 drops the game as F5 and F1 do, and the results window, opened over
+// the game window, already counts the dropped game; Esc closes it.
+TEST_F(ShownGameWindowTest, F3DropsTheGameAndOpensTheResultsWindowThatCountsIt)
+{
+    ResultsFile results(files->worker);
+    results.setFolder(dir.Path());
+    window->setResults(&results);
+    QSignalSpy recorded(&results, &ResultsFile::recorded);
+    FieldCanvas *field = fieldOf(*window);
+    QTest::keyClick(field, Qt::Key_F2);
+    QTest::keyClick(field, Qt::Key_Space);
+    ASSERT_EQ(window->game().state(), GameState::Playing);
+
+    QString title;
+    GameState stateWhenOpened = GameState::Playing;
+    QStringList shownGames;
+    dialog_driver::ModalDriver driver;
+    driver.WhenModalAppears([&](QWidget *dialog) {
+        title = dialog->windowTitle();
+        stateWhenOpened = window->game().state();
+        EXPECT_EQ(dialog->parentWidget(), window.get());
+        auto *games = namedChild<QTableWidget>(*dialog, "gamesTable");
+        // The tables come once the file thread has answered.
+        if (!driver.WaitFor([&] { return namedChild<QTabWidget>(*dialog, "tabs")->isVisible(); }))
+            return;
+        for (int row = 0; row < games->rowCount(); ++row)
+            shownGames << games->item(row, 1)->text() + u' ' + games->item(row, 4)->text() + u' '
+                    + games->item(row, 5)->text();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QTest::keyClick(field, Qt::Key_F3);
+    ASSERT_TRUE(driver.Wait());
+    EXPECT_EQ(title, QStringLiteral("Результаты"));
+    EXPECT_EQ(stateWhenOpened, GameState::Welcome);
+    EXPECT_EQ(window->game().state(), GameState::Welcome);
+    EXPECT_EQ(shownGames, QStringList({"Тест прервана 1"}));
+    ASSERT_EQ(recorded.size(), 1);
 }
 
 }  // namespace

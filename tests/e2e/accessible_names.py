@@ -24,6 +24,7 @@ EXPECTED = [
     ("popup menu", "Справка", None),
     ("menu item", "Новая игра", None),
     ("menu item", "Параметры...", None),
+    ("menu item", "Результаты...", None),
     ("menu item", "Выход", None),
     ("menu item", "Вызов справки...", None),
     (None, "Игровое поле", "ничего не делают до новой игры"),

@@ -8,6 +8,7 @@
 
 #include "files/ResultsFile.h"
 
+#include "files/ResultsCsv.h"
 #include "files/ResultsDatabase.h"
 
 #include "TempDir.h"
@@ -18,6 +19,8 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -161,4 +164,64 @@ TEST(ResultsFile, ABadDatabaseIsSaidAtEveryRecordAndNeverWritten)
     EXPECT_TRUE(failed.isEmpty());
     EXPECT_EQ(TempDir::ReadBytes(dir.File(kResultsFileName)), junk);
     EXPECT_EQ(dir.Entries(), QStringList({kResultsFileName}));
+}
+
+// The export into a file the player chose: made whole, or the file already
+// there left as it was when the database cannot be read or the folder is
+// not there.
+TEST(ResultsFile, AnExportReplacesTheChosenFileWholeOrLeavesItAsItWas)
+{
+    TempDir dir;
+    FileWorker worker;
+    ResultsFile results(worker);
+    results.setFolder(dir.Path());
+    QObject context;
+    const auto exportTo = [&](const QString &target) {
+        std::optional<FileResult> answer;
+        results.exportCsv(ResultsTable::Games, target, &context, [&](const FileResult &result) { answer = result; });
+        EXPECT_TRUE(RunResultsUntil([&] { return answer.has_value(); }));
+        return answer.value_or(FileResult::failure(FileError::OutOfTime, target));
+    };
+    const QString target = dir.File(QStringLiteral("игры.csv"));
+    const QByteArray before("what was there\n");
+    TempDir::WriteBytes(target, before);
+
+    // No database yet: the header alone.
+    ASSERT_TRUE(exportTo(target).isOk());
+    EXPECT_EQ(TempDir::ReadBytes(target), csvHeader(ResultsTable::Games));
+
+    QSignalSpy recorded(&results, &ResultsFile::recorded);
+    results.record(PlayedGame(QStringLiteral("a'b\";--,c")));
+    ASSERT_TRUE(RunResultsUntil([&] { return recorded.size() == 1; }));
+    ASSERT_TRUE(exportTo(target).isOk());
+    QByteArray expected;
+    std::optional<FileResult> read;
+    worker.submit(
+        QString(),
+        [&] {
+            return exportResultsCsv(dir.Path(), kResultsFileName, ResultsTable::Games,
+                                    [&](QByteArrayView bytes) { expected.append(bytes); });
+        },
+        &context, [&](const FileResult &result) { read = result; });
+    ASSERT_TRUE(RunResultsUntil([&] { return read.has_value(); }));
+    EXPECT_EQ(expected.count("\r\n"), 2);
+    EXPECT_EQ(TempDir::ReadBytes(target), expected);
+
+    const FileResult noFolder = exportTo(dir.File(QStringLiteral("нет/игры.csv")));
+    EXPECT_FALSE(noFolder.isOk());
+    EXPECT_EQ(noFolder.path(), dir.File(QStringLiteral("нет/игры.csv")));
+
+    // A database that cannot be read: the chosen file keeps what it had.
+    TempDir::WriteBytes(target, before);
+    results.close();
+    bool closed = false;
+    worker.submit(
+        QString(), [] { return FileResult(); }, &context, [&](const FileResult &) { closed = true; });
+    ASSERT_TRUE(RunResultsUntil([&] { return closed; }));
+    TempDir::WriteBytes(dir.File(kResultsFileName), QByteArray("junk").repeated(1000));
+    for (const QString &name : {kResultsFileName + QStringLiteral("-wal"), kResultsFileName + QStringLiteral("-shm")})
+        QFile::remove(dir.File(name));
+    EXPECT_EQ(exportTo(target).error(), FileError::NotADatabase);
+    EXPECT_EQ(TempDir::ReadBytes(target), before);
+    EXPECT_FALSE(dir.Entries().join(u' ').contains(QStringLiteral("игры.csv.")));
 }

@@ -1,0 +1,379 @@
+// SPDX-FileCopyrightText: 2026 The Migunok developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The results window on a real database in a fresh folder, its games
+// recorded through the file worker as the game records them: what it shows
+// while the file thread reads and after, a database it cannot read, the
+// removal of one player's games and the export.
+
+#include "dialogs/ResultsWindow.h"
+#include "dialogs/ReactionPlot.h"
+
+#include "files/FileWorker.h"
+#include "files/ResultsCsv.h"
+#include "files/ResultsDatabase.h"
+#include "files/ResultsFile.h"
+
+#include "DialogDriver.h"
+#include "NamedChild.h"
+#include "TempDir.h"
+#include "WaitUntil.h"
+
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace {
+
+GameRecord ResultsGame(const QString &player, int day, GameOutcome outcome, int lanes, int startDelayMs,
+                       const QList<PressRecord> &presses, std::optional<int> lostLane = std::nullopt)
+{
+    GameRecord game;
+    game.player = player;
+    game.started = QDateTime(QDate(2026, 12, day), QTime(18, 5, 9), QTimeZone(3 * 3600));
+    game.lanes = lanes;
+    game.startDelayMs = startDelayMs;
+    game.outcome = outcome;
+    game.lanesClimbed = int(presses.size());
+    game.lostLane = lostLane;
+    game.durationMs = 1000 * day;
+    game.presses = presses;
+    return game;
+}
+
+QStringList RowTexts(const QTableWidget *table, int row)
+{
+    QStringList texts;
+    for (int column = 0; column < table->columnCount(); ++column)
+        texts << (table->item(row, column) ? table->item(row, column)->text() : QStringLiteral("(none)"));
+    return texts;
+}
+
+// Games of two players recorded through the worker, and a window over a
+// parent, as the game window stands under it.
+class ResultsWindowTest : public ::testing::Test
+{
+protected:
+    ResultsWindowTest() { parent.show(); }
+
+    void Record(const QList<GameRecord> &games)
+    {
+        QSignalSpy recorded(&results, &ResultsFile::recorded);
+        for (const GameRecord &game : games)
+            results.record(game);
+        ASSERT_TRUE(WaitUntil([&] { return recorded.size() == games.size(); }));
+        for (const QList<QVariant> &answer : std::as_const(recorded))
+            ASSERT_TRUE(answer.front().value<FileResult>().isOk());
+    }
+
+    void RecordTwoPlayers()
+    {
+        Record({
+            ResultsGame(QStringLiteral("Аня"), 1, GameOutcome::Won, 4, 200,
+                        {{4, 200, PressPhase::Lit, 100'000}, {3, 180, PressPhase::Lit, 300'000}}),
+            ResultsGame(QStringLiteral("Аня"), 2, GameOutcome::Lost, 4, 200,
+                        {{4, 200, PressPhase::Lit, 250'000}, {3, 180, PressPhase::Dark, 50'000}}, 3),
+            ResultsGame(QStringLiteral("Аня"), 3, GameOutcome::Won, 4, 100, {{4, 100, PressPhase::Lit, 150'000}}),
+            ResultsGame(QStringLiteral("Борис"), 4, GameOutcome::Dropped, 5, 0, {}),
+        });
+    }
+
+    // Whatever was queued before has run, and its answers have come back.
+    void Flush()
+    {
+        bool done = false;
+        worker.submit(
+            QString(), [] { return FileResult(); }, nullptr, [&done](const FileResult &) { done = true; });
+        ASSERT_TRUE(WaitUntil([&] { return done; }));
+    }
+
+    QStringList GamesInDatabase()
+    {
+        Flush();
+        QStringList games;
+        worker.submit(QString(), [&] {
+            ResultsDatabase db;
+            FileResult result = db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadOnly);
+            if (result)
+                result = db.forEachGame([&](const StoredGame &stored) { games << stored.game.player; });
+            return result;
+        });
+        Flush();
+        return games;
+    }
+
+    bool Loaded() const { return tabs->isVisible(); }
+
+    TempDir dir;
+    FileWorker worker;
+    ResultsFile results {worker};
+    QWidget parent;
+    ResultsWindow window {results, &parent};
+    QLabel *statusText = namedChild<QLabel>(window, "statusText");
+    QTabWidget *tabs = namedChild<QTabWidget>(window, "tabs");
+    QTableWidget *playersTable = namedChild<QTableWidget>(window, "playersTable");
+    QTableWidget *bestsTable = namedChild<QTableWidget>(window, "bestsTable");
+    QTableWidget *gamesTable = namedChild<QTableWidget>(window, "gamesTable");
+};
+
+TEST_F(ResultsWindowTest, ItSaysItIsLoadingAtOnceAndShowsTheFiguresOnceTheFileThreadAnswers)
+{
+    results.setFolder(dir.Path());
+    RecordTwoPlayers();
+
+    window.open();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Результаты"));
+    EXPECT_EQ(window.windowModality(), Qt::WindowModal);
+    EXPECT_EQ(statusText->text(), QStringLiteral("Загрузка…"));
+    EXPECT_FALSE(tabs->isVisible());
+
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(); }));
+    EXPECT_FALSE(statusText->isVisible());
+    // The keyboard is in the players' table, the first row chosen.
+    EXPECT_EQ(window.focusWidget(), playersTable);
+    EXPECT_EQ(window.chosenPlayer(), QStringLiteral("Аня"));
+    // Аня: two wins and a loss, the streak broken by it and begun again;
+    // the median and the best over the four lit presses. Борис' one game was
+    // dropped: neither won nor lost.
+    ASSERT_EQ(playersTable->rowCount(), 2);
+    EXPECT_EQ(RowTexts(playersTable, 0), QStringList({"Аня", "3", "2", "66,7", "1", "1", "200,0", "100,0"}));
+    EXPECT_EQ(RowTexts(playersTable, 1), QStringList({"Борис", "1", "0", "", "0", "0", "", ""}));
+    // The lowest delay won on four lanes; Борис won nothing.
+    ASSERT_EQ(bestsTable->rowCount(), 1);
+    EXPECT_EQ(RowTexts(bestsTable, 0), QStringList({"Аня", "4", "100", "150,0", "03.12.2026 18:05:09"}));
+    // The newest game first, in the time it was played in.
+    ASSERT_EQ(gamesTable->rowCount(), 4);
+    EXPECT_EQ(RowTexts(gamesTable, 0),
+              QStringList({"04.12.2026 18:05:09", "Борис", "5", "случайная", "прервана", "0", "", "4000", "", ""}));
+    EXPECT_EQ(RowTexts(gamesTable, 2),
+              QStringList({"02.12.2026 18:05:09", "Аня", "4", "200", "поражение", "2", "3", "2000", "250,0", "250,0"}));
+    QStringList outcomes;
+    for (int row = 0; row < gamesTable->rowCount(); ++row)
+        outcomes << gamesTable->item(row, 1)->text() + u' ' + gamesTable->item(row, 4)->text();
+    EXPECT_EQ(outcomes, QStringList({"Борис прервана", "Аня победа", "Аня поражение", "Аня победа"}));
+}
+
+// The newest game's row stands out among the bests when it set one.
+TEST_F(ResultsWindowTest, ANewBestByTheNewestGameIsHighlighted)
+{
+    results.setFolder(dir.Path());
+    RecordTwoPlayers();
+    Record({ResultsGame(QStringLiteral("Аня"), 5, GameOutcome::Won, 4, 50, {{4, 50, PressPhase::Lit, 120'000}})});
+
+    window.open();
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(); }));
+    ASSERT_EQ(bestsTable->rowCount(), 1);
+    EXPECT_EQ(RowTexts(bestsTable, 0).at(2), QStringLiteral("50"));
+    EXPECT_TRUE(bestsTable->item(0, 0)->font().bold());
+
+    // A later game that sets none: no row stands out.
+    Record({ResultsGame(QStringLiteral("Аня"), 6, GameOutcome::Won, 4, 200, {{4, 200, PressPhase::Lit, 90'000}})});
+    window.reload();
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(); }));
+    ASSERT_EQ(bestsTable->rowCount(), 1);
+    EXPECT_FALSE(bestsTable->item(0, 0)->font().bold());
+    window.close();
+}
+
+// A database the window cannot read is said, with where it is, instead of
+// the tables; the file stays as it was.
+TEST_F(ResultsWindowTest, ADatabaseThatCannotBeReadIsSaidWithItsPathInsteadOfTheTables)
+{
+    const QByteArray junk(8192, 'x');
+    TempDir::WriteBytes(dir.File(kResultsFileName), junk);
+    results.setFolder(dir.Path());
+
+    window.open();
+    EXPECT_EQ(statusText->text(), QStringLiteral("Загрузка…"));
+    ASSERT_TRUE(WaitUntil([&] { return statusText->text() != QStringLiteral("Загрузка…"); }));
+    const QString reason = FileResult::failure(FileError::NotADatabase, dir.File(kResultsFileName)).errorString();
+    ASSERT_FALSE(reason.isEmpty());
+    EXPECT_TRUE(statusText->text().contains(reason)) << statusText->text().toStdString();
+    EXPECT_TRUE(statusText->text().contains(dir.File(kResultsFileName))) << statusText->text().toStdString();
+    EXPECT_TRUE(statusText->isVisible());
+    EXPECT_FALSE(tabs->isVisible());
+    EXPECT_FALSE(namedChild<QPushButton>(window, "removeButton")->isEnabled());
+    Flush();
+    EXPECT_EQ(TempDir::ReadBytes(dir.File(kResultsFileName)), junk);
+    window.close();
+}
+
+TEST_F(ResultsWindowTest, EscAndTheCloseButtonCloseIt)
+{
+    results.setFolder(dir.Path());
+    for (const bool byEsc : {true, false}) {
+        window.open();
+        ASSERT_TRUE(WaitUntil([&] { return Loaded(); }));
+        EXPECT_EQ(statusText->text(), QStringLiteral("Ещё не сыграно ни одной игры."));
+        if (byEsc)
+            QTest::keyClick(playersTable, Qt::Key_Escape);
+        else
+            QTest::mouseClick(namedChild<QPushButton>(window, "closeButton"), Qt::LeftButton);
+        EXPECT_TRUE(WaitUntil([&] { return !window.isVisible(); })) << (byEsc ? "Esc" : "the close button");
+    }
+}
+
+// The removal asks first; Cancel keeps everything, and Remove takes the
+// chosen player's games and no one else's.
+TEST_F(ResultsWindowTest, RemovingAPlayerAsksFirstAndRemovesOnlyThatPlayer)
+{
+    results.setFolder(dir.Path());
+    RecordTwoPlayers();
+    window.open();
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(); }));
+    playersTable->selectRow(0);
+    ASSERT_EQ(window.chosenPlayer(), QStringLiteral("Аня"));
+    auto *removeButton = namedChild<QPushButton>(window, "removeButton");
+    ASSERT_TRUE(removeButton->isEnabled());
+
+    QString question;
+    dialog_driver::ModalDriver driver;
+    const auto answer = [&](const char *button) {
+        driver.WhenModalAppears(
+            [&question, button](QWidget *box) {
+                question = qobject_cast<QMessageBox *>(box) ? qobject_cast<QMessageBox *>(box)->text() : QString();
+                QTest::mouseClick(namedChild<QPushButton>(*box, button), Qt::LeftButton);
+            },
+            &window);
+    };
+    answer("cancelRemoveButton");
+    QTest::mouseClick(removeButton, Qt::LeftButton);
+    ASSERT_TRUE(driver.WaitFor([&] { return !question.isEmpty() && QApplication::activeModalWidget() == &window; }));
+    EXPECT_TRUE(question.contains(QStringLiteral("Аня"))) << question.toStdString();
+    EXPECT_EQ(GamesInDatabase(), QStringList({"Аня", "Аня", "Аня", "Борис"}));
+    EXPECT_EQ(playersTable->rowCount(), 2);
+
+    question.clear();
+    answer("confirmRemoveButton");
+    QTest::mouseClick(removeButton, Qt::LeftButton);
+    ASSERT_TRUE(driver.WaitFor([&] { return !question.isEmpty() && Loaded(); }));
+    EXPECT_EQ(GamesInDatabase(), QStringList({"Борис"}));
+    ASSERT_EQ(playersTable->rowCount(), 1);
+    EXPECT_EQ(playersTable->item(0, 0)->text(), QStringLiteral("Борис"));
+    EXPECT_EQ(gamesTable->rowCount(), 1);
+    EXPECT_TRUE(statusText->text().contains(QStringLiteral("Аня"))) << statusText->text().toStdString();
+    window.close();
+    EXPECT_TRUE(driver.Wait());
+}
+
+// The games table goes to the file chosen, as the command line's export
+// writes it.
+TEST_F(ResultsWindowTest, TheExportWritesTheGamesCsvToTheFileChosen)
+{
+    results.setFolder(dir.Path());
+    RecordTwoPlayers();
+    window.open();
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(); }));
+
+    const QString target = dir.File(QStringLiteral("выгрузка.csv"));
+    dialog_driver::ModalDriver driver;
+    driver.WhenModalAppears(
+        [&target](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(target);
+            static_cast<QDialog *>(dialog)->accept();
+        },
+        &window);
+    QTest::mouseClick(namedChild<QPushButton>(window, "exportButton"), Qt::LeftButton);
+    ASSERT_TRUE(driver.WaitFor([&] { return statusText->text().contains(QStringLiteral("сохранены")); }));
+
+    QByteArray expected;
+    Flush();
+    worker.submit(QString(), [&] {
+        return exportResultsCsv(dir.Path(), kResultsFileName, ResultsTable::Games,
+                                [&](QByteArrayView bytes) { expected.append(bytes); });
+    });
+    Flush();
+    EXPECT_EQ(expected.count("\r\n"), 5);
+    EXPECT_EQ(TempDir::ReadBytes(target), expected);
+    window.close();
+    EXPECT_TRUE(driver.Wait());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReactionPlotHistogram, CountsEveryTimeIntoEqualBinsFromTheFastest)
+{
+    QList<qint64> many;
+    for (qint64 i = 0; i < 10000; ++i)
+        many << 100'000 + i * 37;
+    const struct
+    {
+        const char *what;
+        QList<qint64> times;
+        qint64 firstUs;
+        qint64 binUs;
+        QList<int> counts;
+    } cases[] = {
+        {"none", {}, 0, 1, {}},
+        {"one", {215'000}, 215'000, 1, {1}},
+        {"four, two bins", {400'000, 100'000, 300'000, 200'000}, 100'000, 150'001, {2, 2}},
+        {"all alike", QList<qint64>(9, 250'000), 250'000, 1, {9, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        const ReactionPlot::Histogram histogram = ReactionPlot::histogram(c.times);
+        EXPECT_EQ(histogram.counts, c.counts) << c.what;
+        if (!c.counts.isEmpty()) {
+            EXPECT_EQ(histogram.firstUs, c.firstUs) << c.what;
+            EXPECT_EQ(histogram.binUs, c.binUs) << c.what;
+        }
+    }
+    // Never more than the bins asked for, and every time counted once.
+    const ReactionPlot::Histogram capped = ReactionPlot::histogram(many, 20);
+    ASSERT_EQ(capped.counts.size(), 20);
+    EXPECT_EQ(std::accumulate(capped.counts.begin(), capped.counts.end(), 0), 10000);
+    EXPECT_GT(capped.firstUs + capped.binUs * 20, many.back());
+}
+
+// Pixels of the median's colour in the painted plot.
+int MedianPixels(QWidget *plot)
+{
+    const QImage image = plot->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == QColor(200, 0, 0);
+    return count;
+}
+
+// The plot follows the chosen player: reaction times with the median,
+// the lanes lost on; said in its description and drawn.
+TEST_F(ResultsWindowTest, ThePlotShowsTheChosenPlayersReactionsAndLossesByLane)
+{
+    results.setFolder(dir.Path());
+    RecordTwoPlayers();
+    window.open();
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(); }));
+    auto *plot = namedChild<QWidget>(window, "plot");
+    tabs->setCurrentWidget(plot);
+
+    playersTable->selectRow(0);
+    ASSERT_TRUE(WaitUntil([&] { return plot->accessibleDescription().startsWith(QStringLiteral("Игрок «Аня»")); }));
+    EXPECT_EQ(plot->accessibleDescription(),
+              QStringLiteral("Игрок «Аня». Нажатий на горящую полосу: 4, медиана 200,0 мс. "
+                             "Проигрыши по полосам сверху: полоса 3: 1."));
+    EXPECT_GT(MedianPixels(plot), 0);
+
+    playersTable->selectRow(1);
+    ASSERT_TRUE(WaitUntil([&] { return plot->accessibleDescription().startsWith(QStringLiteral("Игрок «Борис»")); }));
+    EXPECT_EQ(plot->accessibleDescription(),
+              QStringLiteral("Игрок «Борис». Нажатий на горящую полосу нет. Проигрышей нет."));
+    EXPECT_EQ(MedianPixels(plot), 0);
+    window.close();
+}
+
+}  // namespace
