@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -282,12 +283,18 @@ TEST_F(ResultsWindowTest, TheExportWritesTheGamesCsvToTheFileChosen)
         [&target](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(target);
+            // Typed into the name field, as a player does: selectFile() leaves
+            // that field alone once it has the focus, and the dialog would
+            // then save under the name it proposed.
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(target);
             static_cast<QDialog *>(dialog)->accept();
         },
         &window);
     QTest::mouseClick(namedChild<QPushButton>(window, "exportButton"), Qt::LeftButton);
     ASSERT_TRUE(driver.WaitFor([&] { return statusText->text().contains(QStringLiteral("сохранены")); }));
+    EXPECT_TRUE(statusText->text().contains(target)) << statusText->text().toStdString();
 
     QByteArray expected;
     Flush();
