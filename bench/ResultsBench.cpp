@@ -7,11 +7,18 @@
 
 #include "Report.h"
 
+#include "dialogs/ResultsWindow.h"
+#include "files/FileWorker.h"
 #include "files/HistoryImport.h"
 #include "files/LockedFolder.h"
 #include "files/ResultsDatabase.h"
+#include "files/ResultsFile.h"
 #include "files/ResultsSummary.h"
 #include "platform/TextCodec.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <QDateTime>
 #include <QFile>
@@ -62,21 +69,20 @@ QByteArray LogOfSize(qint64 bytes)
     return text;
 }
 
-void Measure(const Options &options, Report &report)
+const QString kPart = QStringLiteral("9 results");
+
+// Fills the results database in `folder` and measures it on this thread;
+// false where there is no database to open the window on.
+bool Measure(const Options &options, const QString &folder, Report &report)
 {
-    const QString part = QStringLiteral("9 results");
-    QTemporaryDir dir;
-    if (!dir.isValid()) {
-        report.Fail(part, QStringLiteral("database"), QStringLiteral("no temporary folder"));
-        return;
-    }
+    const QString &part = kPart;
     const int games = options.Quick ? 2'000 : 100'000;
     const int timedRecords = options.Quick ? 50 : 300;
 
     ResultsDatabase db;
-    if (!db.open(dir.path(), QStringLiteral("bench.sqlite"), ResultsDatabase::Access::ReadWrite)) {
+    if (!db.open(folder, kResultsFileName, ResultsDatabase::Access::ReadWrite)) {
         report.Fail(part, QStringLiteral("database"), QStringLiteral("could not be made"));
-        return;
+        return false;
     }
     // One game as the game window records it: its own transaction, synced.
     std::vector<double> records;
@@ -84,7 +90,7 @@ void Measure(const Options &options, Report &report)
         const auto start = Clock::now();
         if (!db.record(GameNumber(n))) {
             report.Fail(part, QStringLiteral("record a game"), QStringLiteral("failed"));
-            return;
+            return false;
         }
         records.push_back(MsSince(start));
     }
@@ -104,7 +110,7 @@ void Measure(const Options &options, Report &report)
         });
         if (!filled) {
             report.Fail(part, QStringLiteral("fill the database"), QStringLiteral("failed"));
-            return;
+            return false;
         }
     }
     report.Add(part, QStringLiteral("size per game of %1 presses").arg(kPressesPerGame),
@@ -113,15 +119,16 @@ void Measure(const Options &options, Report &report)
                    .arg(games)
                    .arg(FilesSize(db.path()) >> 20));
 
-    // The results window's first view: every player's figures, the personal
-    // bests and the newest games. Beside it, one pass over every press.
+    // What the results window asks the file thread for first: every
+    // player's figures, the personal bests and the newest games. Beside it,
+    // one pass over every press.
     std::vector<double> views;
     for (int i = 0; i < 3; ++i) {
         ResultsOverview overview;
         const auto start = Clock::now();
-        if (!ResultsSummary::overview(db, 100, overview)) {
+        if (!ResultsSummary::overview(db, ResultsWindow::kNewestGames, overview)) {
             report.Fail(part, QStringLiteral("overview"), QStringLiteral("failed"));
-            return;
+            return false;
         }
         views.push_back(MsSince(start));
     }
@@ -130,43 +137,43 @@ void Measure(const Options &options, Report &report)
     db.forEachPress([&presses](const StoredPress &) { ++presses; });
     const double scan = MsSince(scanStart);
     const Summary view = Summarize(views);
-    report.AddGoal(part, QStringLiteral("the window's figures over %1 games, %2 presses").arg(games).arg(presses),
-                   QStringLiteral("median %1 ms (reading every press once: %2 ms)")
-                       .arg(view.Median, 0, 'f', 1)
-                       .arg(scan, 0, 'f', 1),
-                   view.Median, 200, QStringLiteral("<= 200 ms (100,000 games)"));
+    report.Add(part,
+               QStringLiteral("the figures over %1 games, %2 presses, on the file thread").arg(games).arg(presses),
+               QStringLiteral("median %1 ms (reading every press once: %2 ms)")
+                   .arg(view.Median, 0, 'f', 1)
+                   .arg(scan, 0, 'f', 1),
+               QStringLiteral("part of the window's first view"));
     db.close();
 
     // Taking in a history log, beside reading the same file.
     const qint64 logBytes = options.Quick ? (4 << 20) : (100 << 20);
     const QString logName = QStringLiteral("История.txt");
     {
-        QFile log(dir.filePath(logName));
+        QFile log(folder + u'/' + logName);
         if (!log.open(QIODevice::WriteOnly) || log.write(LogOfSize(logBytes)) < logBytes) {
             report.Fail(part, QStringLiteral("import"), QStringLiteral("no log written"));
-            return;
+            return true;
         }
     }
     const auto readStart = Clock::now();
     {
-        QFile log(dir.filePath(logName));
+        QFile log(folder + u'/' + logName);
         if (log.open(QIODevice::ReadOnly))
             while (!log.read(1 << 20).isEmpty()) { }
     }
     const double readMs = MsSince(readStart);
     ResultsDatabase imported;
-    const FilePlace logPlace {dir.path(), logName};
+    const FilePlace logPlace {folder, logName};
     bool importing = false;
     const auto importStart = Clock::now();
-    FileResult result
-        = HistoryImport::begin(imported, dir.path(), QStringLiteral("import.sqlite"), logPlace, importing);
+    FileResult result = HistoryImport::begin(imported, folder, QStringLiteral("import.sqlite"), logPlace, importing);
     HistoryImport::Progress progress;
     while (result && importing && !progress.done)
         result = HistoryImport::step(imported, logPlace, progress);
     const double importMs = MsSince(importStart);
     if (!result || !progress.done) {
         report.Fail(part, QStringLiteral("import"), QStringLiteral("did not finish"));
-        return;
+        return true;
     }
     const double mb = double(logBytes) / (1 << 20);
     report.Add(part, QStringLiteral("take in a %1 MB history log").arg(logBytes >> 20),
@@ -174,15 +181,64 @@ void Measure(const Options &options, Report &report)
                    .arg(mb / (importMs / 1000), 0, 'f', 1)
                    .arg(mb / (readMs / 1000), 0, 'f', 0),
                QStringLiteral("no goal: once per player"));
+    imported.close();
+    QFile::remove(folder + u'/' + logName);
+    return true;
+}
+
+// The results window opened over that database, on this (the GUI) thread,
+// as the player opens it: from open() until the figures and the chosen
+// player's plot are shown and painted. The first opening includes opening
+// the database.
+void MeasureWindow(const QString &folder, int games, Report &report)
+{
+    FileWorker worker;
+    ResultsFile results(worker);
+    results.setFolder(folder);
+    std::vector<double> views;
+    for (int i = 0; i < 3; ++i) {
+        ResultsWindow window(results);
+        QEventLoop loop;
+        bool shown = false;
+        QObject::connect(&window, &ResultsWindow::loaded, &loop, [&] {
+            shown = true;
+            loop.quit();
+        });
+        QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+        QElapsedTimer clock;
+        clock.start();
+        window.open();
+        loop.exec();
+        if (!shown) {
+            report.Fail(kPart, QStringLiteral("the results window's first view"), QStringLiteral("never came"));
+            return;
+        }
+        window.repaint();
+        views.push_back(double(clock.nsecsElapsed()) / 1e6);
+        window.close();
+    }
+    const Summary view = Summarize(views);
+    report.AddGoal(
+        kPart, QStringLiteral("the results window's first full view over %1 games").arg(games),
+        QStringLiteral("median %1 ms, first %2 ms").arg(view.Median, 0, 'f', 1).arg(views.front(), 0, 'f', 1),
+        view.Median, 200, QStringLiteral("<= 200 ms (100,000 games)"));
 }
 
 }  // namespace
 
 void RunResults(const Options &options, Report &report)
 {
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        report.Fail(kPart, QStringLiteral("database"), QStringLiteral("no temporary folder"));
+        return;
+    }
     // Off the thread the application object lives on, as the file thread is.
-    std::thread worker([&] { Measure(options, report); });
+    bool filled = false;
+    std::thread worker([&] { filled = Measure(options, dir.path(), report); });
     worker.join();
+    if (filled)
+        MeasureWindow(dir.path(), options.Quick ? 2'000 : 100'000, report);
 }
 
 }  // namespace bench

@@ -218,6 +218,7 @@ void ResultsWindow::showOverview(const FileResult &result, const ResultsOverview
         m_tabs->hide();
         showFailure(result);
         updateButtons();
+        emit loaded();
         return;
     }
     m_loaded = true;
@@ -290,6 +291,8 @@ void ResultsWindow::loadChosenPlayer()
     ++m_plotGeneration;
     if (player.isEmpty()) {
         m_plot->clear(QStringLiteral("Выберите игрока на вкладке «Игроки»."));
+        if (m_loaded)
+            emit loaded();
         return;
     }
     m_plot->clear(kLoadingText);
@@ -303,6 +306,7 @@ void ResultsWindow::loadChosenPlayer()
             else
                 m_plot->clear(QStringLiteral("Результаты не прочитаны: %1\nФайл: %2")
                                   .arg(result.errorString(), QDir::toNativeSeparators(result.path())));
+            emit loaded();
         });
 }
 

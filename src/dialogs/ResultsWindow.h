@@ -38,6 +38,11 @@ public:
     // The player whose row is chosen in the players' table; empty for none.
     QString chosenPlayer() const;
 
+signals:
+    // Everything the window asked for is shown: the figures (or why they
+    // could not be read) and the chosen player's plot.
+    void loaded();
+
 private:
     void showOverview(const FileResult &result, const ResultsOverview &overview);
     void showFailure(const FileResult &result);

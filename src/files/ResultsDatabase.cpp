@@ -59,6 +59,52 @@ CREATE TABLE history_import (
 );
 CREATE INDEX games_by_player ON games (player, id);
 CREATE INDEX games_by_setting ON games (lanes, start_delay_ms, outcome);
+
+-- What the results window shows first, kept up as games are recorded, so
+-- that opening it reads a few rows a player instead of every game and
+-- press: each player's totals and streaks (in the order the games were
+-- recorded), and each player's lit reaction times in order, from which a
+-- median or the best is one step into the index. The reactions name their
+-- player by number, which keeps them at about half the size of the presses.
+CREATE TABLE players (
+    id INTEGER PRIMARY KEY,
+    name TEXT NOT NULL UNIQUE,
+    games INTEGER NOT NULL DEFAULT 0,
+    wins INTEGER NOT NULL DEFAULT 0,
+    losses INTEGER NOT NULL DEFAULT 0,
+    current_streak INTEGER NOT NULL DEFAULT 0,
+    longest_streak INTEGER NOT NULL DEFAULT 0,
+    lit_presses INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE lit_reactions (
+    player INTEGER NOT NULL,
+    reaction_us INTEGER NOT NULL,
+    game INTEGER NOT NULL,
+    press INTEGER NOT NULL,
+    PRIMARY KEY (player, reaction_us, game, press)
+) WITHOUT ROWID;
+-- The best wins are ranked in this index's order alone.
+CREATE INDEX wins_by_setting ON games (player, coalesce(lanes, -1), coalesce(start_delay_ms, -1) = 0,
+    coalesce(start_delay_ms, 0), median_reaction_us IS NULL, median_reaction_us, id) WHERE outcome = 'won';
+-- A dropped game neither extends nor breaks a streak.
+CREATE TRIGGER game_into_players AFTER INSERT ON games BEGIN
+    INSERT INTO players (name) VALUES (NEW.player) ON CONFLICT (name) DO NOTHING;
+    UPDATE players SET
+        games = games + 1,
+        wins = wins + (NEW.outcome = 'won'),
+        losses = losses + (NEW.outcome = 'lost'),
+        current_streak = CASE NEW.outcome WHEN 'won' THEN current_streak + 1 WHEN 'lost' THEN 0
+                         ELSE current_streak END,
+        longest_streak = max(longest_streak, current_streak + (NEW.outcome = 'won'))
+    WHERE name = NEW.player;
+END;
+CREATE TRIGGER lit_press_into_reactions AFTER INSERT ON presses WHEN NEW.phase = 'lit' BEGIN
+    UPDATE players SET lit_presses = lit_presses + 1
+        WHERE name = (SELECT player FROM games WHERE id = NEW.game);
+    INSERT INTO lit_reactions (player, reaction_us, game, press)
+        SELECT players.id, NEW.reaction_us, NEW.game, NEW.press
+        FROM games JOIN players ON players.name = games.player WHERE games.id = NEW.game;
+END;
 )sql";
 
 const SchemaMigration &migration()
@@ -272,6 +318,18 @@ FileResult ResultsDatabase::inTransaction(const std::function<FileResult()> &wor
     return result;
 }
 
+FileResult ResultsDatabase::inSnapshot(const std::function<FileResult()> &work)
+{
+    if (!m_db)
+        return FileResult::failure(FileError::ReadFailed, m_path);
+    if (const int code = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr); code != SQLITE_OK)
+        return failure(code);
+    const FileResult result = work();
+    // Nothing was written: ending it can only let go of the snapshot.
+    sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    return result;
+}
+
 FileResult ResultsDatabase::insertGame(const GameRecord &game, qint64 *id)
 {
     SqliteStatement insertGame(m_db,
@@ -424,17 +482,71 @@ FileResult ResultsDatabase::newestGames(int limit, QList<StoredGame> &games)
         [&games](const SqliteStatement &row) { games.append(gameOf(row)); });
 }
 
+FileResult ResultsDatabase::forEachPlayer(const std::function<void(const PlayerTotals &)> &take)
+{
+    return forEachRow("SELECT name, games, wins, losses, current_streak, longest_streak, lit_presses FROM players", {},
+                      [&take](const SqliteStatement &row) {
+                          take({row.text(0), int(row.integer(1)), int(row.integer(2)), int(row.integer(3)),
+                                int(row.integer(4)), int(row.integer(5)), row.integer(6)});
+                      });
+}
+
+FileResult ResultsDatabase::rankedReactions(const QString &player, qint64 first, qint64 count,
+                                            QList<qint64> &reactionsUs)
+{
+    reactionsUs.clear();
+    return forEachRow(
+        "SELECT reaction_us FROM lit_reactions WHERE player = (SELECT id FROM players WHERE name = ?1) "
+        "ORDER BY reaction_us LIMIT ?3 OFFSET ?2",
+        [&](SqliteStatement &query) {
+            query.bind(1, player);
+            query.bind(2, first);
+            query.bind(3, count);
+        },
+        [&reactionsUs](const SqliteStatement &row) { reactionsUs.append(row.integer(0)); });
+}
+
+FileResult ResultsDatabase::forEachBestWin(const std::function<void(const StoredGame &)> &take)
+{
+    // The ranking runs over the wins' index alone; only the best games are
+    // read whole.
+    return forEachRow(QByteArray("SELECT ") + kGameColumns
+                          + " FROM games WHERE id IN ("
+                            "SELECT id FROM (SELECT id, row_number() OVER ("
+                            "PARTITION BY player, coalesce(lanes, -1), coalesce(start_delay_ms, -1) = 0 "
+                            "ORDER BY coalesce(start_delay_ms, 0), median_reaction_us IS NULL, median_reaction_us, id"
+                            ") AS rank FROM games WHERE outcome = 'won') WHERE rank = 1) "
+                            "ORDER BY player, coalesce(lanes, -1), coalesce(start_delay_ms, -1) = 0",
+                      {}, [&take](const SqliteStatement &row) { take(gameOf(row)); });
+}
+
+FileResult ResultsDatabase::lossesByLane(const QString &player, QMap<int, int> &losses)
+{
+    losses.clear();
+    return forEachRow(
+        "SELECT lost_lane, count(*) FROM games WHERE player = ?1 AND outcome = 'lost' AND lost_lane IS NOT NULL "
+        "GROUP BY lost_lane",
+        [&player](SqliteStatement &query) { query.bind(1, player); },
+        [&losses](const SqliteStatement &row) { losses.insert(int(row.integer(0)), int(row.integer(1))); });
+}
+
 FileResult ResultsDatabase::removePlayer(const QString &player, int *removed)
 {
     checkNotOnGuiThread("Removing results");
-    if (!m_db)
-        return FileResult::failure(FileError::WriteFailed, m_path);
-    // The presses go with their games (ON DELETE CASCADE), in the same statement.
-    SqliteStatement remove(m_db, "DELETE FROM games WHERE player = ?1");
-    remove.bind(1, player);
-    if (const int code = remove.step(); code != SQLITE_DONE)
-        return failure(code);
-    if (removed)
-        *removed = sqlite3_changes(m_db);
-    return {};
+    return inTransaction([&]() -> FileResult {
+        // The presses go with their games (ON DELETE CASCADE); what is kept
+        // up beside them goes by the player's name, in one step each.
+        for (const char *sql : {"DELETE FROM lit_reactions WHERE player = (SELECT id FROM players WHERE name = ?1)",
+                                "DELETE FROM players WHERE name = ?1", "DELETE FROM games WHERE player = ?1"}) {
+            SqliteStatement remove(m_db, sql);
+            if (remove.prepareCode() != SQLITE_OK)
+                return failure(remove.prepareCode());
+            remove.bind(1, player);
+            if (const int code = remove.step(); code != SQLITE_DONE)
+                return failure(code);
+        }
+        if (removed)
+            *removed = sqlite3_changes(m_db);
+        return {};
+    });
 }

@@ -30,6 +30,8 @@
 #include "files/GameRecord.h"
 
 #include <QByteArrayView>
+#include <QList>
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -70,6 +72,10 @@ public:
     // rolled back when it fails: LockBusy at once while another connection
     // writes.
     FileResult inTransaction(const std::function<FileResult()> &work);
+    // Runs `work` in one read transaction: every read in it sees the
+    // database as it was when the first one began, whatever another
+    // connection commits meanwhile. Never waits for a writer (WAL).
+    FileResult inSnapshot(const std::function<FileResult()> &work);
     // Inside inTransaction(): one game and its presses.
     FileResult insertGame(const GameRecord &game, qint64 *id = nullptr);
 
@@ -105,7 +111,35 @@ public:
     FileResult forEachLitReaction(const std::function<void(const QString &player, qint64 reactionUs)> &take);
     // The newest `limit` games, newest first.
     FileResult newestGames(int limit, QList<StoredGame> &games);
-    // Removes every game of the player, with its presses; `removed` gets how many.
+
+    // A player's totals, kept up as the games are recorded (the streaks in
+    // the order they were recorded).
+    struct PlayerTotals
+    {
+        QString player;
+        int games = 0;
+        int wins = 0;
+        int losses = 0;
+        int currentStreak = 0;
+        int longestStreak = 0;
+        qint64 litPresses = 0;
+    };
+    // Every player's totals, in no particular order.
+    FileResult forEachPlayer(const std::function<void(const PlayerTotals &)> &take);
+    // `count` of the player's lit reaction times in order from the fastest,
+    // starting at `first` (0 for the fastest): the median is one step into
+    // the index, whatever the number of presses.
+    FileResult rankedReactions(const QString &player, qint64 first, qint64 count, QList<qint64> &reactionsUs);
+    // For each player, lane count (unknown as a count of its own) and kind of
+    // starting delay (a fixed one, or random), the best win: the lowest
+    // starting delay, ties broken by the lower median reaction (a win without
+    // one loses the tie), then by the earlier game. By player, then lane
+    // count, a fixed delay before random.
+    FileResult forEachBestWin(const std::function<void(const StoredGame &)> &take);
+    // How many games the player lost on each lane (counted from the top).
+    FileResult lossesByLane(const QString &player, QMap<int, int> &losses);
+    // Removes every game of the player, with its presses and totals, in one
+    // transaction; `removed` gets how many games.
     FileResult removePlayer(const QString &player, int *removed = nullptr);
 
 private:

@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// What the results window shows, worked out on the file thread from the
-// games and presses as they stream out of the database.
+// What the results window shows, read on the file thread from what the
+// database keeps up as games are recorded (each player's totals, and the
+// reaction times in order), so that it takes a few steps a player however
+// many games there are.
 //
 // - Per player: games (all of them, dropped ones included), wins, losses,
 //   win rate (wins of the games won or lost: a dropped game counts neither
@@ -58,7 +60,7 @@ struct ResultsOverview
 
 struct PlayerDetail
 {
-    QList<qint64> reactionsUs;    // lit presses, oldest game first
+    QList<qint64> reactionsUs;    // lit presses, fastest first
     QMap<int, int> lossesByLane;  // lane counted from the top -> games lost there
 };
 

@@ -14,6 +14,15 @@
 
 #include <gtest/gtest.h>
 
+// A failed comparison shows the figures, not the object's bytes.
+void PrintTo(const PlayerSummary &s, std::ostream *out)
+{
+    const auto us = [](std::optional<qint64> v) { return v ? std::to_string(*v) : std::string("none"); };
+    *out << "{" << s.player.toStdString() << ": games " << s.games << ", wins " << s.wins << ", losses " << s.losses
+         << ", rate " << s.winRate << ", streak " << s.currentStreak << "/" << s.longestStreak << ", median "
+         << us(s.medianReactionUs) << " us, best " << us(s.bestReactionUs) << " us}";
+}
+
 namespace {
 
 // A game of `player` with one lit press of `reactionMs` per entry.
@@ -94,4 +103,41 @@ TEST(ResultsSummary, PlayersStreaksBestsAndOnePlayersPlots)
     ASSERT_TRUE(ResultsSummary::player(db, boris, detail));
     EXPECT_EQ(detail.reactionsUs, QList<qint64>({200'000}));
     EXPECT_EQ(detail.lossesByLane, (QMap<int, int> {{2, 2}, {3, 1}}));
+}
+
+// The figures are kept up beside the games: a player whose results were
+// removed and who plays again starts from nothing, and the others keep theirs.
+TEST(ResultsSummary, APlayerRemovedStartsAgainFromNothing)
+{
+    TempDir dir;
+    ResultsDatabase db;
+    ASSERT_TRUE(db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadWrite));
+    const QString anna = QStringLiteral("Аня");
+    const QString boris = QStringLiteral("Борис");
+    // Anna last: the number she was known by could be given to her again.
+    for (const GameRecord &game :
+         {SummaryGame(boris, GameOutcome::Won, 5, 100, {100, 200}),
+          SummaryGame(boris, GameOutcome::Won, 5, 100, {400, 500}), SummaryGame(anna, GameOutcome::Won, 4, 200, {300}),
+          SummaryGame(anna, GameOutcome::Lost, 4, 200, {}, 1)})
+        ASSERT_TRUE(db.record(game));
+    int removed = 0;
+    ASSERT_TRUE(db.removePlayer(anna, &removed));
+    EXPECT_EQ(removed, 2);
+    qint64 again = 0;
+    ASSERT_TRUE(db.record(SummaryGame(anna, GameOutcome::Won, 4, 300, {700}), &again));
+
+    ResultsOverview overview;
+    ASSERT_TRUE(ResultsSummary::overview(db, 10, overview));
+    // Boris's four presses: the median of an even count is the mean of the middle two.
+    EXPECT_EQ(overview.players,
+              QList<PlayerSummary>(
+                  {{anna, 1, 1, 0, 1.0, 1, 1, 700'000, 700'000}, {boris, 2, 2, 0, 1.0, 2, 2, 300'000, 100'000}}));
+    QList<qint64> bestGames;
+    for (const PersonalBest &best : overview.bests)
+        bestGames.append(best.game.id);
+    EXPECT_EQ(bestGames, QList<qint64>({again, 1}));
+    PlayerDetail detail;
+    ASSERT_TRUE(ResultsSummary::player(db, anna, detail));
+    EXPECT_EQ(detail.reactionsUs, QList<qint64>({700'000}));
+    EXPECT_TRUE(detail.lossesByLane.isEmpty());
 }
