@@ -236,7 +236,7 @@ protected:
         window->setDialogs(&settings, &help);
         window->show();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), HangMs()));
         fieldOf(*window)->setFocus();
     }
     void TearDown() override { window.reset(); }
@@ -340,7 +340,7 @@ TEST_F(ShownGameWindowTest, SettingsAndHelpDropTheGameAndLeaveTheFieldBlank)
     for (const Case c : {Case {Qt::Key_F5, &settings}, Case {Qt::Key_F1, &help}}) {
         // Without a window manager nobody hands the focus back after a dialog.
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), HangMs()));
         QTest::keyClick(fieldOf(*window), Qt::Key_F2);
         ASSERT_EQ(window->game().state(), GameState::Playing);
         window->game().tick();  // draws the lanes
@@ -384,7 +384,7 @@ TEST_F(GameWindowTest, ThePromptAndTheDialogsAreWindowsOfTheirOwnOverTheGameWind
     GameWindow window(files.files, files.start.values, random);
     gameTimerOf(window)->setEnabled(false);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, HangMs()));
 
     struct Seen
     {
@@ -458,7 +458,7 @@ TEST_F(GameWindowTest, TheGameWindowActivatedUnderADialogHandsTheKeyboardBack)
     GameWindow window(files.files, files.start.values, random);
     gameTimerOf(window)->setEnabled(false);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, HangMs()));
     ActivationCount gameActivations(&window);
 
     struct Case
@@ -496,7 +496,7 @@ TEST_F(GameWindowTest, TheGameWindowWaitsForTheNameWithoutALoopOfItsOwn)
     Timer *timer = gameTimerOf(window);
     timer->setEnabled(false);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, HangMs()));
 
     window.game().tick();
     // The tick has returned with the prompt open.
@@ -557,7 +557,7 @@ TEST_F(GameWindowTest, TheWindowAndItsDialogsAreCentredOnTheScreenEveryTimeTheyA
     // Centred at the show, and again should the frame turn out to differ:
     // waited for, with a deadline only against a hang.
     auto centred = [&offCentre](const QWidget *w) { return offCentre(w).manhattanLength() <= 2; };
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, HangMs()));
     EXPECT_TRUE(WaitUntil([&] { return centred(&window); })) << offCentre(&window).x() << "," << offCentre(&window).y();
 
     dialog_driver::ModalDriver driver(5000, 60000);
@@ -590,7 +590,7 @@ TEST_F(GameWindowTest, AWindowLargerThanTheScreenKeepsItsTopLeftCornerOnIt)
     // Wider and taller than the free area, so centring would push its corner off.
     window.setFieldSize(area.width(), area.height());
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, HangMs()));
     const QRect frame = window.frameGeometry();
     ASSERT_GT(frame.width(), area.width());
     EXPECT_EQ(frame.topLeft(), area.topLeft());
@@ -618,7 +618,7 @@ TEST_F(ShownGameWindowTest, EveryEndedGameIsRecordedWithItsPresses)
     const auto space = [&] { QTest::keyClick(field, Qt::Key_Space); };
     const auto key = [&](Qt::Key key) {
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), HangMs()));
         QTest::keyClick(field, key);
     };
 
@@ -632,10 +632,10 @@ TEST_F(ShownGameWindowTest, EveryEndedGameIsRecordedWithItsPresses)
     space();
     key(Qt::Key_F2);  // dropped by F5
     key(Qt::Key_F5);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings.isVisible(); }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return !settings.isVisible(); }));
     key(Qt::Key_F2);  // dropped by F1
     key(Qt::Key_F1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !help.isVisible(); }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return !help.isVisible(); }));
     key(Qt::Key_F2);  // dropped by the exit
     window->close();
 

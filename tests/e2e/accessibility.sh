@@ -26,7 +26,7 @@ dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesk
   string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null || e2e_fail "could not switch accessibility on"
 # The empty name field reads as empty, not as the mask's eighteen blanks.
 name_field_empty() {
-  "$python" "$(dirname "${BASH_SOURCE[0]}")/accessible_name_field.py" "$E2E_PID" 20 "" \
+  "$python" "$(dirname "${BASH_SOURCE[0]}")/accessible_name_field.py" "$E2E_PID" $((20 * E2E_TIME_FACTOR)) "" \
     || e2e_miss "the name field does not read as empty"
 }
 e2e_start_named "$E2E_DIR" "Tester" "Tester" name_field_empty

@@ -312,7 +312,7 @@ TEST(FileWorker, LinesWaitOutAStoppedLockHolderAndArriveInOrder)
     QProcess holder;
     holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     holder.start(StoreHelperPath(), {"hold", dir.Path()});
-    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_TRUE(holder.waitForReadyRead(HangMs(10000)));
     ASSERT_EQ(holder.readAll(), "held\n");
     ASSERT_EQ(::kill(pid_t(holder.processId()), SIGSTOP), 0);
 
@@ -339,7 +339,7 @@ TEST(FileWorker, LinesWaitOutAStoppedLockHolderAndArriveInOrder)
 
     ASSERT_EQ(::kill(pid_t(holder.processId()), SIGCONT), 0);
     holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(10000));
+    ASSERT_TRUE(holder.waitForFinished(HangMs(10000)));
     ASSERT_TRUE(WaitUntil([&] { return done == 2; }));
     EXPECT_EQ(TempDir::ReadBytes(path), "old\r\nfirst\r\nsecond\r\n");
     EXPECT_TRUE(failed.isEmpty());

@@ -12,6 +12,7 @@
 #include "files/ResultsDatabase.h"
 
 #include "TempDir.h"
+#include "WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -27,14 +28,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-bool RunResultsUntil(const std::function<bool()> &done, int milliseconds = 60000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 // Runs the event loop for a while, with no condition to wait for: the
 // worker gets the time to try a held lock several times.
@@ -95,7 +88,7 @@ TEST(ResultsFile, AGameRecordedWhileAnotherProgramHoldsTheDatabaseGoesInOnceTheL
     QObject context;
     bool opened = false;
     results.open(dir.Path(), &context, [&](const FileResult &result) { opened = result.isOk(); });
-    ASSERT_TRUE(RunResultsUntil([&] { return opened; }));
+    ASSERT_TRUE(WaitUntil([&] { return opened; }));
     HeldDatabase held(dir.File(kResultsFileName));
     ASSERT_TRUE(held.isHeld());
     QSignalSpy recorded(&results, &ResultsFile::recorded);
@@ -107,7 +100,7 @@ TEST(ResultsFile, AGameRecordedWhileAnotherProgramHoldsTheDatabaseGoesInOnceTheL
     EXPECT_TRUE(recorded.isEmpty());
     held.release();
 
-    ASSERT_TRUE(RunResultsUntil([&] { return !recorded.isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !recorded.isEmpty(); }));
     EXPECT_TRUE(recorded.front().front().value<FileResult>()) << "recorded with an error";
     EXPECT_TRUE(failed.isEmpty());
     EXPECT_EQ(CountGames(dir.Path()), 1);
@@ -121,7 +114,7 @@ TEST(ResultsFile, ALockHeldPastTheBoundGivesTheRecordUpWithTheWorkersOneMessage)
     QObject context;
     bool opened = false;
     results.open(dir.Path(), &context, [&](const FileResult &result) { opened = result.isOk(); });
-    ASSERT_TRUE(RunResultsUntil([&] { return opened; }));
+    ASSERT_TRUE(WaitUntil([&] { return opened; }));
     HeldDatabase held(dir.File(kResultsFileName));
     ASSERT_TRUE(held.isHeld());
     QSignalSpy recorded(&results, &ResultsFile::recorded);
@@ -130,7 +123,7 @@ TEST(ResultsFile, ALockHeldPastTheBoundGivesTheRecordUpWithTheWorkersOneMessage)
     results.record(PlayedGame(QStringLiteral("Аня")));
     results.record(PlayedGame(QStringLiteral("Борис")));
 
-    ASSERT_TRUE(RunResultsUntil([&] { return recorded.size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return recorded.size() == 2; }));
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed.front().at(0).value<FileResult>().error(), FileError::LockBusy);
     const auto givenUp = failed.front().at(1).value<QList<GivenUp>>();
@@ -139,7 +132,7 @@ TEST(ResultsFile, ALockHeldPastTheBoundGivesTheRecordUpWithTheWorkersOneMessage)
     EXPECT_EQ(CountGames(dir.Path()), 0);
     // The next game goes in: nothing of the given-up ones comes late.
     results.record(PlayedGame(QStringLiteral("Вера")));
-    ASSERT_TRUE(RunResultsUntil([&] { return recorded.size() == 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return recorded.size() == 3; }));
     EXPECT_EQ(CountGames(dir.Path()), 1);
 }
 
@@ -157,7 +150,7 @@ TEST(ResultsFile, ABadDatabaseIsSaidAtEveryRecordAndNeverWritten)
     results.record(PlayedGame(QStringLiteral("Аня")));
     results.record(PlayedGame(QStringLiteral("Аня")));
 
-    ASSERT_TRUE(RunResultsUntil([&] { return recorded.size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return recorded.size() == 2; }));
     for (const QList<QVariant> &signal : recorded)
         EXPECT_EQ(signal.front().value<FileResult>().error(), FileError::NotADatabase);
     // No box for it: the results window says what is wrong.
@@ -179,7 +172,7 @@ TEST(ResultsFile, AnExportReplacesTheChosenFileWholeOrLeavesItAsItWas)
     const auto exportTo = [&](const QString &target) {
         std::optional<FileResult> answer;
         results.exportCsv(ResultsTable::Games, target, &context, [&](const FileResult &result) { answer = result; });
-        EXPECT_TRUE(RunResultsUntil([&] { return answer.has_value(); }));
+        EXPECT_TRUE(WaitUntil([&] { return answer.has_value(); }));
         return answer.value_or(FileResult::failure(FileError::OutOfTime, target));
     };
     const QString target = dir.File(QStringLiteral("игры.csv"));
@@ -192,7 +185,7 @@ TEST(ResultsFile, AnExportReplacesTheChosenFileWholeOrLeavesItAsItWas)
 
     QSignalSpy recorded(&results, &ResultsFile::recorded);
     results.record(PlayedGame(QStringLiteral("a'b\";--,c")));
-    ASSERT_TRUE(RunResultsUntil([&] { return recorded.size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return recorded.size() == 1; }));
     ASSERT_TRUE(exportTo(target).isOk());
     QByteArray expected;
     std::optional<FileResult> read;
@@ -203,7 +196,7 @@ TEST(ResultsFile, AnExportReplacesTheChosenFileWholeOrLeavesItAsItWas)
                                     [&](QByteArrayView bytes) { expected.append(bytes); });
         },
         &context, [&](const FileResult &result) { read = result; });
-    ASSERT_TRUE(RunResultsUntil([&] { return read.has_value(); }));
+    ASSERT_TRUE(WaitUntil([&] { return read.has_value(); }));
     EXPECT_EQ(expected.count("\r\n"), 2);
     EXPECT_EQ(TempDir::ReadBytes(target), expected);
 
@@ -217,7 +210,7 @@ TEST(ResultsFile, AnExportReplacesTheChosenFileWholeOrLeavesItAsItWas)
     bool closed = false;
     worker.submit(
         QString(), [] { return FileResult(); }, &context, [&](const FileResult &) { closed = true; });
-    ASSERT_TRUE(RunResultsUntil([&] { return closed; }));
+    ASSERT_TRUE(WaitUntil([&] { return closed; }));
     TempDir::WriteBytes(dir.File(kResultsFileName), QByteArray("junk").repeated(1000));
     for (const QString &name : {kResultsFileName + QStringLiteral("-wal"), kResultsFileName + QStringLiteral("-shm")})
         QFile::remove(dir.File(name));

@@ -11,6 +11,7 @@
 #include "StoreTestHelpers.h"
 #include "TempDir.h"
 #include "TmpfsMount.h"
+#include "WaitUntil.h"
 
 #include <QFile>
 #include <QProcess>
@@ -30,7 +31,7 @@ std::unique_ptr<QProcess> StartRecorder(const QString &folder, int count, const 
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(StoreHelperPath(), options + QStringList {"record", folder, QString::number(count), player});
-    EXPECT_TRUE(process->waitForStarted(30000)) << process->errorString().toStdString();
+    EXPECT_TRUE(process->waitForStarted(HangMs(30000))) << process->errorString().toStdString();
     return process;
 }
 
@@ -91,7 +92,7 @@ TEST(ResultsProcesses, AWriterKilledMidWayLeavesASoundFileWithEveryGameItFinishe
     TempDir dir;
     const std::unique_ptr<QProcess> writer
         = StartRecorder(dir.Path(), 1'000'000, QStringLiteral("killed"), {"--kill-at-sync", "200"});
-    ASSERT_TRUE(writer->waitForFinished(120000));
+    ASSERT_TRUE(writer->waitForFinished(HangMs(120000)));
     ASSERT_EQ(writer->exitStatus(), QProcess::CrashExit);
     const int finished = int(writer->readAllStandardOutput().count("recorded "));
     ASSERT_GE(finished, 5);
@@ -110,7 +111,7 @@ TEST(ResultsProcesses, TwoWritersAtOnceBothGetEveryGameIn)
     const std::unique_ptr<QProcess> second = StartRecorder(dir.Path(), 40, QStringLiteral("second"));
 
     for (QProcess *writer : {first.get(), second.get()}) {
-        ASSERT_TRUE(writer->waitForFinished(120000));
+        ASSERT_TRUE(writer->waitForFinished(HangMs(120000)));
         EXPECT_EQ(writer->exitCode(), 0) << writer->readAllStandardOutput().right(200).toStdString();
     }
 

@@ -39,14 +39,14 @@ QProcess *StartHelper(const QStringList &args)
     auto *process = new QProcess;
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(StoreHelperPath(), args);
-    EXPECT_TRUE(process->waitForStarted(5000)) << process->errorString().toStdString();
+    EXPECT_TRUE(process->waitForStarted(HangMs(5000))) << process->errorString().toStdString();
     return process;
 }
 
 QString RunHelper(const QStringList &args)
 {
     std::unique_ptr<QProcess> process(StartHelper(args));
-    EXPECT_TRUE(process->waitForFinished(30000));
+    EXPECT_TRUE(process->waitForFinished(HangMs(30000)));
     EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
     return QString::fromUtf8(process->readAllStandardOutput());
 }
@@ -90,8 +90,8 @@ TEST(StoreProcesses, TwoAppendersLoseNoLine)
     constexpr int kLines = 200;
     std::unique_ptr<QProcess> a(StartHelper({"append", path, QString::number(kLines), "A"}));
     std::unique_ptr<QProcess> b(StartHelper({"append", path, QString::number(kLines), "B"}));
-    ASSERT_TRUE(a->waitForFinished(60000));
-    ASSERT_TRUE(b->waitForFinished(60000));
+    ASSERT_TRUE(a->waitForFinished(HangMs(60000)));
+    ASSERT_TRUE(b->waitForFinished(HangMs(60000)));
     EXPECT_EQ(a->exitCode(), 0);
     EXPECT_EQ(b->exitCode(), 0);
 
@@ -153,7 +153,7 @@ TEST(StoreProcesses, KilledWriterLeavesOldOrNewContent)
         }
         QThread::msleep(static_cast<unsigned long>(random.bounded(fullRunMs / 2 + 1)));
         writer->kill();
-        ASSERT_TRUE(writer->state() == QProcess::NotRunning || writer->waitForFinished(10000));
+        ASSERT_TRUE(writer->state() == QProcess::NotRunning || writer->waitForFinished(HangMs(10000)));
         killedAtWork += atWork && writer->exitStatus() == QProcess::CrashExit;
 
         const QByteArray bytes = TempDir::ReadBytes(path);
@@ -268,7 +268,7 @@ TEST(StoreProcesses, KillAtTheRenameLeavesNothingForLong)
     const QByteArray oldBytes = TempDir::ReadBytes(path);
 
     std::unique_ptr<QProcess> writer(StartHelper({"--kill-at-rename", "save", path, "1000", "new"}));
-    ASSERT_TRUE(writer->waitForFinished(30000));
+    ASSERT_TRUE(writer->waitForFinished(HangMs(30000)));
     ASSERT_EQ(writer->exitStatus(), QProcess::CrashExit) << "the helper was not killed at its rename";
     EXPECT_EQ(TempDir::ReadBytes(path), oldBytes);
     const QStringList left = dir.Entries();
@@ -296,7 +296,7 @@ TEST(StoreProcesses, StoppedLockHolderMakesTheStoreReportBusy)
     const QString path = dir.File(QStringLiteral("История.txt"));
     TempDir::WriteBytes(path, "old\r\n");
     std::unique_ptr<QProcess> holder(StartHelper({"hold", dir.Path()}));
-    ASSERT_TRUE(holder->waitForReadyRead(10000));
+    ASSERT_TRUE(holder->waitForReadyRead(HangMs(10000)));
     ASSERT_EQ(holder->readAll(), "held\n");
     ASSERT_EQ(::kill(pid_t(holder->processId()), SIGSTOP), 0);
 
@@ -309,7 +309,7 @@ TEST(StoreProcesses, StoppedLockHolderMakesTheStoreReportBusy)
     // Once the holder goes on and lets go, the same line gets in.
     ASSERT_EQ(::kill(pid_t(holder->processId()), SIGCONT), 0);
     holder->closeWriteChannel();
-    ASSERT_TRUE(holder->waitForFinished(10000));
+    ASSERT_TRUE(holder->waitForFinished(HangMs(10000)));
     EXPECT_TRUE(appendLine(FilePlace::of(path), "line"));
     EXPECT_EQ(TempDir::ReadBytes(path), "old\r\nline\r\n");
 }
@@ -329,7 +329,7 @@ TEST(StoreProcesses, KillDuringAppendsLeavesEveryEarlierLine)
             QThread::usleep(200);
         QThread::msleep(static_cast<unsigned long>(random.bounded(300)));
         writer->kill();
-        ASSERT_TRUE(writer->waitForFinished(10000));
+        ASSERT_TRUE(writer->waitForFinished(HangMs(10000)));
         ASSERT_EQ(writer->exitStatus(), QProcess::CrashExit)
             << "round " << round << ": the writer ended before the kill";
 

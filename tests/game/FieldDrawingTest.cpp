@@ -7,6 +7,7 @@
 #include "FieldFixture.h"
 #include "GameStates.h"
 #include "MixedBlocks.h"
+#include "WaitUntil.h"
 
 #include <QApplication>
 #include <QColor>
@@ -372,7 +373,7 @@ TEST_F(FieldTest, AWindowThatCoversTheFieldAndGoesAwayTakesNothingWithIt)
     QWidget cover;
     cover.setGeometry(window.geometry());
     cover.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover, HangMs()));
     cover.hide();
 
     // The window system sends the window what it sends when a cover goes

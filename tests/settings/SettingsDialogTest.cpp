@@ -5,6 +5,7 @@
 
 #include "DialogDriver.h"
 #include "NamedChild.h"
+#include "WaitUntil.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,7 +41,7 @@ protected:
         form.setValues(laneCount, baseInterval);
         form.show();
         form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form, HangMs()));
     }
 
     void Fill(const QString &count, const QString &interval, bool random)

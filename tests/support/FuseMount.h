@@ -9,6 +9,7 @@
 // /dev/fuse is missing.
 
 #include "TempDir.h"
+#include "WaitUntil.h"
 
 #include <QDir>
 #include <QProcess>
@@ -28,7 +29,7 @@ protected:
             GTEST_SKIP() << "bindfs is not installed (the Debian package bindfs)";
         QProcess mount;
         mount.start(bindfs, {QStringLiteral("--no-allow-other"), backing, folder});
-        ASSERT_TRUE(mount.waitForFinished(60000)) << "bindfs did not return";
+        ASSERT_TRUE(mount.waitForFinished(HangMs(60000))) << "bindfs did not return";
         if (mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
             GTEST_SKIP() << "cannot mount FUSE here: " << mount.readAllStandardError().toStdString();
         mounted = true;
