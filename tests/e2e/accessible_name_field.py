@@ -10,44 +10,34 @@ accessible_name_field.py PID SECONDS EXPECTED: waits up to SECONDS for the
 prompt's field on the accessibility bus; prints its text and value; exits 1
 when the text is not EXPECTED, 2 when the field never showed up."""
 
+import os
 import sys
-import time
 
-import pyatspi
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from atspi_probe import wait_for, window_named  # noqa: E402
 
 PROMPT = "Ввод имени"
 FIELD = "В поле ввода введите Ваше имя:"
 
 
 def field(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in (desktop.getChildAtIndex(i) for i in range(desktop.childCount)):
-        try:
-            if app is None or app.get_process_id() != pid:
-                continue
-            for window in (app.getChildAtIndex(i) for i in range(app.childCount)):
-                if window is None or window.name != PROMPT:
-                    continue
-                for i in range(window.childCount):
-                    child = window.getChildAtIndex(i)
-                    # The prompt's label bears the same name; the field is the other one.
-                    if child is not None and child.name == FIELD and child.getRoleName() != "label":
-                        return child
-        except Exception:  # an application that went away meanwhile
-            pass
+    window = window_named(pid, PROMPT)
+    if window is None:
+        return None
+    for i in range(window.childCount):
+        child = window.getChildAtIndex(i)
+        # The prompt's label bears the same name; the field is the other one.
+        if child is not None and child.name == FIELD and child.getRoleName() != "label":
+            return child
     return None
 
 
 def main():
     pid, seconds, expected = int(sys.argv[1]), float(sys.argv[2]), sys.argv[3]
-    deadline = time.monotonic() + seconds
-    node = field(pid)
-    while node is None:
-        if time.monotonic() > deadline:
-            print("the name prompt's field did not show up on the accessibility bus")
-            return 2
-        time.sleep(0.2)
-        node = field(pid)
+    node = wait_for(lambda: field(pid), seconds)
+    if node is None:
+        print("the name prompt's field did not show up on the accessibility bus")
+        return 2
     text = node.queryText()
     read = text.getText(0, text.characterCount)
     print(f"the name field reads \"{read}\" ({text.characterCount} characters, role {node.getRoleName()})")

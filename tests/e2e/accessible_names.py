@@ -9,10 +9,14 @@ accessible_names.py PID SECONDS: waits up to SECONDS for the program's game
 window on the accessibility bus; prints what it read; exits 1 on a missing
 or wrong name, 2 when the window never showed up."""
 
+import os
 import sys
 import time
 
 import pyatspi
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from atspi_probe import walk, window_named  # noqa: E402
 
 # What the game window must say of itself and its parts: role (the game
 # window is the application's main window, a frame), name, and a
@@ -35,35 +39,8 @@ EXPECTED = [
 CONTAINERS = {"panel", "filler", "separator", "scroll pane", "viewport"}
 
 
-def application(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:  # an application that went away meanwhile
-            pass
-    return None
-
-
-def walk(node, depth=0):
-    yield node, depth
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child, depth + 1)
-
-
 def game_window(pid):
-    app = application(pid)
-    if app is None:
-        return None
-    for i in range(app.childCount):
-        window = app.getChildAtIndex(i)
-        if window is not None and window.name == "Мигунок" and window.getRoleName() == "frame":
-            return window
-    return None
+    return window_named(pid, "Мигунок", "frame")
 
 
 def main():

@@ -5,13 +5,15 @@
 # Games of the real program in its results database, read back through its
 # own --export-results with no display: the games of a history log that was
 # there before the database, taken in at start; then a game won from the
-# keyboard, a game lost on a dark lane, and a game dropped by the exit, each
-# with its presses. The two text files get exactly the lines they got
+# keyboard, a game lost on a dark lane, and a game dropped by F3, each with
+# its presses, which the results window F3 opens shows (read through
+# AT-SPI, as a screen reader does). The two text files get exactly the lines they got
 # before there was a database, and the database passes SQLite's integrity
 # check.
 set -euo pipefail
 # shellcheck source=../support/e2e.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+e2e_accessibility_session "$0" "$@"
 e2e_begin "$1"
 log="$E2E_DIR/$E2E_LOG"
 db="$E2E_DIR/$E2E_RESULTS"
@@ -40,6 +42,14 @@ e2e_wait_lines "$log" 7 10 || e2e_fail "no defeat line: $(e2e_text "$log")"
 e2e_game "$pid"
 xdotool mousemove 0 0
 xdotool key --delay 40 F2 space
+# F3 drops the game in progress, and the window it opens shows it among the rest.
+xdotool key F3
+e2e_window --pid "$pid" 'Результаты' 5 >/dev/null || e2e_fail "F3 opened no results window"
+e2e_atspi results_window.py "$pid" $((20 * E2E_TIME_FACTOR)) \
+  "Tester;3;1;50,0;0;1;[0-9]+,[0-9];[0-9]+,[0-9]" "Старый;2;1;50,0;0;1;;" \
+  || e2e_fail "the results window does not show the games above"
+xdotool key Escape
+e2e_gone --pid "$pid" 'Результаты' 5 || e2e_fail "Esc did not close the results window"
 e2e_close "$pid"
 
 e2e_expect_bytes "$log" "$old_log$(e2e_text "$log" | sed -n 5p)\n   Победа!\r\n   Поражение! 4 полоса сверху.\r\n"

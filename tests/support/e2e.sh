@@ -87,6 +87,43 @@ e2e_begin() {
   fi
 }
 
+# e2e_accessibility_session SCRIPT ARGS...: before e2e_begin, runs the script
+# again inside a D-Bus session of its own whose accessibility bus is up and
+# marked in use, as a screen reader leaves it on starting, so that the
+# program's Qt connects to it at start and the AT-SPI probes
+# (tests/support/atspi_probe.py) read the program as a screen reader does;
+# skips where the session or the probes cannot be had.
+# Debian's python3-pyatspi belongs to Debian's own Python, whatever else is
+# on the PATH: the probes run with $E2E_ATSPI_PYTHON.
+E2E_ATSPI_PYTHON=/usr/bin/python3
+e2e_accessibility_session() {
+  if [ -z "${E2E_PRIVATE_BUS:-}" ]; then
+    command -v dbus-run-session >/dev/null && "$E2E_ATSPI_PYTHON" -c 'import pyatspi' 2>/dev/null \
+      && [ -x /usr/libexec/at-spi-bus-launcher ] \
+      || e2e_skip "needs dbus-daemon, at-spi2-core and python3-pyatspi (./test.sh installs them)"
+    E2E_PRIVATE_BUS=1 exec dbus-run-session -- bash "$@"
+  fi
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null \
+    || e2e_fail "no accessibility bus"
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null || e2e_fail "could not switch accessibility on"
+}
+
+# e2e_atspi PROBE ARGS...: runs the AT-SPI probe tests/e2e/PROBE, its status
+# its own. A probe that libatspi ends with a trap because the accessibility
+# bus did not answer its registration in time (a loaded machine) has read
+# nothing of the program: it runs again, up to five times, and says so.
+e2e_atspi() {
+  local probe=$E2E_SUPPORT/../e2e/$1 status tries=0
+  shift
+  while :; do
+    status=0
+    "$E2E_ATSPI_PYTHON" "$probe" "$@" || status=$?
+    ((status > 128 && ++tries < 5)) || return "$status"
+    echo "the AT-SPI probe $(basename "$probe") was ended by signal $((status - 128)); it runs again"
+  done
+}
+
 e2e_cleanup() {
   local pid mount
   for pid in "${E2E_PIDS[@]}"; do

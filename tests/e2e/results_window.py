@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Migunok developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""Reads the results window of a running migunok through AT-SPI, as a screen
+reader does, once it has its figures: every row of its players' table must
+match one of the rows given, cell by cell.
+
+results_window.py PID SECONDS ROW...: a ROW is the table's cells separated
+by ';', each a regular expression the whole cell must match. Prints the
+table it read; exits 1 when the rows differ, 2 when the window or its
+figures never showed up."""
+
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from atspi_probe import wait_for, walk, window_named  # noqa: E402
+
+TITLE = "Результаты"
+TABLE = "Игроки"
+
+
+def players_rows(pid, problems):
+    """The players' table as lists of cell texts, once it has rows."""
+    try:
+        window = window_named(pid, TITLE)
+        if window is None:
+            return None
+        for node, _ in walk(window):
+            if node.getRoleName() == "table" and node.name == TABLE:
+                table = node.queryTable()
+                if table.nRows == 0:
+                    return None
+                return [[table.getAccessibleAt(r, c).name or "" for c in range(table.nColumns)]
+                        for r in range(table.nRows)]
+    except Exception as e:  # a window or cell that is still being made, or went away meanwhile
+        problems.append(repr(e))
+    return None
+
+
+def main():
+    pid, seconds, expected = int(sys.argv[1]), float(sys.argv[2]), [row.split(";") for row in sys.argv[3:]]
+    problems = []
+    rows = wait_for(lambda: players_rows(pid, problems), seconds)
+    if rows is None:
+        print(f"no players' table with rows in a window \"{TITLE}\" on the accessibility bus"
+              + (f"; the last read failed with {problems[-1]}" if problems else ""))
+        return 2
+    if problems:
+        print(f"read after {len(problems)} failed tries, the first with {problems[0]}")
+    for row in rows:
+        print("read: " + " | ".join(row))
+
+    def matches(row, pattern):
+        return len(row) >= len(pattern) and all(re.fullmatch(p, cell) for p, cell in zip(pattern, row))
+
+    failures = [f"no row like {';'.join(p)}" for p in expected if not any(matches(r, p) for r in rows)]
+    if len(rows) != len(expected):
+        failures.append(f"{len(rows)} rows, not {len(expected)}")
+    for failure in failures:
+        print(f"FAIL: {failure}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
