@@ -15,7 +15,6 @@
 #include "TempDir.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <functional>
