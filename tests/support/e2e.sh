@@ -101,6 +101,12 @@ e2e_accessibility_session() {
     command -v dbus-run-session >/dev/null && "$E2E_ATSPI_PYTHON" -c 'import pyatspi' 2>/dev/null \
       && [ -x /usr/libexec/at-spi-bus-launcher ] \
       || e2e_skip "needs dbus-daemon, at-spi2-core and python3-pyatspi (./test.sh installs them)"
+    # The accessibility bus's socket goes in the runtime folder, else in the
+    # user's cache folder, one path for every test of that user: each test
+    # has a runtime folder of its own, or one test's bus ending would take
+    # the socket from under another's probes.
+    E2E_ACCESSIBILITY_RUNTIME=$(mktemp -d)
+    export E2E_ACCESSIBILITY_RUNTIME XDG_RUNTIME_DIR=$E2E_ACCESSIBILITY_RUNTIME
     E2E_PRIVATE_BUS=1 exec dbus-run-session -- bash "$@"
   fi
   dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null \
@@ -109,20 +115,8 @@ e2e_accessibility_session() {
     string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null || e2e_fail "could not switch accessibility on"
 }
 
-# e2e_atspi PROBE ARGS...: runs the AT-SPI probe tests/e2e/PROBE, its status
-# its own. A probe that libatspi ends with a trap because the accessibility
-# bus did not answer its registration in time (a loaded machine) has read
-# nothing of the program: it runs again, up to five times, and says so.
-e2e_atspi() {
-  local probe=$E2E_SUPPORT/../e2e/$1 status tries=0
-  shift
-  while :; do
-    status=0
-    "$E2E_ATSPI_PYTHON" "$probe" "$@" || status=$?
-    ((status > 128 && ++tries < 5)) || return "$status"
-    echo "the AT-SPI probe $(basename "$probe") was ended by signal $((status - 128)); it runs again"
-  done
-}
+# e2e_atspi PROBE ARGS...: runs the AT-SPI probe tests/e2e/PROBE; its status.
+e2e_atspi() { "$E2E_ATSPI_PYTHON" "$E2E_SUPPORT/../e2e/$1" "${@:2}"; }
 
 e2e_cleanup() {
   local pid mount
@@ -134,6 +128,7 @@ e2e_cleanup() {
   [ -z "${E2E_XVFB_PID:-}" ] || kill "$E2E_XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   [ -z "${E2E_TMP:-}" ] || rm -rf "$E2E_TMP"
+  [ -z "${E2E_ACCESSIBILITY_RUNTIME:-}" ] || rm -rf "$E2E_ACCESSIBILITY_RUNTIME"
 }
 
 # e2e_start_x SCREEN: starts Xvfb with one screen of that size on a display it
