@@ -19,7 +19,6 @@
 
 #include "ScreenLatency.h"
 
-#include "SettingsFileText.h"
 #include "TmpfsMount.h"
 #include "XServer.h"
 
@@ -35,12 +34,7 @@
 
 #if MIGUNOK_BENCH_SCREEN
 // Last: Xlib's macros (None, Bool, Status...) would clash with Qt's names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/extensions/Xdamage.h>
-#include <X11/keysym.h>
-#include <poll.h>
+#include "ScreenProbe.h"
 #endif
 
 namespace bench {
@@ -60,80 +54,6 @@ namespace {
 
 const QString kPart = QStringLiteral("7 screen");
 
-constexpr unsigned long kBlue = 0x0000ff;
-constexpr unsigned long kRed = 0xff0000;
-constexpr unsigned long kLime = 0x00ff00;
-constexpr unsigned long kWhite = 0xffffff;
-
-// The bottom of four lanes: left 29, top 118, 542 x 24 in field pixels.
-constexpr int kLaneX = 300;
-constexpr int kLaneY = 130;
-
-// One pixel of a drawable, and a Damage event whenever the X server changes
-// anything in that drawable.
-class PixelWatch
-{
-public:
-    PixelWatch(Display *display, int damageEvents, Drawable drawable, int x, int y)
-        : m_display(display), m_damageEvents(damageEvents), m_drawable(drawable), m_x(x), m_y(y)
-    {
-        m_damage = XDamageCreate(display, drawable, XDamageReportNonEmpty);
-        XSync(display, False);
-    }
-    ~PixelWatch() { XDamageDestroy(m_display, m_damage); }
-    PixelWatch(const PixelWatch &) = delete;
-    PixelWatch &operator=(const PixelWatch &) = delete;
-
-    unsigned long pixel() const
-    {
-        XImage *image = XGetImage(m_display, m_drawable, m_x, m_y, 1, 1, AllPlanes, ZPixmap);
-        if (!image)
-            return ~0UL;
-        const unsigned long value = XGetPixel(image, 0, 0) & 0xffffff;
-        XDestroyImage(image);
-        return value;
-    }
-
-    // Waits for a change that leaves the pixel in a colour `accept` takes;
-    // that colour, and in `when` the moment the change was reported. Empty
-    // when none came in time.
-    std::optional<unsigned long> waitFor(const std::function<bool(unsigned long)> &accept, int timeoutMs,
-                                         Clock::time_point &when)
-    {
-        const auto start = Clock::now();
-        pollfd fd {ConnectionNumber(m_display), POLLIN, 0};
-        for (;;) {
-            bool damaged = false;
-            const auto seen = Clock::now();
-            while (XPending(m_display)) {
-                XEvent event;
-                XNextEvent(m_display, &event);
-                damaged |= event.type == m_damageEvents + XDamageNotify;
-            }
-            if (damaged) {
-                XDamageSubtract(m_display, m_damage, 0, 0);
-                const unsigned long value = pixel();
-                if (accept(value)) {
-                    when = seen;
-                    return value;
-                }
-            }
-            const double left = timeoutMs - MsSince(start);
-            if (left <= 0)
-                return std::nullopt;
-            poll(&fd, 1, int(std::ceil(left)));
-        }
-    }
-
-private:
-    Display *m_display;
-    int m_damageEvents;
-    Drawable m_drawable;
-    int m_x;
-    int m_y;
-    Damage m_damage = 0;
-};
-
 struct Setting
 {
     int interval = 0;
@@ -151,127 +71,6 @@ QString settingLabel(const Setting &s)
         label += QStringLiteral(", every fdatasync %1 ms slow (strace)").arg(s.slowFlushMs);
     return label;
 }
-
-// The program started in `dir` with that delay, named, with its game window
-// up; drives and watches it on one X connection.
-class ProgramOnScreen
-{
-public:
-    bool start(XServer &server, const QString &exe, const QString &dir, int interval, QString &error)
-    {
-        QFile settings(dir + QStringLiteral("/Программа.ini"));
-        if (!settings.open(QIODevice::WriteOnly) || settings.write(settingsFileBytes(4, interval)) < 0) {
-            error = QStringLiteral("could not write the settings file");
-            return false;
-        }
-        settings.close();
-        m_program = std::make_unique<RunningProgram>(server, exe);
-        const QString prompt = server.waitWindow(QStringLiteral("^Ввод имени$"), kHangMs, m_program->pid());
-        if (prompt.isEmpty()) {
-            error = QStringLiteral("the name prompt did not appear");
-            return false;
-        }
-        server.xdotool({"windowfocus", "--sync", prompt});
-        QThread::msleep(300);
-        server.xdotool({"type", "--delay", "60", "Probe"});
-        server.xdotool({"key", "Return"});
-        const QString game = server.waitWindow(QStringLiteral("^Мигунок$"), kHangMs, m_program->pid());
-        if (game.isEmpty() || !server.waitGone(QStringLiteral("^Ввод имени$"), kHangMs, m_program->pid())) {
-            error = QStringLiteral("the game window did not appear");
-            return false;
-        }
-        m_window = game.toULong();
-        m_display = XOpenDisplay(server.environment().value(QStringLiteral("DISPLAY")).toLocal8Bit().constData());
-        if (!m_display) {
-            error = QStringLiteral("could not connect to the X server");
-            return false;
-        }
-        int errorBase = 0, major = 0, minor = 0, eventBase = 0;
-        if (!XDamageQueryExtension(m_display, &m_damageEvents, &errorBase)
-            || !XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor)) {
-            error = QStringLiteral("the X server lacks Damage or XTest");
-            return false;
-        }
-        // The welcome screen has drawn: the field is the white below the menu bar.
-        QThread::msleep(500);
-        m_fieldTop = findFieldTop();
-        if (m_fieldTop < 0) {
-            error = QStringLiteral("found no field in the game window");
-            return false;
-        }
-        Window child = 0;
-        if (!XTranslateCoordinates(m_display, m_window, DefaultRootWindow(m_display), kLaneX, m_fieldTop + kLaneY,
-                                   &m_screenX, &m_screenY, &child)) {
-            error = QStringLiteral("could not place the game window on the screen");
-            return false;
-        }
-        return true;
-    }
-
-    ~ProgramOnScreen()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-
-    // The lane's pixel as the screen has it: the root window, which the
-    // compositor paints, or else the game window itself.
-    std::unique_ptr<PixelWatch> watchLane(bool onRoot) const
-    {
-        if (onRoot)
-            return std::make_unique<PixelWatch>(m_display, m_damageEvents, DefaultRootWindow(m_display), m_screenX,
-                                                m_screenY);
-        return std::make_unique<PixelWatch>(m_display, m_damageEvents, m_window, kLaneX, m_fieldTop + kLaneY);
-    }
-
-    // F2 with the pointer over the field: a new game.
-    void newGame() const
-    {
-        XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
-        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), m_screenX, m_screenY, CurrentTime);
-        const KeyCode f2 = XKeysymToKeycode(m_display, XK_F2);
-        XTestFakeKeyEvent(m_display, f2, True, CurrentTime);
-        XTestFakeKeyEvent(m_display, f2, False, CurrentTime);
-        XFlush(m_display);
-    }
-
-    void press() const
-    {
-        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
-        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
-        XFlush(m_display);
-    }
-
-    bool running() const { return m_program && m_program->running(); }
-    qint64 pid() const { return m_program ? m_program->pid() : 0; }
-
-private:
-    int findFieldTop() const
-    {
-        // Left of the greeting, the field's white runs from its top to 500 px down.
-        XImage *column = XGetImage(m_display, m_window, 10, 0, 1, 200, AllPlanes, ZPixmap);
-        if (!column)
-            return -1;
-        int top = -1;
-        for (int y = 0; y + 100 < 200 && top < 0; ++y) {
-            bool white = true;
-            for (int i = 0; i < 100 && white; ++i)
-                white = (XGetPixel(column, 0, y + i) & 0xffffff) == kWhite;
-            if (white)
-                top = y;
-        }
-        XDestroyImage(column);
-        return top;
-    }
-
-    std::unique_ptr<RunningProgram> m_program;
-    Display *m_display = nullptr;
-    int m_damageEvents = 0;
-    Window m_window = 0;
-    int m_fieldTop = -1;
-    int m_screenX = 0;
-    int m_screenY = 0;
-};
 
 QString figure(const Summary &s, const QString &what)
 {
@@ -335,8 +134,7 @@ std::vector<double> pressesToRed(const ProgramOnScreen &program, PixelWatch &lan
             error = QStringLiteral("the lane did not blink after F2");
             return {};
         }
-        const auto sent = Clock::now();
-        program.press();
+        const auto sent = program.press();
         const auto colour
             = lane.waitFor([](unsigned long c) { return c == kRed || c == kLime || c == kBlue; }, timeout, when);
         if (!colour) {
