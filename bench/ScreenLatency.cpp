@@ -15,18 +15,23 @@
 // is the tick error as the screen sees it, comparable with the in-process
 // tick figures of part 1. The press is timed from the moment the probe sends
 // it, so that figure is the whole way: X server, Qt's input, the game's
-// verdict, the history line, the repaint and the X server again.
+// verdict, the history line, the repaint and the X server again. The same
+// presses once more with the results database recorded and with recording
+// refused show whether the game's record holds the red lane back.
 
 #include "ScreenLatency.h"
 
 #include "TmpfsMount.h"
 #include "XServer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -204,6 +209,102 @@ void measure(XServer &server, const QString &exe, const Setting &setting, bool t
                QStringLiteral("median ≤ 1, p99 ≤ 2 ms"), verdict(s, 1, 2));
 }
 
+// The same presses with the results database recorded and with recording
+// refused (a folder in the database's place, which the program leaves
+// alone). Two programs, each on an X server of its own, are pressed in turn,
+// so that a change in the machine's load falls on both alike.
+void compareRecording(const Options &options, const std::vector<int> &intervals, Report &report)
+{
+    struct Side
+    {
+        bool refused = false;
+        XServer server;
+        QTemporaryDir dir;
+        QString exe;
+        ProgramOnScreen program;
+        std::unique_ptr<PixelWatch> lane;
+        std::vector<double> latencies;
+        int late = 0;
+    };
+    const QString database = QStringLiteral("Результаты.sqlite");
+    for (const int interval : intervals) {
+        const QString label = QStringLiteral("%1 ms, no compositor, files on disk").arg(interval);
+        std::array<Side, 2> sides;
+        sides[1].refused = true;
+        QString error;
+        for (Side &side : sides) {
+            if (!side.server.start()) {
+                report.Skip(kPart, QStringLiteral("Xvfb or xev did not start"));
+                return;
+            }
+            side.exe = copyExe(options.Exe, side.dir.path());
+            if (side.exe.isEmpty() || (side.refused && !QDir(side.dir.path()).mkdir(database))) {
+                report.Fail(kPart, QStringLiteral("results recorded or refused, ") + label,
+                            QStringLiteral("could not lay out the program's folder"));
+                return;
+            }
+            if (!side.program.start(side.server, side.exe, side.dir.path(), interval, error)) {
+                report.Fail(kPart, QStringLiteral("results recorded or refused, ") + label, error);
+                return;
+            }
+            side.lane = side.program.watchLane(false);
+        }
+        const int count = options.Quick ? 3 : (interval <= 10 ? 100 : 30);
+        for (int i = 0; i < count; ++i) {
+            for (Side &side : sides) {
+                int late = 0;
+                const std::vector<double> one = pressesToRed(side.program, *side.lane, 1, late, error);
+                if (!error.isEmpty()) {
+                    report.Fail(kPart, QStringLiteral("results recorded or refused, ") + label, error);
+                    return;
+                }
+                side.latencies.insert(side.latencies.end(), one.begin(), one.end());
+                side.late += late;
+            }
+        }
+        // What each row claims: every lost game in the database on one side,
+        // and on the other the folder still there, empty.
+        QString recordedNote;
+        qsizetype lost = 0;
+        waitUntil(kHangMs, [&] {
+            const QList<QStringList> games = exportedRows(sides[0].exe, QStringLiteral("games"), error);
+            lost = std::count_if(games.begin(), games.end(),
+                                 [](const QStringList &game) { return game.value(6) == u"lost"; });
+            return error.isEmpty() && lost >= qsizetype(sides[0].latencies.size());
+        });
+        if (!error.isEmpty() || lost < qsizetype(sides[0].latencies.size())) {
+            report.Fail(kPart, QStringLiteral("results recorded, ") + label,
+                        error.isEmpty() ? QStringLiteral("%1 lost games in the database, %2 played")
+                                              .arg(lost)
+                                              .arg(sides[0].latencies.size())
+                                        : error);
+            return;
+        }
+        const QFileInfo refusedDatabase(sides[1].dir.filePath(database));
+        if (!refusedDatabase.isDir() || !QDir(refusedDatabase.filePath()).isEmpty() || !sides[1].program.running()) {
+            report.Fail(kPart, QStringLiteral("results refused, ") + label,
+                        QStringLiteral("the folder in the database's place was not left alone"));
+            return;
+        }
+        const QString recordedLabel = QStringLiteral("results recorded (%1 lost games in the database)").arg(lost);
+        const QString refusedLabel = QStringLiteral("results refused (a folder in the database's place)");
+        Summary summaries[2];
+        for (int i = 0; i < 2; ++i) {
+            summaries[i] = Summarize(sides[i].latencies);
+            report.Add(
+                kPart,
+                QStringLiteral("press (XTest) → red lane on the screen, %1, %2, in turn with the %3")
+                    .arg(label, i ? refusedLabel : recordedLabel,
+                         i ? QStringLiteral("recorded") : QStringLiteral("refused")),
+                figure(summaries[i], QStringLiteral("presses (%1 more came too late and hit)").arg(sides[i].late)),
+                QStringLiteral("median ≤ 1, p99 ≤ 2 ms"), verdict(summaries[i], 1, 2));
+        }
+        report.Add(kPart, QStringLiteral("press → red lane, recorded minus refused, %1").arg(label),
+                   QStringLiteral("median %1, p99 %2 ms")
+                       .arg(Ms(summaries[0].Median - summaries[1].Median), Ms(summaries[0].P99 - summaries[1].P99)));
+    }
+}
+
 }  // namespace
 
 void runScreenLatency(const Options &options, Report &report)
@@ -285,6 +386,7 @@ void runScreenLatency(const Options &options, Report &report)
             QFile::remove(mountDir.path() + QStringLiteral("/История.txt"));
         }
     }
+    compareRecording(options, intervals, report);
 }
 
 #endif

@@ -44,6 +44,33 @@ QString copyExe(const QString &exe, const QString &folder)
     return copy;
 }
 
+QList<QStringList> exportedRows(const QString &exe, const QString &table, QString &error)
+{
+    QProcess process;
+    process.setWorkingDirectory(QStringLiteral("/"));
+    process.start(exe, {QStringLiteral("--export-results"), table});
+    if (!process.waitForFinished(kHangMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        error = QStringLiteral("--export-results %1 did not finish").arg(table);
+        return {};
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        error = QStringLiteral("--export-results %1 ended with status %2: %3")
+                    .arg(table)
+                    .arg(process.exitCode())
+                    .arg(QString::fromUtf8(process.readAllStandardError()).trimmed());
+        return {};
+    }
+    QList<QStringList> rows;
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QStringLiteral("\r\n"));
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (!lines[i].isEmpty())
+            rows << lines[i].split(u',');
+    error.clear();
+    return rows;
+}
+
 bool waitUntil(int timeoutMs, const std::function<bool()> &test)
 {
     const auto start = Clock::now();

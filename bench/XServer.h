@@ -23,6 +23,12 @@ QString findTool(const QString &name);
 // its files there; empty when it could not be copied.
 QString copyExe(const QString &exe, const QString &folder);
 
+// The program's `--export-results TABLE` for the database beside it (a
+// portable copy): its rows without the header, split into fields (none of
+// the tables' numbers and words holds a comma or a quote). Empty with the
+// reason in `error` when it did not print the table.
+QList<QStringList> exportedRows(const QString &exe, const QString &table, QString &error);
+
 class XServer
 {
 public:
