@@ -129,16 +129,8 @@ QString errorFigure(const std::vector<double> &errors, double &p99Size)
 
 void runReactionTimes(const Options &options, Report &report)
 {
-    for (const char *tool : {"Xvfb", "xdotool", "xev"}) {
-        if (findTool(tool).isEmpty()) {
-            report.Skip(kPart, QStringLiteral("%1 is not installed; the reaction times need an X server").arg(tool));
-            return;
-        }
-    }
-    if (options.Exe.isEmpty() || !QFile::exists(options.Exe)) {
-        report.Skip(kPart, QStringLiteral("the game executable was not found"));
+    if (!canStartProgram(options, report, kPart, QStringLiteral("the reaction times")))
         return;
-    }
     XServer server;
     if (!server.start()) {
         report.Skip(kPart, QStringLiteral("Xvfb or xev did not start"));

@@ -309,17 +309,8 @@ void compareRecording(const Options &options, const std::vector<int> &intervals,
 
 void runScreenLatency(const Options &options, Report &report)
 {
-    for (const char *tool : {"Xvfb", "xdotool", "xev"}) {
-        if (findTool(tool).isEmpty()) {
-            report.Skip(kPart,
-                        QStringLiteral("%1 is not installed; latency to the screen needs an X server").arg(tool));
-            return;
-        }
-    }
-    if (options.Exe.isEmpty() || !QFile::exists(options.Exe)) {
-        report.Skip(kPart, QStringLiteral("the game executable was not found"));
+    if (!canStartProgram(options, report, kPart, QStringLiteral("latency to the screen")))
         return;
-    }
     const bool haveCompositor = !findTool("xcompmgr").isEmpty();
     if (!haveCompositor)
         report.Skip(kPart, QStringLiteral("xcompmgr is not installed: no figures with a compositor"));

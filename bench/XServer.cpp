@@ -35,6 +35,21 @@ QString findTool(const QString &name)
     return QStandardPaths::findExecutable(name);
 }
 
+bool canStartProgram(const Options &options, Report &report, const QString &part, const QString &what)
+{
+    for (const char *tool : {"Xvfb", "xdotool", "xev"}) {
+        if (findTool(tool).isEmpty()) {
+            report.Skip(part, QStringLiteral("%1 is not installed: no private X server for %2").arg(tool, what));
+            return false;
+        }
+    }
+    if (options.Exe.isEmpty() || !QFile::exists(options.Exe)) {
+        report.Skip(part, QStringLiteral("the game executable was not found"));
+        return false;
+    }
+    return true;
+}
+
 QString copyExe(const QString &exe, const QString &folder)
 {
     const QString copy = folder + QStringLiteral("/migunok");

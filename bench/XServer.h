@@ -19,6 +19,11 @@ namespace bench {
 // The full path of a program on PATH; empty when it is not installed.
 QString findTool(const QString &name);
 
+// Whether the tools a part that starts the real program needs (Xvfb,
+// xdotool, xev) are installed and the program is there; where not, a
+// "skipped" row of the part says what is missing and that `what` needs it.
+bool canStartProgram(const Options &options, Report &report, const QString &part, const QString &what);
+
 // A copy of the program in the folder, executable, so that a run of it keeps
 // its files there; empty when it could not be copied.
 QString copyExe(const QString &exe, const QString &folder);
