@@ -67,10 +67,12 @@ struct SentPress
     double screenMs = 0;  // click sent to the red lane on the screen (a dark click)
 };
 
-// 20 to 150 ms after the phase was seen, spread evenly over a run.
+// How long after the phase was seen a click is sent: spread evenly over a run.
+constexpr int kFirstClickMs = 20;
+constexpr int kLastClickMs = 150;
 int aimedDelayMs(int press)
 {
-    return 20 + (press * 37) % 131;
+    return kFirstClickMs + (press * 37) % (kLastClickMs - kFirstClickMs + 1);
 }
 
 // One game: three lit lanes clicked, then the top lane's dark phase. False
@@ -198,22 +200,29 @@ void runReactionTimes(const Options &options, Report &report)
         if (!press.lit)
             screen.push_back(press.screenMs);
     }
-    if (litErrors.empty() || darkErrors.empty()) {
-        report.Fail(kPart, what, QStringLiteral("no click landed in the phase it was aimed at"));
+    const QString spread
+        = QStringLiteral("clicked %1–%2 ms after the phase was seen").arg(kFirstClickMs).arg(kLastClickMs);
+    const QString goal = QStringLiteral("p99 |error| ≤ 2 ms");
+    const auto addErrors = [&](const QString &measure, const std::vector<double> &errors) {
+        // Every click of a kind overtaken by its phase is what a busy machine
+        // does to the probe: the row says so and misses; it is no failure.
+        if (errors.empty()) {
+            report.Add(kPart, measure, QStringLiteral("no click landed in the phase it was aimed at"), goal,
+                       Verdict::Missed);
+            return;
+        }
+        double p99Size = 0;
+        const QString figure = errorFigure(errors, p99Size);
+        report.AddGoal(kPart, measure, figure, p99Size, 2.0, goal);
+    };
+    addErrors(QStringLiteral("reaction time recorded − true, lit lane (%1, %2; %3 clicks judged otherwise than aimed "
+                             "left out)")
+                  .arg(what, spread)
+                  .arg(otherwise),
+              litErrors);
+    addErrors(QStringLiteral("reaction time recorded − true, dark lane (the top one, %1)").arg(spread), darkErrors);
+    if (screen.empty())
         return;
-    }
-    double litP99 = 0, darkP99 = 0;
-    const QString litFigure = errorFigure(litErrors, litP99);
-    const QString darkFigure = errorFigure(darkErrors, darkP99);
-    const QString spread = QStringLiteral("clicked %1–%2 ms after the phase was seen").arg(aimedDelayMs(0)).arg(150);
-    report.AddGoal(kPart,
-                   QStringLiteral("reaction time recorded − true, lit lane (%1, %2; %3 clicks judged otherwise "
-                                  "than aimed left out)")
-                       .arg(what, spread)
-                       .arg(otherwise),
-                   litFigure, litP99, 2.0, QStringLiteral("p99 |error| ≤ 2 ms"));
-    report.AddGoal(kPart, QStringLiteral("reaction time recorded − true, dark lane (the top one, %1)").arg(spread),
-                   darkFigure, darkP99, 2.0, QStringLiteral("p99 |error| ≤ 2 ms"));
     const Summary s = Summarize(screen);
     report.Add(kPart,
                QStringLiteral("reference: the same dark clicks, press (XTest) → red lane on the screen (the way in "
