@@ -255,7 +255,15 @@ void compareRecording(const Options &options, const std::vector<int> &intervals,
                 int late = 0;
                 const std::vector<double> one = pressesToRed(side.program, *side.lane, 1, late, error);
                 if (!error.isEmpty()) {
-                    report.Fail(kPart, QStringLiteral("results recorded or refused, ") + label, error);
+                    report.Fail(
+                        kPart,
+                        QStringLiteral("results %1, ")
+                                .arg(side.refused ? QStringLiteral("refused") : QStringLiteral("recorded"))
+                            + label,
+                        QStringLiteral("%1 (press %2; the program %3)")
+                            .arg(error)
+                            .arg(i + 1)
+                            .arg(side.program.running() ? QStringLiteral("still runs") : QStringLiteral("has ended")));
                     return;
                 }
                 side.latencies.insert(side.latencies.end(), one.begin(), one.end());
