@@ -271,17 +271,8 @@ void hostileStarts(XServer &server, const QString &exe, const Options &options, 
 
 void RunRealProgram(const Options &options, Report &report)
 {
-    for (const char *tool : {"Xvfb", "xdotool", "xev"}) {
-        if (findTool(tool).isEmpty()) {
-            report.Skip(kStartUpPart,
-                        QStringLiteral("%1 is not installed; parts 4 and 6 need a private X server").arg(tool));
-            return;
-        }
-    }
-    if (options.Exe.isEmpty() || !QFile::exists(options.Exe)) {
-        report.Skip(kStartUpPart, QStringLiteral("the game executable was not found"));
+    if (!canStartProgram(options, report, kStartUpPart, QStringLiteral("parts 4 and 6")))
         return;
-    }
     XServer server;
     if (!server.start()) {
         report.Skip(kStartUpPart, QStringLiteral("Xvfb or xev did not start"));

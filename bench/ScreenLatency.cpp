@@ -15,19 +15,23 @@
 // is the tick error as the screen sees it, comparable with the in-process
 // tick figures of part 1. The press is timed from the moment the probe sends
 // it, so that figure is the whole way: X server, Qt's input, the game's
-// verdict, the history line, the repaint and the X server again.
+// verdict, the history line, the repaint and the X server again. The same
+// presses once more with the results database recorded and with recording
+// refused show whether the game's record holds the red lane back.
 
 #include "ScreenLatency.h"
 
-#include "SettingsFileText.h"
 #include "TmpfsMount.h"
 #include "XServer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -35,12 +39,7 @@
 
 #if MIGUNOK_BENCH_SCREEN
 // Last: Xlib's macros (None, Bool, Status...) would clash with Qt's names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/extensions/Xdamage.h>
-#include <X11/keysym.h>
-#include <poll.h>
+#include "ScreenProbe.h"
 #endif
 
 namespace bench {
@@ -60,80 +59,6 @@ namespace {
 
 const QString kPart = QStringLiteral("7 screen");
 
-constexpr unsigned long kBlue = 0x0000ff;
-constexpr unsigned long kRed = 0xff0000;
-constexpr unsigned long kLime = 0x00ff00;
-constexpr unsigned long kWhite = 0xffffff;
-
-// The bottom of four lanes: left 29, top 118, 542 x 24 in field pixels.
-constexpr int kLaneX = 300;
-constexpr int kLaneY = 130;
-
-// One pixel of a drawable, and a Damage event whenever the X server changes
-// anything in that drawable.
-class PixelWatch
-{
-public:
-    PixelWatch(Display *display, int damageEvents, Drawable drawable, int x, int y)
-        : m_display(display), m_damageEvents(damageEvents), m_drawable(drawable), m_x(x), m_y(y)
-    {
-        m_damage = XDamageCreate(display, drawable, XDamageReportNonEmpty);
-        XSync(display, False);
-    }
-    ~PixelWatch() { XDamageDestroy(m_display, m_damage); }
-    PixelWatch(const PixelWatch &) = delete;
-    PixelWatch &operator=(const PixelWatch &) = delete;
-
-    unsigned long pixel() const
-    {
-        XImage *image = XGetImage(m_display, m_drawable, m_x, m_y, 1, 1, AllPlanes, ZPixmap);
-        if (!image)
-            return ~0UL;
-        const unsigned long value = XGetPixel(image, 0, 0) & 0xffffff;
-        XDestroyImage(image);
-        return value;
-    }
-
-    // Waits for a change that leaves the pixel in a colour `accept` takes;
-    // that colour, and in `when` the moment the change was reported. Empty
-    // when none came in time.
-    std::optional<unsigned long> waitFor(const std::function<bool(unsigned long)> &accept, int timeoutMs,
-                                         Clock::time_point &when)
-    {
-        const auto start = Clock::now();
-        pollfd fd {ConnectionNumber(m_display), POLLIN, 0};
-        for (;;) {
-            bool damaged = false;
-            const auto seen = Clock::now();
-            while (XPending(m_display)) {
-                XEvent event;
-                XNextEvent(m_display, &event);
-                damaged |= event.type == m_damageEvents + XDamageNotify;
-            }
-            if (damaged) {
-                XDamageSubtract(m_display, m_damage, 0, 0);
-                const unsigned long value = pixel();
-                if (accept(value)) {
-                    when = seen;
-                    return value;
-                }
-            }
-            const double left = timeoutMs - MsSince(start);
-            if (left <= 0)
-                return std::nullopt;
-            poll(&fd, 1, int(std::ceil(left)));
-        }
-    }
-
-private:
-    Display *m_display;
-    int m_damageEvents;
-    Drawable m_drawable;
-    int m_x;
-    int m_y;
-    Damage m_damage = 0;
-};
-
 struct Setting
 {
     int interval = 0;
@@ -151,127 +76,6 @@ QString settingLabel(const Setting &s)
         label += QStringLiteral(", every fdatasync %1 ms slow (strace)").arg(s.slowFlushMs);
     return label;
 }
-
-// The program started in `dir` with that delay, named, with its game window
-// up; drives and watches it on one X connection.
-class ProgramOnScreen
-{
-public:
-    bool start(XServer &server, const QString &exe, const QString &dir, int interval, QString &error)
-    {
-        QFile settings(dir + QStringLiteral("/Программа.ini"));
-        if (!settings.open(QIODevice::WriteOnly) || settings.write(settingsFileBytes(4, interval)) < 0) {
-            error = QStringLiteral("could not write the settings file");
-            return false;
-        }
-        settings.close();
-        m_program = std::make_unique<RunningProgram>(server, exe);
-        const QString prompt = server.waitWindow(QStringLiteral("^Ввод имени$"), kHangMs, m_program->pid());
-        if (prompt.isEmpty()) {
-            error = QStringLiteral("the name prompt did not appear");
-            return false;
-        }
-        server.xdotool({"windowfocus", "--sync", prompt});
-        QThread::msleep(300);
-        server.xdotool({"type", "--delay", "60", "Probe"});
-        server.xdotool({"key", "Return"});
-        const QString game = server.waitWindow(QStringLiteral("^Мигунок$"), kHangMs, m_program->pid());
-        if (game.isEmpty() || !server.waitGone(QStringLiteral("^Ввод имени$"), kHangMs, m_program->pid())) {
-            error = QStringLiteral("the game window did not appear");
-            return false;
-        }
-        m_window = game.toULong();
-        m_display = XOpenDisplay(server.environment().value(QStringLiteral("DISPLAY")).toLocal8Bit().constData());
-        if (!m_display) {
-            error = QStringLiteral("could not connect to the X server");
-            return false;
-        }
-        int errorBase = 0, major = 0, minor = 0, eventBase = 0;
-        if (!XDamageQueryExtension(m_display, &m_damageEvents, &errorBase)
-            || !XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor)) {
-            error = QStringLiteral("the X server lacks Damage or XTest");
-            return false;
-        }
-        // The welcome screen has drawn: the field is the white below the menu bar.
-        QThread::msleep(500);
-        m_fieldTop = findFieldTop();
-        if (m_fieldTop < 0) {
-            error = QStringLiteral("found no field in the game window");
-            return false;
-        }
-        Window child = 0;
-        if (!XTranslateCoordinates(m_display, m_window, DefaultRootWindow(m_display), kLaneX, m_fieldTop + kLaneY,
-                                   &m_screenX, &m_screenY, &child)) {
-            error = QStringLiteral("could not place the game window on the screen");
-            return false;
-        }
-        return true;
-    }
-
-    ~ProgramOnScreen()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-
-    // The lane's pixel as the screen has it: the root window, which the
-    // compositor paints, or else the game window itself.
-    std::unique_ptr<PixelWatch> watchLane(bool onRoot) const
-    {
-        if (onRoot)
-            return std::make_unique<PixelWatch>(m_display, m_damageEvents, DefaultRootWindow(m_display), m_screenX,
-                                                m_screenY);
-        return std::make_unique<PixelWatch>(m_display, m_damageEvents, m_window, kLaneX, m_fieldTop + kLaneY);
-    }
-
-    // F2 with the pointer over the field: a new game.
-    void newGame() const
-    {
-        XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
-        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), m_screenX, m_screenY, CurrentTime);
-        const KeyCode f2 = XKeysymToKeycode(m_display, XK_F2);
-        XTestFakeKeyEvent(m_display, f2, True, CurrentTime);
-        XTestFakeKeyEvent(m_display, f2, False, CurrentTime);
-        XFlush(m_display);
-    }
-
-    void press() const
-    {
-        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
-        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
-        XFlush(m_display);
-    }
-
-    bool running() const { return m_program && m_program->running(); }
-    qint64 pid() const { return m_program ? m_program->pid() : 0; }
-
-private:
-    int findFieldTop() const
-    {
-        // Left of the greeting, the field's white runs from its top to 500 px down.
-        XImage *column = XGetImage(m_display, m_window, 10, 0, 1, 200, AllPlanes, ZPixmap);
-        if (!column)
-            return -1;
-        int top = -1;
-        for (int y = 0; y + 100 < 200 && top < 0; ++y) {
-            bool white = true;
-            for (int i = 0; i < 100 && white; ++i)
-                white = (XGetPixel(column, 0, y + i) & 0xffffff) == kWhite;
-            if (white)
-                top = y;
-        }
-        XDestroyImage(column);
-        return top;
-    }
-
-    std::unique_ptr<RunningProgram> m_program;
-    Display *m_display = nullptr;
-    int m_damageEvents = 0;
-    Window m_window = 0;
-    int m_fieldTop = -1;
-    int m_screenX = 0;
-    int m_screenY = 0;
-};
 
 QString figure(const Summary &s, const QString &what)
 {
@@ -335,8 +139,7 @@ std::vector<double> pressesToRed(const ProgramOnScreen &program, PixelWatch &lan
             error = QStringLiteral("the lane did not blink after F2");
             return {};
         }
-        const auto sent = Clock::now();
-        program.press();
+        const auto sent = program.press();
         const auto colour
             = lane.waitFor([](unsigned long c) { return c == kRed || c == kLime || c == kBlue; }, timeout, when);
         if (!colour) {
@@ -406,21 +209,116 @@ void measure(XServer &server, const QString &exe, const Setting &setting, bool t
                QStringLiteral("median ≤ 1, p99 ≤ 2 ms"), verdict(s, 1, 2));
 }
 
+// The same presses with the results database recorded and with recording
+// refused (a folder in the database's place, which the program leaves
+// alone). Two programs, each on an X server of its own, are pressed in turn,
+// so that a change in the machine's load falls on both alike.
+void compareRecording(const Options &options, const std::vector<int> &intervals, Report &report)
+{
+    struct Side
+    {
+        bool refused = false;
+        XServer server;
+        QTemporaryDir dir;
+        QString exe;
+        ProgramOnScreen program;
+        std::unique_ptr<PixelWatch> lane;
+        std::vector<double> latencies;
+        int late = 0;
+    };
+    const QString database = QStringLiteral("Результаты.sqlite");
+    for (const int interval : intervals) {
+        const QString label = QStringLiteral("%1 ms, no compositor, files on disk").arg(interval);
+        std::array<Side, 2> sides;
+        sides[1].refused = true;
+        QString error;
+        for (Side &side : sides) {
+            if (!side.server.start()) {
+                report.Skip(kPart, QStringLiteral("Xvfb or xev did not start"));
+                return;
+            }
+            side.exe = copyExe(options.Exe, side.dir.path());
+            if (side.exe.isEmpty() || (side.refused && !QDir(side.dir.path()).mkdir(database))) {
+                report.Fail(kPart, QStringLiteral("results recorded or refused, ") + label,
+                            QStringLiteral("could not lay out the program's folder"));
+                return;
+            }
+            if (!side.program.start(side.server, side.exe, side.dir.path(), interval, error)) {
+                report.Fail(kPart, QStringLiteral("results recorded or refused, ") + label, error);
+                return;
+            }
+            side.lane = side.program.watchLane(false);
+        }
+        const int count = options.Quick ? 3 : (interval <= 10 ? 100 : 30);
+        for (int i = 0; i < count; ++i) {
+            for (Side &side : sides) {
+                int late = 0;
+                const std::vector<double> one = pressesToRed(side.program, *side.lane, 1, late, error);
+                if (!error.isEmpty()) {
+                    report.Fail(
+                        kPart,
+                        QStringLiteral("results %1, ")
+                                .arg(side.refused ? QStringLiteral("refused") : QStringLiteral("recorded"))
+                            + label,
+                        QStringLiteral("%1 (press %2; the program %3)")
+                            .arg(error)
+                            .arg(i + 1)
+                            .arg(side.program.running() ? QStringLiteral("still runs") : QStringLiteral("has ended")));
+                    return;
+                }
+                side.latencies.insert(side.latencies.end(), one.begin(), one.end());
+                side.late += late;
+            }
+        }
+        // What each row claims: every lost game in the database on one side,
+        // and on the other the folder still there, empty.
+        QString recordedNote;
+        qsizetype lost = 0;
+        waitUntil(kHangMs, [&] {
+            const QList<QStringList> games = exportedRows(sides[0].exe, QStringLiteral("games"), error);
+            lost = std::count_if(games.begin(), games.end(),
+                                 [](const QStringList &game) { return game.value(6) == u"lost"; });
+            return error.isEmpty() && lost >= qsizetype(sides[0].latencies.size());
+        });
+        if (!error.isEmpty() || lost < qsizetype(sides[0].latencies.size())) {
+            report.Fail(kPart, QStringLiteral("results recorded, ") + label,
+                        error.isEmpty() ? QStringLiteral("%1 lost games in the database, %2 played")
+                                              .arg(lost)
+                                              .arg(sides[0].latencies.size())
+                                        : error);
+            return;
+        }
+        const QFileInfo refusedDatabase(sides[1].dir.filePath(database));
+        if (!refusedDatabase.isDir() || !QDir(refusedDatabase.filePath()).isEmpty() || !sides[1].program.running()) {
+            report.Fail(kPart, QStringLiteral("results refused, ") + label,
+                        QStringLiteral("the folder in the database's place was not left alone"));
+            return;
+        }
+        const QString recordedLabel = QStringLiteral("results recorded (%1 lost games in the database)").arg(lost);
+        const QString refusedLabel = QStringLiteral("results refused (a folder in the database's place)");
+        Summary summaries[2];
+        for (int i = 0; i < 2; ++i) {
+            summaries[i] = Summarize(sides[i].latencies);
+            report.Add(
+                kPart,
+                QStringLiteral("press (XTest) → red lane on the screen, %1, %2, in turn with the %3")
+                    .arg(label, i ? refusedLabel : recordedLabel,
+                         i ? QStringLiteral("recorded") : QStringLiteral("refused")),
+                figure(summaries[i], QStringLiteral("presses (%1 more came too late and hit)").arg(sides[i].late)),
+                QStringLiteral("median ≤ 1, p99 ≤ 2 ms"), verdict(summaries[i], 1, 2));
+        }
+        report.Add(kPart, QStringLiteral("press → red lane, recorded minus refused, %1").arg(label),
+                   QStringLiteral("median %1, p99 %2 ms")
+                       .arg(Ms(summaries[0].Median - summaries[1].Median), Ms(summaries[0].P99 - summaries[1].P99)));
+    }
+}
+
 }  // namespace
 
 void runScreenLatency(const Options &options, Report &report)
 {
-    for (const char *tool : {"Xvfb", "xdotool", "xev"}) {
-        if (findTool(tool).isEmpty()) {
-            report.Skip(kPart,
-                        QStringLiteral("%1 is not installed; latency to the screen needs an X server").arg(tool));
-            return;
-        }
-    }
-    if (options.Exe.isEmpty() || !QFile::exists(options.Exe)) {
-        report.Skip(kPart, QStringLiteral("the game executable was not found"));
+    if (!canStartProgram(options, report, kPart, QStringLiteral("latency to the screen")))
         return;
-    }
     const bool haveCompositor = !findTool("xcompmgr").isEmpty();
     if (!haveCompositor)
         report.Skip(kPart, QStringLiteral("xcompmgr is not installed: no figures with a compositor"));
@@ -487,6 +385,7 @@ void runScreenLatency(const Options &options, Report &report)
             QFile::remove(mountDir.path() + QStringLiteral("/История.txt"));
         }
     }
+    compareRecording(options, intervals, report);
 }
 
 #endif

@@ -10,5 +10,8 @@
 namespace bench {
 
 void runScreenLatency(const Options &options, Report &report);
+// The reaction times the program records against the true ones, seen from
+// outside on the same kind of X server (ReactionBench.cpp).
+void runReactionTimes(const Options &options, Report &report);
 
 }  // namespace bench

@@ -35,6 +35,21 @@ QString findTool(const QString &name)
     return QStandardPaths::findExecutable(name);
 }
 
+bool canStartProgram(const Options &options, Report &report, const QString &part, const QString &what)
+{
+    for (const char *tool : {"Xvfb", "xdotool", "xev"}) {
+        if (findTool(tool).isEmpty()) {
+            report.Skip(part, QStringLiteral("%1 is not installed: no private X server for %2").arg(tool, what));
+            return false;
+        }
+    }
+    if (options.Exe.isEmpty() || !QFile::exists(options.Exe)) {
+        report.Skip(part, QStringLiteral("the game executable was not found"));
+        return false;
+    }
+    return true;
+}
+
 QString copyExe(const QString &exe, const QString &folder)
 {
     const QString copy = folder + QStringLiteral("/migunok");
@@ -42,6 +57,33 @@ QString copyExe(const QString &exe, const QString &folder)
         return QString();
     QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
     return copy;
+}
+
+QList<QStringList> exportedRows(const QString &exe, const QString &table, QString &error)
+{
+    QProcess process;
+    process.setWorkingDirectory(QStringLiteral("/"));
+    process.start(exe, {QStringLiteral("--export-results"), table});
+    if (!process.waitForFinished(kHangMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        error = QStringLiteral("--export-results %1 did not finish").arg(table);
+        return {};
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        error = QStringLiteral("--export-results %1 ended with status %2: %3")
+                    .arg(table)
+                    .arg(process.exitCode())
+                    .arg(QString::fromUtf8(process.readAllStandardError()).trimmed());
+        return {};
+    }
+    QList<QStringList> rows;
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QStringLiteral("\r\n"));
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (!lines[i].isEmpty())
+            rows << lines[i].split(u',');
+    error.clear();
+    return rows;
 }
 
 bool waitUntil(int timeoutMs, const std::function<bool()> &test)

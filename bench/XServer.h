@@ -19,9 +19,20 @@ namespace bench {
 // The full path of a program on PATH; empty when it is not installed.
 QString findTool(const QString &name);
 
+// Whether the tools a part that starts the real program needs (Xvfb,
+// xdotool, xev) are installed and the program is there; where not, a
+// "skipped" row of the part says what is missing and that `what` needs it.
+bool canStartProgram(const Options &options, Report &report, const QString &part, const QString &what);
+
 // A copy of the program in the folder, executable, so that a run of it keeps
 // its files there; empty when it could not be copied.
 QString copyExe(const QString &exe, const QString &folder);
+
+// The program's `--export-results TABLE` for the database beside it (a
+// portable copy): its rows without the header, split into fields (none of
+// the tables' numbers and words holds a comma or a quote). Empty with the
+// reason in `error` when it did not print the table.
+QList<QStringList> exportedRows(const QString &exe, const QString &table, QString &error);
 
 class XServer
 {

@@ -93,6 +93,7 @@ int main(int argc, char **argv)
     step("7 latency to the screen", bench::runScreenLatency);
     step("8 stalls of the window while the files are slow", bench::RunStalls);
     step("9 results database", bench::RunResults);
+    step("10 reaction times as recorded", bench::runReactionTimes);
     report.Print();
     return report.AnyFailed() ? 1 : 0;
 }
