@@ -68,7 +68,12 @@ std::optional<unsigned long> PixelWatch::waitFor(const std::function<bool(unsign
         const double left = timeoutMs - MsSince(start);
         if (left <= 0)
             return std::nullopt;
-        poll(&fd, 1, int(std::ceil(left)));
+        // The pixel's read is a round trip, and Xlib keeps whatever events
+        // came in meanwhile in its own queue, where the socket's poll never
+        // sees them: only an empty queue (with the subtraction sent) is
+        // waited on.
+        if (XEventsQueued(m_display, QueuedAfterFlush) == 0)
+            poll(&fd, 1, int(std::ceil(left)));
     }
 }
 

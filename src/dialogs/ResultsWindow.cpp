@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -265,11 +266,15 @@ void ResultsWindow::showOverview(const FileResult &result, const ResultsOverview
                  reactionText(stored.bestReactionUs)});
     }
 
-    for (int row = 0; row < m_playersTable->rowCount(); ++row)
-        if (m_playersTable->item(row, 0)->text() == chosen)
-            m_playersTable->selectRow(row);
-    if (chosenPlayer().isEmpty() && m_playersTable->rowCount() > 0)
-        m_playersTable->selectRow(0);
+    {
+        // The plot is asked for once, below, not again for each row chosen here.
+        const QSignalBlocker quiet(m_playersTable);
+        for (int row = 0; row < m_playersTable->rowCount(); ++row)
+            if (m_playersTable->item(row, 0)->text() == chosen)
+                m_playersTable->selectRow(row);
+        if (chosenPlayer().isEmpty() && m_playersTable->rowCount() > 0)
+            m_playersTable->selectRow(0);
+    }
 
     if (!note.isEmpty())
         showStatus(note);
