@@ -201,6 +201,8 @@ void ResultsWindow::reload()
 void ResultsWindow::showStatus(const QString &text)
 {
     m_statusText->setText(text);
+    // A screen reader gives the label's name, "Состояние", and then this.
+    m_statusText->setAccessibleDescription(text);
     m_statusText->setVisible(!text.isEmpty());
 }
 

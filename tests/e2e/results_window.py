@@ -4,11 +4,14 @@
 
 """Reads the results window of a running migunok through AT-SPI, as a screen
 reader does, once it has its figures: every row of its players' table must
-match one of the rows given, cell by cell.
+match one of the rows given, cell by cell; or, with --status, the text the
+window shows instead of its tables must match.
 
 results_window.py PID SECONDS ROW...: a ROW is the table's cells separated
-by ';', each a regular expression the whole cell must match. Prints the
-table it read; exits 1 when the rows differ, 2 when the window or its
+by ';', each a regular expression the whole cell must match.
+results_window.py PID SECONDS --status REGEX: the window's status text, once
+it no longer says it is loading, must match REGEX as a whole.
+Prints what it read; exits 1 when that differs, 2 when the window or its
 figures never showed up."""
 
 import os
@@ -20,6 +23,8 @@ from atspi_probe import wait_for, walk, window_named  # noqa: E402
 
 TITLE = "Результаты"
 TABLE = "Игроки"
+STATUS = "Состояние"
+LOADING = "Загрузка…"
 
 
 def players_rows(pid, problems):
@@ -40,8 +45,42 @@ def players_rows(pid, problems):
     return None
 
 
+def status_text(pid, problems):
+    """The window's status text (its label's description, as a screen reader
+    reads it after the label's name), once it says more than that it is
+    loading."""
+    try:
+        window = window_named(pid, TITLE)
+        if window is None:
+            return None
+        for node, _ in walk(window):
+            if node.getRoleName() == "label" and node.name == STATUS:
+                read = node.description or ""
+                return read if read and LOADING not in read else None
+    except Exception as e:  # a window that is still being made, or went away meanwhile
+        problems.append(repr(e))
+    return None
+
+
+def check_status(pid, seconds, pattern):
+    problems = []
+    read = wait_for(lambda: status_text(pid, problems), seconds)
+    if read is None:
+        print(f"no status text but loading in a window \"{TITLE}\" on the accessibility bus"
+              + (f"; the last read failed with {problems[-1]}" if problems else ""))
+        return 2
+    print(f"read: {read}")
+    if not re.fullmatch(pattern, read, re.S):
+        print(f"FAIL: the status text is not like {pattern}")
+        return 1
+    return 0
+
+
 def main():
-    pid, seconds, expected = int(sys.argv[1]), float(sys.argv[2]), [row.split(";") for row in sys.argv[3:]]
+    pid, seconds = int(sys.argv[1]), float(sys.argv[2])
+    if sys.argv[3] == "--status":
+        return check_status(pid, seconds, sys.argv[4])
+    expected = [row.split(";") for row in sys.argv[3:]]
     problems = []
     rows = wait_for(lambda: players_rows(pid, problems), seconds)
     if rows is None:
