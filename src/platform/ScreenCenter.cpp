@@ -41,6 +41,7 @@ public:
             if (event->type() == QEvent::Show) {
                 centre();
                 m_watchTicks = 0;
+                m_overruled = false;
                 m_frameWatch.start();
             } else if (event->type() == QEvent::Hide) {
                 m_frameWatch.stop();
@@ -54,11 +55,14 @@ private:
     // one that has not done so in a second is taken to draw no frame.
     static constexpr int kWatchInterval = 20;
     static constexpr int kWatchTicks = 50;
+    // Further than a frame's gravity or rounding could take it.
+    static constexpr int kPlacedElsewhere = 8;
 
     void centre()
     {
         m_centredWith = frameMarginsOf(m_window);
         moveToScreenCenter(m_window);
+        m_centredAt = m_window->geometry().topLeft();
     }
 
     void checkFrame()
@@ -66,15 +70,24 @@ private:
         if (++m_watchTicks >= kWatchTicks)
             m_frameWatch.stop();
         // Only a frame of a new size moves the window: a player who drags it
-        // away in the meantime keeps it where it was put.
-        if (frameMarginsOf(m_window) != m_centredWith)
+        // away in the meantime keeps it where it was put. A window manager
+        // that placed the window itself, elsewhere (KWin on a loaded machine,
+        // now and then, as if the window had no size yet), is overruled
+        // once, and only then.
+        const bool placedElsewhere
+            = !m_overruled && (m_window->geometry().topLeft() - m_centredAt).manhattanLength() > kPlacedElsewhere;
+        if (placedElsewhere)
+            m_overruled = true;
+        if (placedElsewhere || frameMarginsOf(m_window) != m_centredWith)
             centre();
     }
 
     QWidget *m_window;
     QTimer m_frameWatch;
     int m_watchTicks = 0;
+    bool m_overruled = false;
     QMargins m_centredWith;
+    QPoint m_centredAt;
 };
 
 }  // namespace

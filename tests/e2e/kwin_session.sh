@@ -89,9 +89,19 @@ window_active() {
 
 # expect_over_game FACTS WHAT: the dialog stands within the game window and
 # holds the keyboard, once KWin has activated it (soft checks).
+# over_game CAPTION: the window of that caption stands within the game window.
+over_game() {
+  local dialog game
+  dialog=$(e2e_kwin_window "$pid" "$1") && game=$(e2e_kwin_window "$pid" "Мигунок") && e2e_kwin_inside "$dialog" "$game"
+}
 expect_over_game() {
-  local game
-  e2e_until 2 window_active "$(fact "$1" caption)" || true
+  local game caption
+  caption=$(fact "$1" caption)
+  e2e_until 2 window_active "$caption" || true
+  # The program puts its window in place again once KWin has framed it (or
+  # placed it elsewhere itself), which a loaded machine may show a moment late.
+  e2e_until 2 over_game "$caption" || true
+  set -- "$(e2e_kwin_window "$pid" "$caption" || echo "$1")" "$2"
   game=$(e2e_kwin_window "$pid" "Мигунок") || e2e_fail "no game window under the $2"
   echo "$2: $(fact "$1" width)x$(fact "$1" height) at $(fact "$1" x),$(fact "$1" y); game window $(fact "$game" width)x$(fact "$game" height) at $(fact "$game" x),$(fact "$game" y)"
   e2e_kwin_inside "$1" "$game" || e2e_miss "the $2 is not over the game window"
