@@ -248,10 +248,11 @@ void GameWindow::showSettings()
         // program may have changed, as soon as the file thread has read them.
         dialog->setValues(m_game.laneCount(), m_game.baseInterval());
         openDialog(m_settingsDialog);
-        m_files.readCurrentSettings(dialog, [dialog](std::optional<SettingsValues> values) {
-            if (values)
-                dialog->showFileValues(values->laneCount, values->baseInterval);
-        });
+        m_files.readCurrentSettings(dialog,
+                                    [dialog, opening = dialog->opening()](std::optional<SettingsValues> values) {
+                                        if (values)
+                                            dialog->showFileValues(values->laneCount, values->baseInterval, opening);
+                                    });
         return;
     }
     openDialog(m_settingsDialog);

@@ -128,9 +128,9 @@ void SettingsDialog::fitFont()
     }
 }
 
-void SettingsDialog::showFileValues(qint32 laneCount, qint32 baseInterval)
+void SettingsDialog::showFileValues(qint32 laneCount, qint32 baseInterval, quint64 opening)
 {
-    if (!isVisible() || m_touched || fieldHasFocus())
+    if (!isVisible() || opening != m_opening || m_touched || fieldHasFocus())
         return;
     m_laneCount = laneCount;
     m_baseInterval = baseInterval;
@@ -193,6 +193,7 @@ void SettingsDialog::showEvent(QShowEvent *event)
 {
     // A window brought back from the task bar is not opened anew.
     if (!event->spontaneous()) {
+        ++m_opening;
         m_touched = false;
         showValues();
     }

@@ -22,11 +22,16 @@ public:
 
     // The values the fields show whenever the dialog is opened.
     void setValues(qint32 laneCount, qint32 baseInterval);
-    // The values read from the settings file after the dialog opened: shown
-    // in place of the opening values, unless in this opening a field has
-    // had the focus, a key or a click, or the player has applied (what the
-    // player typed, selected or applied is never overwritten).
-    void showFileValues(qint32 laneCount, qint32 baseInterval);
+    // Which opening of the dialog this is: a number that changes each time
+    // it is opened.
+    quint64 opening() const { return m_opening; }
+    // The values read from the settings file for `opening`: shown in place
+    // of the opening values, unless the dialog has been closed or opened
+    // again since, or in this opening a field has had the focus, a key or a
+    // click, or the player has applied (what the player typed, selected or
+    // applied is never overwritten, and a read made before the player
+    // applied other values never comes back in a later opening).
+    void showFileValues(qint32 laneCount, qint32 baseInterval, quint64 opening);
 
 signals:
     // The player applied these values (Apply or OK), clamped to their ranges.
@@ -61,4 +66,5 @@ private:
     // Since the dialog opened, a field has had the focus, a key or a click,
     // or the player has applied.
     bool m_touched = false;
+    quint64 m_opening = 0;
 };

@@ -10,6 +10,7 @@
 #include "platform/RandomSource.h"
 #include "platform/TextCodec.h"
 #include "platform/Timer.h"
+#include "settings/SettingsDialog.h"
 
 #include "DialogDriver.h"
 #include "NamedChild.h"
@@ -39,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 
 namespace {
 
@@ -177,6 +179,72 @@ TEST_F(GameWindowTest, TheMenuHasItsItemsShortcutsAndSeparatorsInOrder)
     const QAction *help = namedChild<QAction>(window, "helpAction");
     EXPECT_EQ(help->text(), QStringLiteral("Вызов справки..."));
     EXPECT_EQ(help->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+// A job that holds the file thread until it is let go (at the latest when
+// it goes away, so that a failed test does not leave the thread stuck).
+class HeldFileThread
+{
+public:
+    explicit HeldFileThread(FileWorker &worker)
+    {
+        worker.submit(QString(), [gate = m_gate.get_future().share()] {
+            gate.wait();
+            return FileResult();
+        });
+    }
+    ~HeldFileThread() { release(); }
+    void release()
+    {
+        if (!std::exchange(m_released, true))
+            m_gate.set_value();
+    }
+
+private:
+    std::promise<void> m_gate;
+    bool m_released = false;
+};
+
+// The file's values the file thread read for one opening of the settings
+// dialog are not put into a later one: the player applied others meanwhile.
+TEST_F(GameWindowTest, ALateReadOfTheSettingsFileIsNotShownInALaterOpening)
+{
+    StartedFiles files(dir.Path());
+    GameWindow window(files.files, files.start.values, random);
+    gameTimerOf(window)->setEnabled(false);
+    const auto shown = [&window] {
+        const auto *dialog = window.findChild<SettingsDialog *>();
+        return (namedChild<QLineEdit>(*dialog, "laneCountEdit")->text() + u' '
+                + namedChild<QLineEdit>(*dialog, "delayEdit")->text())
+            .toStdString();
+    };
+
+    HeldFileThread first(files.worker);
+    window.showSettings();  // its read waits behind the first hold
+    auto *dialog = window.findChild<SettingsDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    namedChild<QLineEdit>(*dialog, "laneCountEdit")->setText(QStringLiteral("7"));
+    namedChild<QLineEdit>(*dialog, "delayEdit")->setText(QStringLiteral("50"));
+    QTest::mouseClick(namedChild<QPushButton>(*dialog, "okButton"), Qt::LeftButton);
+    ASSERT_EQ(window.game().laneCount(), 7);
+    // Answered after the first opening's read and the save, as every job's
+    // answer comes in the order the jobs ran.
+    bool passed = false;
+    files.worker.submit(
+        QString(), [] { return FileResult(); }, &window, [&passed](const FileResult &) { passed = true; });
+    HeldFileThread second(files.worker);
+    window.showSettings();  // its read waits behind the second hold
+    ASSERT_EQ(shown(), "7 50");
+
+    // The first opening's read, made before the new values were saved, is
+    // answered now, while the second's still waits.
+    first.release();
+    ASSERT_TRUE(WaitUntil([&] { return passed; }));
+    EXPECT_EQ(shown(), "7 50");
+    second.release();
+    files.Flush();
+    EXPECT_EQ(shown(), "7 50");
+    dialog->close();
 }
 
 TEST_F(GameWindowTest, ItsSettingsDialogShowsTheGamesValuesAndAppliesThemToTheGame)

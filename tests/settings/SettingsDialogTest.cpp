@@ -207,26 +207,28 @@ TEST_F(SettingsDialogTest, DigitsBeyondSixtyFourBitsChangeNothingAndKeepTheWindo
 TEST_F(SettingsDialogTest, FileValuesReplaceTheOpeningValuesUntilThePlayerTypes)
 {
     Open();
-    form.showFileValues(7, 0);
+    form.showFileValues(7, 0, form.opening());
     EXPECT_EQ(laneCountEdit->text(), QStringLiteral("7"));
     EXPECT_EQ(delayEdit->text(), QStringLiteral("0"));
     EXPECT_TRUE(randomDelayBox->isChecked());
 
     QTest::keyClicks(delayEdit, QStringLiteral("5"));
-    form.showFileValues(9, 300);
+    form.showFileValues(9, 300, form.opening());
     EXPECT_EQ(laneCountEdit->text(), QStringLiteral("7"));
     EXPECT_EQ(delayEdit->text(), QStringLiteral("05"));
     QTest::mouseClick(cancelButton, Qt::LeftButton);
 
-    // Late values for a closed dialog change nothing; the next opening
-    // starts from the opening values again.
-    form.showFileValues(11, 11);
+    // Late values for a closed dialog change nothing, then or in the next
+    // opening, which starts from the opening values again.
+    const quint64 earlier = form.opening();
+    form.showFileValues(11, 11, earlier);
     Open();
+    form.showFileValues(11, 11, earlier);
     EXPECT_EQ(laneCountEdit->text(), QStringLiteral("4"));
     EXPECT_EQ(delayEdit->text(), QStringLiteral("200"));
     EXPECT_FALSE(randomDelayBox->isChecked());
     randomDelayBox->click();
-    form.showFileValues(9, 300);
+    form.showFileValues(9, 300, form.opening());
     EXPECT_EQ(laneCountEdit->text(), QStringLiteral("4"));
     EXPECT_TRUE(applied.isEmpty());
 }
@@ -247,7 +249,7 @@ TEST_F(SettingsDialogTest, FileValuesNeverReplaceAFieldThePlayerIsAtWorkIn)
         QTest::mouseClick(laneCountEdit, Qt::LeftButton);
         if (c.selectAll)
             QTest::keyClick(laneCountEdit, Qt::Key_A, Qt::ControlModifier);
-        form.showFileValues(9, 300);
+        form.showFileValues(9, 300, form.opening());
         EXPECT_EQ(laneCountEdit->text(), QStringLiteral("4"));
         EXPECT_EQ(delayEdit->text(), QStringLiteral("200"));
         if (c.selectAll) {
@@ -270,7 +272,7 @@ TEST_F(SettingsDialogTest, FileValuesNeverReplaceAFieldEnteredWithTab)
         QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(form.focusWidget(), laneCountEdit);
     ASSERT_EQ(laneCountEdit->selectedText(), QStringLiteral("4"));
-    form.showFileValues(9, 300);
+    form.showFileValues(9, 300, form.opening());
     EXPECT_EQ(laneCountEdit->text(), QStringLiteral("4"));
     EXPECT_EQ(delayEdit->text(), QStringLiteral("200"));
     QTest::keyClicks(laneCountEdit, QStringLiteral("7"));
@@ -283,7 +285,7 @@ TEST_F(SettingsDialogTest, FileValuesNeverReplaceAppliedValues)
 {
     Open();
     QTest::mouseClick(applyButton, Qt::LeftButton);
-    form.showFileValues(9, 300);
+    form.showFileValues(9, 300, form.opening());
     EXPECT_EQ(laneCountEdit->text(), QStringLiteral("4"));
     EXPECT_EQ(delayEdit->text(), QStringLiteral("200"));
     QTest::mouseClick(okButton, Qt::LeftButton);
