@@ -36,6 +36,9 @@ pid=$E2E_PID
 e2e_fade_levels "$E2E_WESTON" "$pid" "$E2E_WESTON_BACKGROUND" shown >/dev/null || e2e_fail "the picture did not appear"
 echo "picture seen after $(($(e2e_now_ms) - start)) ms"
 [ -z "$(xdotool search --pid "$pid" 2>/dev/null || true)" ] || e2e_fail "the program made X windows: it is not on Wayland"
+# The file thread writes the settings file while the picture is up: on a
+# loaded machine, at times only after the picture has been seen.
+e2e_wait_lines "$ini" 5 10 || e2e_fail "the settings file was not written while the picture was up"
 e2e_expect_bytes "$ini" "$E2E_DEFAULT_INI"
 
 # Every window is given the desktop entry's name as its app id, which is how
