@@ -61,7 +61,8 @@ input move 300 300 press
 e2e_until 5 test "$(focus | grep -c '^button ')" -gt "$clicks" || e2e_fail "the click reached no window of the program"
 clicked=$(focus | grep '^button ' | tail -n1)
 [[ $clicked == "button Мигунок "* ]] && [[ $clicked != *" 400x300" ]] || e2e_fail "the click landed elsewhere: $clicked"
-e2e_until 5 keyboard_in "$settings"
+# Held until the dialog has it back, or a while; what it has is judged below.
+e2e_until 5 keyboard_in "$settings" || true
 input release
 expect_keyboard_in "$settings" "after a click on the game window"
 # Each field emptied from its end rather than selected: mutter offers the
