@@ -22,10 +22,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from Xlib import X, display  # noqa: E402
 from Xlib.ext import xtest  # noqa: E402
 
-from x_probe import FIELD_WIDTH, HANG_SECONDS, lane_rect, window_image  # noqa: E402
+from x_probe import BLUE, GREEN, MIDDLE, RED, WHITE, lane_rect, wait_for, window_image  # noqa: E402
 
-BLUE, WHITE, RED, GREEN = 0x0000FF, 0xFFFFFF, 0xFF0000, 0x00FF00
-MIDDLE = FIELD_WIDTH // 2
 
 
 def main():
@@ -36,15 +34,6 @@ def main():
 
     def pixel(x, y):
         return struct.unpack("<I", window_image(window, x, y, 1, 1))[0] & 0xFFFFFF
-
-    def wait_for(what, check):
-        deadline = time.monotonic() + HANG_SECONDS
-        while time.monotonic() < deadline:
-            found = check()
-            if found:
-                return found
-            time.sleep(0.002)
-        sys.exit(f"screenshot_player.py: {what} was never seen")
 
     # The field starts below the menu bar: its first blue row down the
     # middle is the top lane's top edge.

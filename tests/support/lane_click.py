@@ -35,10 +35,8 @@ from Xlib import XK, X, display
 from Xlib.protocol import event
 from Xlib.ext import xtest
 
-from x_probe import FIELD_WIDTH, HANG_SECONDS, lane_rect, window_image
+from x_probe import BLUE, GREEN, HANG_SECONDS, MIDDLE, RED, WHITE, lane_rect, wait_for, window_image  # noqa: E402
 
-BLUE, WHITE, RED, GREEN = 0x0000FF, 0xFFFFFF, 0xFF0000, 0x00FF00
-MIDDLE = FIELD_WIDTH // 2  # the column every lane crosses
 # Far less than the shortest delay a test plays with (about 150 ms), so that
 # a lane seen dark and then lit this soon after leaves a click most of its
 # lit phase; after this many lit phases seen too late it is clicked anyway.
@@ -50,17 +48,6 @@ def pixels(window, x, y, width, height):
     """The area's pixels as 0xRRGGBB, row by row."""
     data = window_image(window, x, y, width, height)
     return [p & 0xFFFFFF for p in struct.unpack(f"<{width * height}I", data)]
-
-
-def wait_for(what, check):
-    deadline = time.monotonic() + HANG_SECONDS
-    while time.monotonic() < deadline:
-        found = check()
-        if found:
-            return found
-        time.sleep(0.002)
-    print(f"lane_click.py: {what} was never seen", file=sys.stderr)
-    sys.exit(1)
 
 
 def held_space(screen, window):

@@ -2,15 +2,29 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 """What the X probes of the end-to-end tests share: whether the program they
-watch has ended, the deadline that only a hang runs out, a window's pixels
-read straight from the X server, and where the field draws its lanes."""
+watch has ended, the deadline that only a hang runs out and a wait under
+it, a window's pixels read straight from the X server, the field's colours
+and where it draws its lanes."""
 
 import os
 import sys
+import time
 
 from Xlib import X
 
 HANG_SECONDS = 60 * int(os.environ.get("MIGUNOK_TEST_TIME_FACTOR", "1"))
+
+
+def wait_for(what, check):
+    """check() until it gives something true, which is returned; the probe
+    ends with an error, naming WHAT, when only a hang could keep it waiting."""
+    deadline = time.monotonic() + HANG_SECONDS
+    while time.monotonic() < deadline:
+        found = check()
+        if found:
+            return found
+        time.sleep(0.002)
+    sys.exit(f"{os.path.basename(sys.argv[0])}: {what} was never seen")
 
 
 def ended(pid):
@@ -32,7 +46,9 @@ def window_image(window, x, y, width, height):
     return reply.data
 
 
+BLUE, WHITE, RED, GREEN = 0x0000FF, 0xFFFFFF, 0xFF0000, 0x00FF00
 FIELD_WIDTH = 600
+MIDDLE = FIELD_WIDTH // 2  # the column every lane crosses
 
 
 def lane_rect(lane):
