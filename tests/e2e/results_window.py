@@ -27,39 +27,41 @@ STATUS = "Состояние"
 LOADING = "Загрузка…"
 
 
-def players_rows(pid, problems):
-    """The players' table as lists of cell texts, once it has rows."""
+def in_window(pid, role, name, read, problems):
+    """read(node) of the object of that role and name in the results window,
+    or None while there is none yet; what went wrong on the way is kept in
+    PROBLEMS, as the window and its cells may still be in the making, or
+    gone meanwhile."""
     try:
         window = window_named(pid, TITLE)
         if window is None:
             return None
         for node, _ in walk(window):
-            if node.getRoleName() == "table" and node.name == TABLE:
-                table = node.queryTable()
-                if table.nRows == 0:
-                    return None
-                return [[table.getAccessibleAt(r, c).name or "" for c in range(table.nColumns)]
-                        for r in range(table.nRows)]
-    except Exception as e:  # a window or cell that is still being made, or went away meanwhile
+            if node.getRoleName() == role and node.name == name:
+                return read(node)
+    except Exception as e:
         problems.append(repr(e))
     return None
+
+
+def players_rows(pid, problems):
+    """The players' table as lists of cell texts, once it has rows."""
+    def rows(node):
+        table = node.queryTable()
+        if table.nRows == 0:
+            return None
+        return [[table.getAccessibleAt(r, c).name or "" for c in range(table.nColumns)] for r in range(table.nRows)]
+    return in_window(pid, "table", TABLE, rows, problems)
 
 
 def status_text(pid, problems):
     """The window's status text (its label's description, as a screen reader
     reads it after the label's name), once it says more than that it is
     loading."""
-    try:
-        window = window_named(pid, TITLE)
-        if window is None:
-            return None
-        for node, _ in walk(window):
-            if node.getRoleName() == "label" and node.name == STATUS:
-                read = node.description or ""
-                return read if read and LOADING not in read else None
-    except Exception as e:  # a window that is still being made, or went away meanwhile
-        problems.append(repr(e))
-    return None
+    def text(node):
+        read = node.description or ""
+        return read if read and LOADING not in read else None
+    return in_window(pid, "label", STATUS, text, problems)
 
 
 def check_status(pid, seconds, pattern):
