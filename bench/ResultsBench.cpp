@@ -9,12 +9,12 @@
 
 #include "dialogs/ResultsWindow.h"
 #include "files/FileWorker.h"
-#include "files/HistoryImport.h"
 #include "files/LockedFolder.h"
-#include "files/ResultsDatabase.h"
-#include "files/ResultsFile.h"
-#include "files/ResultsSummary.h"
 #include "platform/TextCodec.h"
+#include "results/HistoryImport.h"
+#include "results/ResultsDatabase.h"
+#include "results/ResultsFile.h"
+#include "results/ResultsSummary.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

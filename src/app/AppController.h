@@ -12,7 +12,7 @@
 
 #include "files/FileWorker.h"
 #include "files/GameFiles.h"
-#include "files/ResultsFile.h"
+#include "results/ResultsFile.h"
 
 #include <QObject>
 #include <QTimer>

@@ -4,7 +4,7 @@
 #include "app/CommandLine.h"
 
 #include "files/LockedFolder.h"
-#include "files/ResultsDatabase.h"
+#include "results/ResultsDatabase.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 // results database as CSV and needs no display. Read before any window
 // exists, so that the export never starts one.
 
-#include "files/ResultsCsv.h"
+#include "results/ResultsCsv.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,12 +7,12 @@
 #include "dialogs/InputDialog.h"
 #include "dialogs/ResultsWindow.h"
 #include "files/GameFiles.h"
-#include "files/ResultsFile.h"
 #include "files/TextHelpers.h"
 #include "platform/FieldCanvas.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenCenter.h"
 #include "platform/Timer.h"
+#include "results/ResultsFile.h"
 #include "settings/SettingsDialog.h"
 
 #include <QAction>

@@ -12,7 +12,7 @@
 #include "game/FieldPainter.h"
 #include "game/Game.h"
 #include "game/GamePorts.h"
-#include "game/GameRecorder.h"
+#include "results/GameRecorder.h"
 
 #include <QMainWindow>
 #include <QString>

@@ -8,7 +8,7 @@
 // pixel ratio. What it shows is also its accessible description, for a
 // player who cannot see it.
 
-#include "files/ResultsSummary.h"
+#include "results/ResultsSummary.h"
 
 #include <QList>
 #include <QWidget>

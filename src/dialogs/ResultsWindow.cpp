@@ -4,8 +4,8 @@
 #include "dialogs/ResultsWindow.h"
 
 #include "dialogs/ReactionPlot.h"
-#include "files/ResultsFile.h"
 #include "platform/MessageBox.h"
+#include "results/ResultsFile.h"
 
 #include <QDir>
 #include <QFileDialog>

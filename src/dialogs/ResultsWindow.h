@@ -9,7 +9,7 @@
 // Unlike the program's other dialogs, Esc closes it: it has nothing the player could lose.
 
 #include "files/FileResult.h"
-#include "files/ResultsSummary.h"
+#include "results/ResultsSummary.h"
 
 #include <QDialog>
 #include <QString>

@@ -6,8 +6,8 @@
 #include "dialogs/HelpWindow.h"
 #include "dialogs/InputDialog.h"
 #include "dialogs/ResultsWindow.h"
-#include "files/ResultsFile.h"
 #include "platform/RandomSource.h"
+#include "results/ResultsFile.h"
 #include "settings/SettingsDialog.h"
 
 #include "DialogDriver.h"

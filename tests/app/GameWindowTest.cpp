@@ -3,13 +3,13 @@
 
 #include "app/GameWindow.h"
 #include "files/LockedFolder.h"
-#include "files/ResultsDatabase.h"
-#include "files/ResultsFile.h"
 #include "files/TextFileStore.h"
 #include "platform/FieldCanvas.h"
 #include "platform/RandomSource.h"
 #include "platform/TextCodec.h"
 #include "platform/Timer.h"
+#include "results/ResultsDatabase.h"
+#include "results/ResultsFile.h"
 #include "settings/SettingsDialog.h"
 
 #include "DialogDriver.h"

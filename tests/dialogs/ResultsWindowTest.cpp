@@ -10,9 +10,9 @@
 #include "dialogs/ReactionPlot.h"
 
 #include "files/FileWorker.h"
-#include "files/ResultsCsv.h"
-#include "files/ResultsDatabase.h"
-#include "files/ResultsFile.h"
+#include "results/ResultsCsv.h"
+#include "results/ResultsDatabase.h"
+#include "results/ResultsFile.h"
 
 #include "DialogDriver.h"
 #include "NamedChild.h"

@@ -26,8 +26,8 @@
 
 #include "files/FileWorker.h"
 #include "files/LineList.h"
-#include "files/ResultsDatabase.h"
 #include "files/TextFileStore.h"
+#include "results/ResultsDatabase.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -45,11 +45,12 @@ inline mode_t ModeOf(const QString &path)
     return Lstat(path).st_mode & 07777;
 }
 
-// tests/files/StoreHelper.cpp, which the build puts beside the test. Found at
+// tests/files/StoreHelper.cpp, which the build puts in tests/files (the
+// results' tests use it too). Found at
 // run time rather than compiled in, so that the test's object does not depend
 // on the build folder's path and a clone elsewhere finds it in the compiler
 // cache.
 inline QString StoreHelperPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/files_store_helper");
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../files/files_store_helper");
 }

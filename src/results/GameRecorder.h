@@ -14,7 +14,7 @@
 // the phase before, is timed from the tick; the first phase of a game,
 // before any tick, from the start, whose blank field is shown at once.
 
-#include "files/GameRecord.h"
+#include "results/GameRecord.h"
 
 #include <QDateTime>
 

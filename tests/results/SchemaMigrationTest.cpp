@@ -5,7 +5,7 @@
 // order, a failing step leaves the old version whole, and a newer file is
 // refused with not a byte written.
 
-#include "files/SchemaMigration.h"
+#include "results/SchemaMigration.h"
 
 #include "TempDir.h"
 

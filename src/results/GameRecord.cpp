@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Migunok developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "files/GameRecord.h"
+#include "results/GameRecord.h"
 
 #include <algorithm>
 #include <cstdlib>

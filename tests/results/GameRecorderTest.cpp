@@ -6,7 +6,7 @@
 // paint from the tick, the first phase from the start; the end with its
 // outcome, lanes climbed and duration.
 
-#include "game/GameRecorder.h"
+#include "results/GameRecorder.h"
 
 #include <gtest/gtest.h>
 

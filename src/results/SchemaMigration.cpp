@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Migunok developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "files/SchemaMigration.h"
+#include "results/SchemaMigration.h"
 
-#include "files/SqliteStatement.h"
+#include "results/SqliteStatement.h"
 
 #include <sqlite3.h>
 

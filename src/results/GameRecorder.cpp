@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Migunok developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "game/GameRecorder.h"
+#include "results/GameRecorder.h"
 
 using namespace std::chrono;
 

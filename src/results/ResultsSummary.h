@@ -20,7 +20,7 @@
 //   and how many games were lost on each lane.
 
 #include "files/FileResult.h"
-#include "files/GameRecord.h"
+#include "results/GameRecord.h"
 
 #include <QList>
 #include <QMap>

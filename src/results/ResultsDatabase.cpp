@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Migunok developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "files/ResultsDatabase.h"
+#include "results/ResultsDatabase.h"
 
 #include "files/LockedFolder.h"
-#include "files/SchemaMigration.h"
-#include "files/SqliteStatement.h"
 #include "files/UniqueFd.h"
+#include "results/SchemaMigration.h"
+#include "results/SqliteStatement.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Migunok developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "files/ResultsSummary.h"
+#include "results/ResultsSummary.h"
 
-#include "files/ResultsDatabase.h"
+#include "results/ResultsDatabase.h"
 
 #include <algorithm>
 

@@ -11,9 +11,9 @@
 // next job, and left as it is each time.
 
 #include "files/FileWorker.h"
-#include "files/GameRecord.h"
-#include "files/ResultsCsv.h"
-#include "files/ResultsSummary.h"
+#include "results/GameRecord.h"
+#include "results/ResultsCsv.h"
+#include "results/ResultsSummary.h"
 
 #include <QObject>
 #include <QString>

@@ -20,9 +20,9 @@
 // where it ended when the import began.
 
 #include "files/FileResult.h"
-#include "files/GameRecord.h"
 #include "files/LockedFolder.h"
-#include "files/ResultsDatabase.h"
+#include "results/GameRecord.h"
+#include "results/ResultsDatabase.h"
 
 #include <QByteArrayView>
 

@@ -6,7 +6,7 @@
 // is not ours (junk, a directory, a FIFO, a symlink, no permission, a newer
 // schema) refused and left byte for byte as it was.
 
-#include "files/ResultsDatabase.h"
+#include "results/ResultsDatabase.h"
 
 #include "StoreTestHelpers.h"
 #include "TempDir.h"

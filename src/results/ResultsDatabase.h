@@ -27,7 +27,7 @@
 // one thread in a program without windows (the export, the tests).
 
 #include "files/FileResult.h"
-#include "files/GameRecord.h"
+#include "results/GameRecord.h"
 
 #include <QByteArrayView>
 #include <QList>

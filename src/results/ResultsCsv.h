@@ -8,7 +8,7 @@
 // milliseconds, the reactions to the microsecond ("215.250").
 
 #include "files/FileResult.h"
-#include "files/GameRecord.h"
+#include "results/GameRecord.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -6,7 +6,7 @@
 // size and wherever a run stops; a 1 TB sparse log read only where it has
 // data; once only; and the log never written.
 
-#include "files/HistoryImport.h"
+#include "results/HistoryImport.h"
 
 #include "platform/TextCodec.h"
 

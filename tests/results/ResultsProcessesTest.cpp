@@ -6,7 +6,7 @@
 // writers at once both get every game in, and a full disk drops only the
 // game that did not fit.
 
-#include "files/ResultsDatabase.h"
+#include "results/ResultsDatabase.h"
 
 #include "StoreTestHelpers.h"
 #include "TempDir.h"

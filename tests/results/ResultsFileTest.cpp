@@ -6,10 +6,10 @@
 // the submitting thread waiting, or given up with the worker's one message
 // once the lock bound has passed.
 
-#include "files/ResultsFile.h"
+#include "results/ResultsFile.h"
 
-#include "files/ResultsCsv.h"
-#include "files/ResultsDatabase.h"
+#include "results/ResultsCsv.h"
+#include "results/ResultsDatabase.h"
 
 #include "TempDir.h"
 #include "WaitUntil.h"

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Migunok developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "files/SqliteStatement.h"
+#include "results/SqliteStatement.h"
 
 #include <sqlite3.h>
 

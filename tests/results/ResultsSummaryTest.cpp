@@ -6,9 +6,9 @@
 // breaks one), the best win per lane count and kind of delay, and one
 // player's reactions and lanes lost on.
 
-#include "files/ResultsSummary.h"
+#include "results/ResultsSummary.h"
 
-#include "files/ResultsDatabase.h"
+#include "results/ResultsDatabase.h"
 
 #include "TempDir.h"
 

@@ -5,9 +5,9 @@
 // recorded game, the header alone where there is no database, and a
 // refusal, with nothing written, where the database cannot be read.
 
-#include "files/ResultsCsv.h"
+#include "results/ResultsCsv.h"
 
-#include "files/ResultsDatabase.h"
+#include "results/ResultsDatabase.h"
 
 #include "TempDir.h"
 

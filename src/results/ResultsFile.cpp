@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Migunok developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "files/ResultsFile.h"
+#include "results/ResultsFile.h"
 
-#include "files/HistoryImport.h"
 #include "files/LockedFolder.h"
-#include "files/ResultsDatabase.h"
+#include "results/HistoryImport.h"
+#include "results/ResultsDatabase.h"
 
 #include <QFile>
 #include <QSaveFile>
