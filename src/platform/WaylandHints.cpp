@@ -3,6 +3,8 @@
 
 #include "platform/WaylandHints.h"
 
+#ifdef MIGUNOK_PLASMA_SHELL
+
 #include "qwayland-plasma-shell.h"
 
 #include <QEvent>
@@ -93,3 +95,11 @@ void keepOutOfTheWay(QWidget *window)
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         new OutOfTheWay(window);
 }
+
+#else
+
+// Built without KDE's protocol files: KWin's Wayland then treats the picture
+// as an ordinary window.
+void keepOutOfTheWay(QWidget *) { }
+
+#endif

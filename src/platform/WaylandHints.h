@@ -10,5 +10,5 @@ class QWidget;
 // window switcher, in the middle of its screen. Wayland has no window type for that; KWin lets a client
 // say so through KDE's plasma-shell protocol. Where the compositor offers
 // no such protocol (weston, mutter), or under X11, where the window's type
-// says it, nothing changes.
+// says it, nothing changes; nor in a build without KDE's protocol files.
 void keepOutOfTheWay(QWidget *window);
