@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Migunok developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "TestRun.h"
 #include "files/LockedFolder.h"
 
 #include <QApplication>
@@ -15,5 +16,5 @@ int main(int argc, char **argv)
     // A window that touches a file on its own thread stops the test.
     setFileThreadCheck(true);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runAllTests();
 }
