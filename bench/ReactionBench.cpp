@@ -135,7 +135,7 @@ void runReactionTimes(const Options &options, Report &report)
         return;
     XServer server;
     if (!server.start()) {
-        report.Skip(kPart, QStringLiteral("Xvfb or xev did not start"));
+        report.Fail(kPart, QStringLiteral("X server"), QStringLiteral("Xvfb or xev did not start"));
         return;
     }
     QTemporaryDir dir;

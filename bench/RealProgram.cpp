@@ -275,7 +275,7 @@ void RunRealProgram(const Options &options, Report &report)
         return;
     XServer server;
     if (!server.start()) {
-        report.Skip(kStartUpPart, QStringLiteral("Xvfb or xev did not start"));
+        report.Fail(kStartUpPart, QStringLiteral("X server"), QStringLiteral("Xvfb or xev did not start"));
         return;
     }
 

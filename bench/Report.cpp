@@ -56,6 +56,19 @@ bool Report::AnyFailed() const
     return std::any_of(rows_.begin(), rows_.end(), [](const Row &r) { return r.Result == Verdict::Failed; });
 }
 
+bool Report::AnySkipped() const
+{
+    return std::any_of(rows_.begin(), rows_.end(), [](const Row &r) { return r.Result == Verdict::Skipped; });
+}
+
+bool Report::Measured(const QString &number) const
+{
+    return std::any_of(rows_.begin(), rows_.end(), [&](const Row &r) {
+        return r.Part.section(u' ', 0, 0) == number && r.Result != Verdict::Skipped && r.Result != Verdict::Failed
+            && !r.Figure.isEmpty();
+    });
+}
+
 namespace {
 
 QString VerdictText(Verdict v)

@@ -64,6 +64,10 @@ public:
     void Note(const QString &text) { notes_ << text; }
 
     bool AnyFailed() const;
+    bool AnySkipped() const;
+    // Whether a row of the part numbered `number` ("7" for "7 screen") holds
+    // a figure: one it measured, not only skips and failures.
+    bool Measured(const QString &number) const;
     void Print() const;
 
 private:

@@ -234,7 +234,7 @@ void compareRecording(const Options &options, const std::vector<int> &intervals,
         QString error;
         for (Side &side : sides) {
             if (!side.server.start()) {
-                report.Skip(kPart, QStringLiteral("Xvfb or xev did not start"));
+                report.Fail(kPart, QStringLiteral("X server"), QStringLiteral("Xvfb or xev did not start"));
                 return;
             }
             side.exe = copyExe(options.Exe, side.dir.path());
@@ -330,7 +330,7 @@ void runScreenLatency(const Options &options, Report &report)
             continue;
         XServer server;
         if (!server.start()) {
-            report.Skip(kPart, QStringLiteral("Xvfb or xev did not start"));
+            report.Fail(kPart, QStringLiteral("X server"), QStringLiteral("Xvfb or xev did not start"));
             return;
         }
         QProcess manager;

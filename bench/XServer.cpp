@@ -44,7 +44,7 @@ bool canStartProgram(const Options &options, Report &report, const QString &part
         }
     }
     if (options.Exe.isEmpty() || !QFile::exists(options.Exe)) {
-        report.Skip(part, QStringLiteral("the game executable was not found"));
+        report.Fail(part, QStringLiteral("program"), QStringLiteral("the game executable was not found"));
         return false;
     }
     return true;

@@ -4,9 +4,12 @@
 // Timing and footprint of the game, printed as one table. Not a test: no
 // figure here fails a build; a part fails only when it could not measure.
 //
-//   migunok_bench [--quick] [--exe PATH] [--part N]...
+//   migunok_bench [--quick] [--smoke] [--exe PATH] [--part N]...
 //
 // --part runs only the parts named (by their number), for a quicker look.
+// --smoke is --quick for ctest: a part asked for that measured nothing at all
+// fails the run, and one that skipped a row (no root for a mount, no sparse
+// terabyte here) ends it with status 77, which ctest reports as skipped.
 
 #include "Report.h"
 #include "ScreenLatency.h"
@@ -53,16 +56,20 @@ int main(int argc, char **argv)
 {
     bench::Options options;
     QStringList parts;
+    bool smoke = false;
     options.Exe = QStringLiteral(MIGUNOK_EXE);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             options.Quick = true;
+        } else if (std::strcmp(argv[i], "--smoke") == 0) {
+            options.Quick = true;
+            smoke = true;
         } else if (std::strcmp(argv[i], "--exe") == 0 && i + 1 < argc) {
             options.Exe = QString::fromLocal8Bit(argv[++i]);
         } else if (std::strcmp(argv[i], "--part") == 0 && i + 1 < argc) {
             parts << QString::fromLocal8Bit(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: %s [--quick] [--exe PATH] [--part N]...\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--quick] [--smoke] [--exe PATH] [--part N]...\n", argv[0]);
             return 2;
         }
     }
@@ -75,14 +82,15 @@ int main(int argc, char **argv)
 
     bench::Report report;
     report.Note(Machine());
+    QStringList ran;
     const auto step = [&](const char *what, auto run) {
-        const QString numbers = QString::fromLatin1(what).section(u' ', 0, 0);
-        if (!parts.isEmpty() && std::none_of(parts.begin(), parts.end(), [&](const QString &part) {
-                return numbers.split(u',').contains(part);
-            }))
+        const QStringList numbers = QString::fromLatin1(what).section(u' ', 0, 0).split(u',');
+        if (!parts.isEmpty()
+            && std::none_of(parts.begin(), parts.end(), [&](const QString &part) { return numbers.contains(part); }))
             return;
         std::fprintf(stderr, "bench: %s...\n", what);
         run(options, report);
+        ran << numbers;
     };
     step("1 tick fidelity", bench::RunTicks);
     step("2 press to verdict", bench::RunPresses);
@@ -94,6 +102,19 @@ int main(int argc, char **argv)
     step("8 stalls of the window while the files are slow", bench::RunStalls);
     step("9 results database", bench::RunResults);
     step("10 reaction times as recorded", bench::runReactionTimes);
+    for (const QString &part : std::as_const(parts)) {
+        if (!ran.contains(part))
+            report.Fail(part, QStringLiteral("part"), QStringLiteral("there is no such part"));
+    }
+    if (smoke) {
+        ran.removeDuplicates();
+        for (const QString &part : std::as_const(ran)) {
+            if (!report.Measured(part))
+                report.Fail(part, QStringLiteral("part"), QStringLiteral("measured nothing"));
+        }
+    }
     report.Print();
-    return report.AnyFailed() ? 1 : 0;
+    if (report.AnyFailed())
+        return 1;
+    return smoke && report.AnySkipped() ? 77 : 0;
 }
