@@ -27,6 +27,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -247,6 +248,42 @@ TEST(AppController, ClosingFinishesTheWritesStillWaitingOrCountsWhatTheLockKeptO
                       encodeCp1251(u"   Параметры: count = 7; interval = 200\r\n"));
         }
     }
+}
+
+// However long the lock stays held, the writes are done with, or given up,
+// by the end of the fade plus 3 s, as README promises. Judged by a timer of
+// that length started on the same thread right after the window closed: the
+// event loop fires timers in the order they run out, however late a loaded
+// machine makes both, so the worker's deadline must come first.
+TEST(AppController, TheWritesEndByTheFadeAndThreeSecondsMoreWhateverHoldsTheLock)
+{
+    constexpr int kPromisedGraceMs = 3000;
+    TempDir dir;
+    dialog_driver::ModalDriver leftovers(60000, 60000);
+    RandomSource random(5);
+    AppController controller([&] { return dir.Path(); }, random);
+    QSignalSpy gameShown(&controller, &AppController::gameShown);
+    QSignalSpy writesFinished(&controller.worker(), &FileWorker::finished);
+    controller.start();
+    ASSERT_TRUE(WaitUntil([&] { return !gameShown.isEmpty(); }));
+    GameWindow *game = controller.gameWindow();
+    Quieten(*game);
+
+    HeldLock lock(dir.Path());
+    ASSERT_TRUE(lock.Held());
+    SetLanes(*game, QStringLiteral("7"));
+    QTimer judge;
+    judge.setSingleShot(true);
+    judge.setTimerType(Qt::PreciseTimer);
+    bool writesEndedInTime = false;
+    QObject::connect(&judge, &QTimer::timeout, [&] { writesEndedInTime = !writesFinished.isEmpty(); });
+    // After the controller's own slot, which sets the worker's deadline.
+    QObject::connect(game, &GameWindow::closed, &judge, [&] { judge.start(SplashWindow::kFadeMs + kPromisedGraceMs); });
+    game->close();
+    ASSERT_TRUE(WaitUntil([&] { return !writesFinished.isEmpty() && !judge.isActive(); }, kHang));
+    EXPECT_TRUE(writesEndedInTime) << "the writes went on past the end of the fade plus 3 s";
+    // The lock was held throughout: the deadline, not the lock, ended them.
+    EXPECT_FALSE(writesFinished[0][0].value<QList<GivenUp>>().isEmpty());
 }
 
 }  // namespace

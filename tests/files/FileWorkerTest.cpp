@@ -170,6 +170,34 @@ TEST(FileWorker, LockBusyPastTheBoundGivesUpEveryWaitingWriteAndSaysSoOnce)
     EXPECT_EQ(failed.size(), 1);
 }
 
+// The bound the program runs with, as README promises it: a write waits for
+// a held folder lock 10 s, neither less nor more. Judged by the order of the
+// tries on the file thread's own clock, not by how long the test took: the
+// worker gives up at its first try at or past the bound, so every try but
+// the last begins before it, and the last one after.
+TEST(FileWorker, TheProgramsLockBoundIsTenSecondsFromBothSides)
+{
+    constexpr auto kPromised = 10s;
+    using Clock = std::chrono::steady_clock;
+    std::mutex mutex;
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> tries;  // begun, ended
+    FileWorker worker;
+    QSignalSpy failed(&worker, &FileWorker::failed);
+    worker.submit(QStringLiteral("/folder/log"), [&] {
+        const Clock::time_point begun = Clock::now();
+        const std::lock_guard lock(mutex);
+        tries.emplace_back(begun, Clock::now());
+        return FileResult::failure(FileError::LockBusy, QStringLiteral("/folder"));
+    });
+    // Only against a hang: the bound under test is the worker's, not this.
+    ASSERT_TRUE(WaitUntil([&] { return !failed.isEmpty(); }, HangMs(60000)));
+    const std::lock_guard lock(mutex);
+    ASSERT_GE(tries.size(), 3u);
+    // The wait begins once the first try has said the lock is busy.
+    EXPECT_GE(tries.back().first - tries.front().second, kPromised) << "given up before the bound";
+    EXPECT_LT(tries[tries.size() - 2].first - tries[1].first, kPromised) << "still trying past the bound";
+}
+
 TEST(FileWorker, AFailureOtherThanTheLockIsToldOnlyWhenTheJobAsked)
 {
     struct Case
