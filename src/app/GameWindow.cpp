@@ -6,13 +6,13 @@
 #include "dialogs/HelpWindow.h"
 #include "dialogs/InputDialog.h"
 #include "dialogs/ResultsWindow.h"
-#include "files/GameFiles.h"
 #include "files/TextHelpers.h"
 #include "platform/FieldCanvas.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenCenter.h"
 #include "platform/Timer.h"
 #include "results/ResultsFile.h"
+#include "settings/GameFiles.h"
 #include "settings/SettingsDialog.h"
 
 #include <QAction>

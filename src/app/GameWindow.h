@@ -8,11 +8,11 @@
 // game to the field painter, the name prompt and the log. Its dialogs open
 // modal to it and answer through signals.
 
-#include "files/GameFiles.h"
 #include "game/FieldPainter.h"
 #include "game/Game.h"
 #include "game/GamePorts.h"
 #include "results/GameRecorder.h"
+#include "settings/GameFiles.h"
 
 #include <QMainWindow>
 #include <QString>
