@@ -57,8 +57,8 @@ private:
 
     GameState m_state = GameState::Welcome;
     QString m_playerName;
-    qint32 m_laneCount = 4;
-    qint32 m_baseInterval = 200;
+    qint32 m_laneCount = kDefaultLaneCount;
+    qint32 m_baseInterval = kDefaultBaseInterval;
     qint32 m_stepInterval = 0;
     qint32 m_currentLane = 0;
     bool m_laneLit = false;

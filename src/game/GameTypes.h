@@ -11,6 +11,11 @@
 inline constexpr qint32 kMinLaneCount = 1;
 inline constexpr qint32 kMaxLaneCount = 256;
 
+// What a game is laid out with until the settings say otherwise, and what
+// a settings file without a usable value gives.
+inline constexpr qint32 kDefaultLaneCount = 4;
+inline constexpr qint32 kDefaultBaseInterval = 200;
+
 // What the game window is doing.
 enum class GameState {
     Welcome,
