@@ -66,6 +66,10 @@ QString isoWithOffset(const QDateTime &time);
 QString outcomeName(GameOutcome outcome);
 QString sourceName(GameSource source);
 QString phaseName(PressPhase phase);
+// The median of times in any order: the middle one of an odd count, the
+// mean of the middle two of an even count; none of none. The one rule every
+// median of the results follows.
+std::optional<qint64> medianOf(QList<qint64> times);
 // The median and the lowest of the lit presses' reaction times.
 std::optional<qint64> medianLitReaction(const QList<PressRecord> &presses);
 std::optional<qint64> bestLitReaction(const QList<PressRecord> &presses);
