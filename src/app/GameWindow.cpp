@@ -58,7 +58,7 @@ GameWindow::GameWindow(GameFiles &files, const SettingsValues &values, RandomSou
       m_field(new FieldCanvas(m_client)),
       m_statusText(statusLabel(m_client, QStringLiteral("statusText"), QColor(0, 128, 0), 8)),
       m_keysText(statusLabel(m_client, QStringLiteral("keysText"), QColor(255, 0, 0), 64)),
-      m_painter(*m_field, *m_statusText, *m_keysText, m_game),
+      m_painter(*m_field, *m_statusText, *m_keysText),
       m_game(*this, m_painter, random)
 {
     // Fixed size with minimise and close boxes, no maximise box.

@@ -24,6 +24,14 @@ enum class GameState {
     Defeat,
 };
 
+// How a game ended: won on the top lane, lost on a dark lane, or dropped
+// unfinished (a new game, the settings, the help, the results, the exit).
+enum class GameOutcome {
+    Won,
+    Lost,
+    Dropped,
+};
+
 // A lane waits dark, blinks lit while it is the current one, and ends hit or missed.
 enum class LaneState {
     Dark,

@@ -7,13 +7,14 @@
 // values, made on the GUI thread when a game ends and carried to the file
 // thread, and read back from there for the results window and the export.
 
+#include "game/GameTypes.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-enum class GameOutcome { Won, Lost, Dropped };
 enum class GameSource { Played, Imported };
 enum class PressPhase { Lit, Dark };
 
