@@ -7,11 +7,11 @@
 
 #include "Report.h"
 
-#include "files/GameFiles.h"
 #include "files/LineList.h"
 #include "files/TextFileStore.h"
 #include "platform/RandomSource.h"
 #include "platform/TextCodec.h"
+#include "settings/GameFiles.h"
 #include "settings/SettingsFile.h"
 
 #include "SettingsFileText.h"

@@ -214,7 +214,7 @@ void RunDrawing(const Options &options, Report &report)
     ShownWindow w;
     Game &game = w.game();
     FieldPainter painter(*namedChild<FieldCanvas>(*w.window, "field"), *namedChild<QLabel>(*w.window, "statusText"),
-                         *namedChild<QLabel>(*w.window, "keysText"), game);
+                         *namedChild<QLabel>(*w.window, "keysText"));
 
     auto time = [](int reps, auto draw) {
         std::vector<double> samples;
@@ -235,7 +235,8 @@ void RunDrawing(const Options &options, Report &report)
             report.Fail(part, QStringLiteral("playing screen"), QStringLiteral("lanes were not laid out"));
             return;
         }
-        const Summary s = time(options.Quick ? 5 : (lanes == 12 ? 2000 : 300), [&] { painter.drawPlayingScreen(); });
+        const Summary s = time(options.Quick ? 5 : (lanes == 12 ? 2000 : 300),
+                               [&] { painter.drawPlayingScreen(game.lanes(), game.currentLane(), game.playerName()); });
         const QString measure = QStringLiteral("playing screen, %1 lanes").arg(lanes);
         const QString figure = QStringLiteral("median %1, p99 %2 ms").arg(Ms(s.Median), Ms(s.P99));
         if (lanes == 12)
@@ -245,7 +246,7 @@ void RunDrawing(const Options &options, Report &report)
     }
 
     game.returnToWelcome();
-    const Summary s = time(options.Quick ? 5 : 1000, [&] { painter.drawWelcomeScreen(); });
+    const Summary s = time(options.Quick ? 5 : 1000, [&] { painter.drawWelcomeScreen(game.playerName()); });
     report.Add(part, QStringLiteral("welcome screen"),
                QStringLiteral("median %1, p99 %2 ms").arg(Ms(s.Median), Ms(s.P99)));
 

@@ -5,7 +5,7 @@
 
 #include "FuzzInput.h"
 
-#include "files/TextHelpers.h"
+#include "settings/ParsedNumber.h"
 
 namespace {
 

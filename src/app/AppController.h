@@ -11,8 +11,8 @@
 // start-up's file work is done.
 
 #include "files/FileWorker.h"
-#include "files/GameFiles.h"
 #include "results/ResultsFile.h"
+#include "settings/GameFiles.h"
 
 #include <QObject>
 #include <QTimer>

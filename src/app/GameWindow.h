@@ -3,35 +3,31 @@
 
 #pragma once
 // The game window, the program's main window: the playing field, the two
-// status texts, the game timer and the menu. It owns the game, hands the
-// game's files to the file worker (never waiting for them), and connects the
-// game to the field painter, the name prompt and the log. Its dialogs open
-// modal to it and answer through signals.
+// status texts, the game timer and the menu. It owns the game and connects
+// it: to the field painter, to what it reaches through the window (the
+// timer, the name prompt, the log on the file worker, never waited for),
+// to the recording of its games for the results, and to the menu and the
+// dialogs, which open modal to it and answer through signals.
 
-#include "files/GameFiles.h"
+#include "app/GameDialogs.h"
+#include "app/WindowPorts.h"
 #include "game/FieldPainter.h"
 #include "game/Game.h"
-#include "game/GamePorts.h"
-#include "results/GameRecorder.h"
+#include "results/GameRecording.h"
+#include "settings/GameFiles.h"
 
 #include <QMainWindow>
+#include <QMetaObject>
 #include <QString>
 
-#include <memory>
-
 class FieldCanvas;
-class HelpWindow;
-class QAction;
 class QDialog;
 class QLabel;
-class QMenu;
 class QMenuBar;
 class ResultsFile;
-class ResultsWindow;
-class SettingsDialog;
 class Timer;
 
-class GameWindow : public QMainWindow, private GamePorts
+class GameWindow : public QMainWindow
 {
     Q_OBJECT
 public:
@@ -48,19 +44,14 @@ public:
     void setResults(ResultsFile *results);
 
     void setFieldSize(int fieldWidth, int fieldHeight);
-    // Both leave the game on the welcome screen, open the dialog and return
-    // at once; the field is blanked when the dialog closes.
+    // Both leave the game on the welcome screen (a game in progress is
+    // dropped), open the dialog and return at once; the field is blanked
+    // when the dialog closes.
     void showSettings();
     void showHelp();
     // F3: the results window, over a game dropped like F5's and F1's; nothing
     // without a results file.
     void showResults();
-
-    // F2: a new game; a game in progress is dropped (and recorded so).
-    void startNewGame();
-    // A game in progress ends as dropped; the game itself goes on as the
-    // caller makes it (a new game, the welcome screen, the exit).
-    void dropRunningGame();
 
     Game &game() { return m_game; }
     const Game &game() const { return m_game; }
@@ -71,28 +62,12 @@ signals:
     void closed();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
-    void buildMenu();
-    void tick();
-    void pressField();
-    void finishRecord(GameOutcome outcome, std::optional<int> lostLane, GameRecorder::Clock::time_point at);
     void applySettings(qint32 laneCount, qint32 baseInterval);
     void showWriteFailure(const FileResult &result, const QList<GivenUp> &givenUp);
-    void openDialog(QDialog *dialog);
-    bool isUnmarkedRepeat(const QKeyEvent &press) const;
-
-    // What the game reaches through this window.
-    TickTimer &gameTimer() override;
-    bool isWindowVisible() const override { return isVisible(); }
-    void askPlayerName() override;
-    void logPlayer(const QString &name) override;
-    void logVictory() override;
-    void logDefeat(int number) override;
 
     GameFiles &m_files;
 
@@ -101,27 +76,11 @@ private:
     FieldCanvas *m_field;
     QLabel *m_statusText;
     QLabel *m_keysText;
+    Timer *m_gameTimer;
     FieldPainter m_painter;
+    WindowPorts m_ports;
     Game m_game;
-    Timer *m_gameTimer = nullptr;
-
-    QMenu *m_gameMenu = nullptr;
-    QAction *m_newGameAction = nullptr;
-    QAction *m_settingsAction = nullptr;
-    QAction *m_resultsAction = nullptr;
-    QAction *m_exitAction = nullptr;
-    QMenu *m_helpMenu = nullptr;
-    QAction *m_helpAction = nullptr;
-
-    QDialog *m_settingsDialog = nullptr;
-    QDialog *m_helpWindow = nullptr;
-    std::unique_ptr<SettingsDialog> m_ownSettingsDialog;
-    std::unique_ptr<HelpWindow> m_ownHelpWindow;
-    std::unique_ptr<ResultsWindow> m_resultsWindow;
-
-    GameRecorder m_recorder;
-    ResultsFile *m_results = nullptr;
-
-    // The X server's time of the last Space release; 0 before the first.
-    quint64 m_spaceReleasedAt = 0;
+    GameRecording m_recording;
+    GameDialogs m_dialogs;
+    QMetaObject::Connection m_toResults;
 };

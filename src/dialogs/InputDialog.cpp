@@ -3,7 +3,7 @@
 
 #include "dialogs/InputDialog.h"
 
-#include "files/TextHelpers.h"
+#include "dialogs/TrimSpaces.h"
 #include "platform/CaptionWidth.h"
 #include "platform/DialogKeys.h"
 #include "platform/MaskEdit.h"

@@ -3,7 +3,6 @@
 
 #include "game/FieldPainter.h"
 
-#include "game/Game.h"
 #include "platform/FieldCanvas.h"
 #include "platform/MessageBox.h"
 
@@ -27,8 +26,8 @@ QString statusLine(const QString &name, const QString &what)
 
 }  // namespace
 
-FieldPainter::FieldPainter(FieldCanvas &field, QLabel &statusText, QLabel &keysText, const Game &game)
-    : m_field(field), m_statusText(statusText), m_keysText(keysText), m_game(game)
+FieldPainter::FieldPainter(FieldCanvas &field, QLabel &statusText, QLabel &keysText)
+    : m_field(field), m_statusText(statusText), m_keysText(keysText)
 {
     // Every game starts on the welcome screen.
     stateChanged(GameState::Welcome);
@@ -46,15 +45,14 @@ void FieldPainter::clearField()
 
 // A single lane is the verdict of a press: it goes to the screen at once,
 // before whatever the press sets off next, and alone.
-void FieldPainter::drawLane(int index)
+void FieldPainter::drawLane(const QList<Lane> &lanes, int currentLane, int index)
 {
-    paintLane(index);
+    paintLane(lanes, currentLane, index);
     m_field.showDrawn();
 }
 
-void FieldPainter::paintLane(int index)
+void FieldPainter::paintLane(const QList<Lane> &lanes, int currentLane, int index)
 {
-    const QList<Lane> &lanes = m_game.lanes();
     if (index < 0 || index >= lanes.size())
         return;
     const Lane &lane = lanes[index];
@@ -67,7 +65,7 @@ void FieldPainter::paintLane(int index)
     }
     // The lanes from the bottom up to the current one are outlined in blue,
     // a missed one all in red.
-    QColor pen = index <= m_game.currentLane() ? kBlue : fill;
+    QColor pen = index <= currentLane ? kBlue : fill;
     if (lane.state == LaneState::Missed)
         pen = kRed;
     m_field.setPenColor(pen);
@@ -75,7 +73,7 @@ void FieldPainter::paintLane(int index)
     m_field.drawOutlinedRect(lane.left, lane.top, lane.left + lane.width, lane.top + lane.height);
 }
 
-void FieldPainter::drawWelcomeScreen()
+void FieldPainter::drawWelcomeScreen(const QString &player)
 {
     const int w = m_field.width();
     const int h = m_field.height();
@@ -90,34 +88,34 @@ void FieldPainter::drawWelcomeScreen()
     m_field.setFontSize(40);
     m_field.drawTextCell(std::max(0, w / 2 - 110), std::max(40, h / 2 - 30), applicationTitle());
 
-    setStatusText(m_statusText, statusLine(m_game.playerName(), QStringLiteral("Выберите действие!")));
+    setStatusText(m_statusText, statusLine(player, QStringLiteral("Выберите действие!")));
     setStatusText(m_keysText, QStringLiteral("F2 - новая игра\rF5 - параметры игры"));
 }
 
-void FieldPainter::drawPlayingScreen()
+void FieldPainter::drawPlayingScreen(const QList<Lane> &lanes, int currentLane, const QString &player)
 {
     // The lanes the game laid out; the count setting may since have changed.
-    for (int i = 0; i < m_game.lanes().size(); ++i)
-        paintLane(i);
-    setStatusText(m_statusText, statusLine(m_game.playerName(), QStringLiteral("Нажимайте!")));
+    for (int i = 0; i < lanes.size(); ++i)
+        paintLane(lanes, currentLane, i);
+    setStatusText(m_statusText, statusLine(player, QStringLiteral("Нажимайте!")));
 }
 
-void FieldPainter::drawVictoryScreen()
+void FieldPainter::drawVictoryScreen(const QString &player)
 {
     m_field.setFontColor(kBlue);
     m_field.setBrushColor(kLime);
     m_field.setFontSize(20);
     m_field.drawTextCell(5, 0, QStringLiteral("УРА!"));
-    setStatusText(m_statusText, statusLine(m_game.playerName(), QStringLiteral("УРА!")));
+    setStatusText(m_statusText, statusLine(player, QStringLiteral("УРА!")));
 }
 
-void FieldPainter::drawDefeatScreen()
+void FieldPainter::drawDefeatScreen(const QString &player)
 {
     m_field.setFontColor(kBlack);
     m_field.setBrushColor(kRed);
     m_field.setFontSize(18);
-    m_field.drawTextCell(5, 0, QStringLiteral("Увы! %1, Вы проиграли!").arg(m_game.playerName()));
-    setStatusText(m_statusText, statusLine(m_game.playerName(), QStringLiteral("Вы проиграли!")));
+    m_field.drawTextCell(5, 0, QStringLiteral("Увы! %1, Вы проиграли!").arg(player));
+    setStatusText(m_statusText, statusLine(player, QStringLiteral("Вы проиграли!")));
 }
 
 // What a screen reader says of the field: what a press on it does now.

@@ -3,38 +3,37 @@
 
 #pragma once
 // Draws the game on the playing field and writes the two status texts: the
-// drawing half of what the game reaches, turning lane states into colours.
+// drawing half of what the game reaches, turning the lanes it is handed
+// into colours. It keeps nothing of the game.
 
 #include "game/GameView.h"
 
 #include <QString>
 
 class FieldCanvas;
-class Game;
 class QLabel;
 
 class FieldPainter : public GameView
 {
 public:
-    FieldPainter(FieldCanvas &field, QLabel &statusText, QLabel &keysText, const Game &game);
+    FieldPainter(FieldCanvas &field, QLabel &statusText, QLabel &keysText);
 
     int fieldWidth() const override;
     void clearField() override;
 
-    void drawLane(int index) override;
-    void drawWelcomeScreen() override;
-    void drawPlayingScreen() override;
-    void drawVictoryScreen() override;
-    void drawDefeatScreen() override;
+    void drawLane(const QList<Lane> &lanes, int currentLane, int index) override;
+    void drawWelcomeScreen(const QString &player) override;
+    void drawPlayingScreen(const QList<Lane> &lanes, int currentLane, const QString &player) override;
+    void drawVictoryScreen(const QString &player) override;
+    void drawDefeatScreen(const QString &player) override;
     void stateChanged(GameState state) override;
 
 private:
-    void paintLane(int index);
+    void paintLane(const QList<Lane> &lanes, int currentLane, int index);
 
     FieldCanvas &m_field;
     QLabel &m_statusText;
     QLabel &m_keysText;
-    const Game &m_game;
 };
 
 // Sets a status text; a CR starts a new line. The same text again changes nothing.

@@ -3,6 +3,7 @@
 
 #include "game/Game.h"
 
+#include "game/GameEvents.h"
 #include "game/GamePorts.h"
 #include "game/GameView.h"
 #include "platform/RandomSource.h"
@@ -31,6 +32,7 @@ Game::Game(GamePorts &ports, GameView &view, RandomSource &random) : m_ports(por
 
 void Game::startNewGame()
 {
+    dropRunningGame();
     setState(GameState::Playing);
     m_view.clearField();
     m_stepInterval = m_baseInterval;
@@ -40,11 +42,29 @@ void Game::startNewGame()
     m_laneLit = true;
     layOutLanes();
     m_currentLane = qint32(m_lanes.size()) - 1;
+    m_inProgress = true;
+    if (m_events)
+        m_events->gameStarted({m_playerName, m_lanes, m_baseInterval});
 }
 
 void Game::returnToWelcome()
 {
+    dropRunningGame();
     setState(GameState::Welcome);
+}
+
+void Game::dropRunningGame()
+{
+    if (m_inProgress)
+        endGame(GameOutcome::Dropped);
+}
+
+void Game::endGame(GameOutcome outcome)
+{
+    GameEvents *events = listener();
+    m_inProgress = false;
+    if (events)
+        events->gameEnded(outcome);
 }
 
 void Game::setState(GameState state)
@@ -89,16 +109,18 @@ void Game::tick()
             return;
         }
         timer.setEnabled(true);
-        m_view.drawWelcomeScreen();
+        m_view.drawWelcomeScreen(m_playerName);
         break;
     }
     case GameState::Playing:
         m_laneLit = !m_laneLit;
         m_lanes[m_currentLane].state = m_laneLit ? LaneState::Lit : LaneState::Dark;
-        m_view.drawPlayingScreen();
+        if (GameEvents *events = listener())
+            events->phaseChanged(m_currentLane, m_laneLit);
+        m_view.drawPlayingScreen(m_lanes, m_currentLane, m_playerName);
         break;
-    case GameState::Victory: m_view.drawVictoryScreen(); break;
-    case GameState::Defeat: m_view.drawDefeatScreen(); break;
+    case GameState::Victory: m_view.drawVictoryScreen(m_playerName); break;
+    case GameState::Defeat: m_view.drawDefeatScreen(m_playerName); break;
     }
 }
 
@@ -111,19 +133,23 @@ void Game::takePlayerName(const QString &answer)
     m_ports.logPlayer(m_playerName);
     m_ports.gameTimer().setEnabled(true);
     if (m_state == GameState::Welcome)
-        m_view.drawWelcomeScreen();
+        m_view.drawWelcomeScreen(m_playerName);
 }
 
 void Game::press()
 {
     if (m_state != GameState::Playing)
         return;
+    // Told before anything comes of it: the press as it was received.
+    if (GameEvents *events = listener())
+        events->pressJudged({m_laneLit, m_currentLane, m_stepInterval});
 
     if (!m_laneLit) {
         m_lanes[m_currentLane].state = LaneState::Missed;
-        m_view.drawLane(m_currentLane);
+        m_view.drawLane(m_lanes, m_currentLane, m_currentLane);
         setState(GameState::Defeat);
         m_ports.logDefeat(m_currentLane + 1);
+        endGame(GameOutcome::Lost);
         return;
     }
 
@@ -137,9 +163,10 @@ void Game::press()
     m_ports.gameTimer().setInterval(m_stepInterval);
 
     if (m_currentLane < 0) {
-        m_view.drawLane(0);
+        m_view.drawLane(m_lanes, m_currentLane, 0);
         setState(GameState::Victory);
         m_ports.logVictory();
         m_ports.gameTimer().setInterval(kVictoryInterval);
+        endGame(GameOutcome::Won);
     }
 }

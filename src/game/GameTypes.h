@@ -11,12 +11,25 @@
 inline constexpr qint32 kMinLaneCount = 1;
 inline constexpr qint32 kMaxLaneCount = 256;
 
+// What a game is laid out with until the settings say otherwise, and what
+// a settings file without a usable value gives.
+inline constexpr qint32 kDefaultLaneCount = 4;
+inline constexpr qint32 kDefaultBaseInterval = 200;
+
 // What the game window is doing.
 enum class GameState {
     Welcome,
     Playing,
     Victory,
     Defeat,
+};
+
+// How a game ended: won on the top lane, lost on a dark lane, or dropped
+// unfinished (a new game, the settings, the help, the results, the exit).
+enum class GameOutcome {
+    Won,
+    Lost,
+    Dropped,
 };
 
 // A lane waits dark, blinks lit while it is the current one, and ends hit or missed.

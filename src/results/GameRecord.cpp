@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 QString isoWithOffset(const QDateTime &time)
 {
@@ -42,33 +41,36 @@ QString phaseName(PressPhase phase)
 
 namespace {
 
-std::vector<qint64> litReactions(const QList<PressRecord> &presses)
+QList<qint64> litReactions(const QList<PressRecord> &presses)
 {
-    std::vector<qint64> times;
+    QList<qint64> times;
     for (const PressRecord &press : presses) {
         if (press.phase == PressPhase::Lit)
-            times.push_back(press.reactionUs);
+            times.append(press.reactionUs);
     }
-    std::sort(times.begin(), times.end());
     return times;
 }
 
 }  // namespace
 
+std::optional<qint64> medianOf(QList<qint64> times)
+{
+    if (times.isEmpty())
+        return std::nullopt;
+    std::sort(times.begin(), times.end());
+    const qsizetype middle = times.size() / 2;
+    return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+}
+
 std::optional<qint64> medianLitReaction(const QList<PressRecord> &presses)
 {
-    const std::vector<qint64> times = litReactions(presses);
-    if (times.empty())
-        return std::nullopt;
-    const size_t middle = times.size() / 2;
-    // Of an even count, the mean of the two middle times.
-    return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    return medianOf(litReactions(presses));
 }
 
 std::optional<qint64> bestLitReaction(const QList<PressRecord> &presses)
 {
-    const std::vector<qint64> times = litReactions(presses);
-    if (times.empty())
+    const QList<qint64> times = litReactions(presses);
+    if (times.isEmpty())
         return std::nullopt;
-    return times.front();
+    return *std::min_element(times.begin(), times.end());
 }

@@ -7,13 +7,14 @@
 // values, made on the GUI thread when a game ends and carried to the file
 // thread, and read back from there for the results window and the export.
 
+#include "game/GameTypes.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-enum class GameOutcome { Won, Lost, Dropped };
 enum class GameSource { Played, Imported };
 enum class PressPhase { Lit, Dark };
 
@@ -66,6 +67,10 @@ QString isoWithOffset(const QDateTime &time);
 QString outcomeName(GameOutcome outcome);
 QString sourceName(GameSource source);
 QString phaseName(PressPhase phase);
+// The median of times in any order: the middle one of an odd count, the
+// mean of the middle two of an even count; none of none. The one rule every
+// median of the results follows.
+std::optional<qint64> medianOf(QList<qint64> times);
 // The median and the lowest of the lit presses' reaction times.
 std::optional<qint64> medianLitReaction(const QList<PressRecord> &presses);
 std::optional<qint64> bestLitReaction(const QList<PressRecord> &presses);

@@ -16,17 +16,23 @@ void GameRecorder::start(const QString &player, int lanes, int startDelayMs, con
     m_startedAt = at;
     m_phaseSince = at;
     m_phaseShown = true;
+    m_phaseLane = 0;
+    m_phaseLit = false;
+    m_litShownAt.reset();
     m_hits = 0;
     m_recording = true;
 }
 
-void GameRecorder::phaseChanged(Clock::time_point at)
+void GameRecorder::phaseChanged(int lane, bool lit, Clock::time_point at)
 {
     if (!m_recording)
         return;
     // Until it is painted, the tick is the best known moment.
     m_phaseSince = at;
     m_phaseShown = false;
+    m_phaseLane = lane;
+    m_phaseLit = lit;
+    m_litShownAt.reset();
 }
 
 void GameRecorder::shown(Clock::time_point at)
@@ -35,6 +41,15 @@ void GameRecorder::shown(Clock::time_point at)
         return;
     m_phaseSince = at;
     m_phaseShown = true;
+    if (m_phaseLit)
+        m_litShownAt = at;
+}
+
+std::optional<GameRecorder::Clock::time_point> GameRecorder::shownLitSince(int lane) const
+{
+    if (!m_recording || lane != m_phaseLane)
+        return std::nullopt;
+    return m_litShownAt;
 }
 
 void GameRecorder::press(int lane, int delayMs, bool lit, Clock::time_point at)

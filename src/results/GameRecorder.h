@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// What a game becomes in the results: the game window tells the recorder
-// when a game starts, when the blink turns lit or dark, when the field has
-// shown that, and each press as it is received; when the game ends, won,
-// lost or dropped, the recorder hands over the whole game.
+// What a game becomes in the results, on a clock of its caller's: told
+// when a game starts, when the blink turns a lane lit or dark, when the
+// field has shown that, and each press as it is received; when the game
+// ends, won, lost or dropped, the recorder hands over the whole game.
 //
 // A press's reaction time is honest about the screen: on a lit lane it runs
 // from the paint that put the lit lane on the screen (not the timer's
@@ -30,8 +30,9 @@ public:
 
     // A game has started and is in its first, lit, phase.
     void start(const QString &player, int lanes, int startDelayMs, const QDateTime &startedAt, Clock::time_point at);
-    // A tick turned the blink lit or dark; the screen shows it at the next shown().
-    void phaseChanged(Clock::time_point at);
+    // A tick turned the blink of `lane` (counted from the top) lit or dark;
+    // the screen shows it at the next shown().
+    void phaseChanged(int lane, bool lit, Clock::time_point at);
     // The field has painted the current lane.
     void shown(Clock::time_point at);
     // A press in a running game: `lane` counted from the top, the delay in
@@ -40,11 +41,22 @@ public:
     // The game is over; nothing is recorded until the next start().
     GameRecord finish(GameOutcome outcome, std::optional<int> lostLane, Clock::time_point at);
 
+    // Since when the screen has shown `lane` (counted from the top) lit in
+    // the lit phase now in force: none while that phase has not been
+    // painted yet, in a dark phase, and for a lane that a hit has just made
+    // current (still shown dark). What tells a reaction to a lit lane from
+    // a press that came before the player could have seen it.
+    std::optional<Clock::time_point> shownLitSince(int lane) const;
+
 private:
     GameRecord m_game;
     Clock::time_point m_startedAt;
     Clock::time_point m_phaseSince;
     bool m_phaseShown = true;
+    // The lane and phase of the last tick; none before the first.
+    int m_phaseLane = 0;
+    bool m_phaseLit = false;
+    std::optional<Clock::time_point> m_litShownAt;
     bool m_recording = false;
     int m_hits = 0;
 };

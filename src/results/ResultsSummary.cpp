@@ -9,11 +9,7 @@
 
 std::optional<qint64> ResultsSummary::median(QList<qint64> times)
 {
-    if (times.isEmpty())
-        return std::nullopt;
-    std::sort(times.begin(), times.end());
-    const qsizetype middle = times.size() / 2;
-    return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    return medianOf(std::move(times));
 }
 
 FileResult ResultsSummary::overview(ResultsDatabase &db, int newestLimit, ResultsOverview &overview)

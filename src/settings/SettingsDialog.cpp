@@ -3,10 +3,10 @@
 
 #include "settings/SettingsDialog.h"
 
-#include "files/TextHelpers.h"
 #include "platform/DialogKeys.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenCenter.h"
+#include "settings/ParsedNumber.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

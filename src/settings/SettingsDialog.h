@@ -6,6 +6,8 @@
 // box. It only says what the player applied; saving and logging belong to
 // the window that owns the files.
 
+#include "game/GameTypes.h"
+
 #include <QDialog>
 #include <QtGlobal>
 
@@ -61,8 +63,8 @@ private:
     QPushButton *m_cancelButton;
     QPushButton *m_applyButton;
 
-    qint32 m_laneCount = 4;
-    qint32 m_baseInterval = 200;
+    qint32 m_laneCount = kDefaultLaneCount;
+    qint32 m_baseInterval = kDefaultBaseInterval;
     // Since the dialog opened, a field has had the focus, a key or a click,
     // or the player has applied.
     bool m_touched = false;

@@ -4,9 +4,9 @@
 #include "settings/SettingsFile.h"
 
 #include "files/TextFileStore.h"
-#include "files/TextHelpers.h"
 #include "game/GameTypes.h"
 #include "settings/KeyLines.h"
+#include "settings/ParsedNumber.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "files/FileResult.h"
 #include "files/LineList.h"
 #include "files/LockedFolder.h"
+#include "game/GameTypes.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -15,9 +16,6 @@
 // The two files' names in the data folder.
 inline const QString kSettingsFileName = QStringLiteral("Программа.ini");
 inline const QString kHistoryFileName = QStringLiteral("История.txt");
-
-inline constexpr qint32 kDefaultLaneCount = 4;
-inline constexpr qint32 kDefaultBaseInterval = 200;
 
 // The most of a settings file that is read: five short lines as the program
 // writes them take under 100 bytes, so these leave room for hand edits and

@@ -5,9 +5,9 @@
 // a file it rewrites, what becomes of hard links, the temporary files a
 // killed writer left, and what it says about a failure.
 
-#include "files/GameFiles.h"
 #include "files/LockedFolder.h"
 #include "files/TextFileStore.h"
+#include "settings/GameFiles.h"
 
 #include "FuseMount.h"
 #include "StoreTestHelpers.h"

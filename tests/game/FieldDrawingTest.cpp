@@ -173,8 +173,8 @@ TEST_F(FieldTest, LaneIndexOutsideTheColumnDrawsNothing)
 {
     game.applySettings(4, game.baseInterval());
     game.startNewGame();
-    painter.drawLane(-1);
-    painter.drawLane(4);
+    painter.drawLane(game.lanes(), game.currentLane(), -1);
+    painter.drawLane(game.lanes(), game.currentLane(), 4);
     EXPECT_TRUE(AllWhite());
 }
 

@@ -32,7 +32,7 @@ TEST(GameRecorder, EachPressIsTimedFromThePaintThatShowedItsPhase)
     // The first phase, before any tick: from the start.
     recorder.press(4, 200, true, kT0 + 150ms);
     // A tick turns it dark at 200 ms; the field shows it 7 ms later.
-    recorder.phaseChanged(kT0 + 200ms);
+    recorder.phaseChanged(3, false, kT0 + 200ms);
     recorder.shown(kT0 + 207ms);
     // A later paint of the same phase changes nothing.
     recorder.shown(kT0 + 300ms);
@@ -50,7 +50,7 @@ TEST(GameRecorder, EachPressIsTimedFromThePaintThatShowedItsPhase)
 TEST(GameRecorder, APressBeforeItsPhaseIsPaintedIsTimedFromTheTick)
 {
     GameRecorder recorder = StartedRecorder();
-    recorder.phaseChanged(kT0 + 200ms);
+    recorder.phaseChanged(4, false, kT0 + 200ms);
     recorder.press(4, 200, false, kT0 + 203ms);
     recorder.shown(kT0 + 205ms);
 
@@ -62,9 +62,9 @@ TEST(GameRecorder, APressBeforeItsPhaseIsPaintedIsTimedFromTheTick)
 TEST(GameRecorder, ALitPhaseTimesEveryPressInItFromItsPaint)
 {
     GameRecorder recorder = StartedRecorder();
-    recorder.phaseChanged(kT0 + 200ms);
+    recorder.phaseChanged(4, false, kT0 + 200ms);
     recorder.shown(kT0 + 201ms);
-    recorder.phaseChanged(kT0 + 400ms);
+    recorder.phaseChanged(4, true, kT0 + 400ms);
     recorder.shown(kT0 + 402ms);
     for (int lane : {4, 3, 2, 1})
         recorder.press(lane, 200, true, kT0 + 402ms + (5 - lane) * 40ms);
@@ -100,4 +100,36 @@ TEST(GameRecorder, TheEndCarriesTheGameAndStopsTheRecording)
     recorder.press(2, 170, true, kT0 + 1600ms);
     recorder.start(QStringLiteral("Аня"), 4, 200, QDateTime(), kT0 + 2000ms);
     EXPECT_TRUE(recorder.finish(GameOutcome::Dropped, std::nullopt, kT0 + 2000ms).presses.isEmpty());
+}
+
+// A lane counts as shown lit from the paint of its lit phase on, and only
+// the lane that phase belongs to: not the first phase, which no tick has
+// drawn; not a lit phase before its paint or a dark one; not a lane a hit
+// has just made current, which the screen still shows dark.
+TEST(GameRecorder, ALaneIsShownLitFromThePaintOfItsLitPhaseOn)
+{
+    GameRecorder recorder = StartedRecorder();
+    EXPECT_EQ(recorder.shownLitSince(4), std::nullopt);
+    recorder.phaseChanged(4, false, kT0 + 200ms);
+    recorder.shown(kT0 + 205ms);
+    EXPECT_EQ(recorder.shownLitSince(4), std::nullopt);
+    recorder.phaseChanged(4, true, kT0 + 400ms);
+    EXPECT_EQ(recorder.shownLitSince(4), std::nullopt);
+    recorder.shown(kT0 + 406ms);
+    recorder.shown(kT0 + 500ms);
+    EXPECT_EQ(recorder.shownLitSince(4), kT0 + 406ms);
+    EXPECT_EQ(recorder.shownLitSince(3), std::nullopt);
+
+    recorder.press(4, 200, true, kT0 + 550ms);
+    EXPECT_EQ(recorder.shownLitSince(3), std::nullopt);
+    recorder.phaseChanged(3, false, kT0 + 590ms);
+    recorder.shown(kT0 + 592ms);
+    EXPECT_EQ(recorder.shownLitSince(3), std::nullopt);
+    EXPECT_EQ(recorder.shownLitSince(4), std::nullopt);
+    recorder.phaseChanged(3, true, kT0 + 780ms);
+    recorder.shown(kT0 + 781ms);
+    EXPECT_EQ(recorder.shownLitSince(3), kT0 + 781ms);
+
+    recorder.finish(GameOutcome::Dropped, std::nullopt, kT0 + 800ms);
+    EXPECT_EQ(recorder.shownLitSince(3), std::nullopt);
 }

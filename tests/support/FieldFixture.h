@@ -22,7 +22,7 @@
 class FieldTest : public ::testing::Test
 {
 protected:
-    FieldTest() : painter(canvas, statusText, keysText, game), game(ports, painter, random)
+    FieldTest() : painter(canvas, statusText, keysText), game(ports, painter, random)
     {
         ports.answer = QStringLiteral("Вася");
         ports.game = &game;

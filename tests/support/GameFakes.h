@@ -4,10 +4,12 @@
 #pragma once
 // Stand-ins for what the game reaches: a timer that records assignments, a
 // random source that hands out scripted draws and remembers what was asked,
-// and ports that record every call, all into one log so order shows.
-// The ports answer the name prompt through the game they are given.
+// ports that record every call, and a listener that records every event,
+// all into one log so order shows. The ports answer the name prompt through
+// the game they are given.
 
 #include "game/Game.h"
+#include "game/GameEvents.h"
 #include "game/GamePorts.h"
 #include "game/GameView.h"
 #include "platform/RandomSource.h"
@@ -76,11 +78,11 @@ public:
     bool isWindowVisible() const override { return visible; }
     int fieldWidth() const override { return 600; }
 
-    void drawLane(int index) override { log << QStringLiteral("lane %1").arg(index); }
-    void drawWelcomeScreen() override { log << QStringLiteral("welcome"); }
-    void drawPlayingScreen() override { log << QStringLiteral("playing"); }
-    void drawVictoryScreen() override { log << QStringLiteral("victory"); }
-    void drawDefeatScreen() override { log << QStringLiteral("defeat"); }
+    void drawLane(const QList<Lane> &, int, int index) override { log << QStringLiteral("lane %1").arg(index); }
+    void drawWelcomeScreen(const QString &) override { log << QStringLiteral("welcome"); }
+    void drawPlayingScreen(const QList<Lane> &, int, const QString &) override { log << QStringLiteral("playing"); }
+    void drawVictoryScreen(const QString &) override { log << QStringLiteral("victory"); }
+    void drawDefeatScreen(const QString &) override { log << QStringLiteral("defeat"); }
     void clearField() override { log << QStringLiteral("repaint"); }
     // The game's tests read its state from the game itself.
     void stateChanged(GameState) override { }
@@ -103,4 +105,42 @@ public:
     QString answer;
     Game *game = nullptr;
     bool answerAtOnce = true;
+};
+
+// Every event the game tells, into the log it is given; the last start whole.
+class RecordingEvents : public GameEvents
+{
+public:
+    explicit RecordingEvents(QStringList &log) : m_log(log) { }
+
+    void gameStarted(const GameStart &start) override
+    {
+        lastStart = start;
+        m_log << QStringLiteral("started %1, %2 lanes, %3 ms")
+                     .arg(start.player)
+                     .arg(start.lanes.size())
+                     .arg(start.baseInterval);
+    }
+    void phaseChanged(int lane, bool lit) override
+    {
+        m_log << QStringLiteral("%1 %2").arg(lit ? "lit" : "dark").arg(lane);
+    }
+    void pressJudged(const PressVerdict &verdict) override
+    {
+        m_log
+            << QStringLiteral("%1 %2 at %3 ms").arg(verdict.hit ? "hit" : "miss").arg(verdict.lane).arg(verdict.delay);
+    }
+    void gameEnded(GameOutcome outcome) override
+    {
+        switch (outcome) {
+        case GameOutcome::Won: m_log << QStringLiteral("won"); break;
+        case GameOutcome::Lost: m_log << QStringLiteral("lost"); break;
+        case GameOutcome::Dropped: m_log << QStringLiteral("dropped"); break;
+        }
+    }
+
+    GameStart lastStart;
+
+private:
+    QStringList &m_log;
 };

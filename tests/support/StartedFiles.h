@@ -7,7 +7,7 @@
 // are done. Waits run the event loop, with a deadline only against a hang.
 
 #include "files/FileWorker.h"
-#include "files/GameFiles.h"
+#include "settings/GameFiles.h"
 
 #include "WaitUntil.h"
 

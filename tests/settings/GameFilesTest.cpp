@@ -5,8 +5,9 @@
 // log's lines, the log made at start-up and only ever appended to, and what
 // the player is told when a write fails.
 
-#include "files/GameFiles.h"
+#include "settings/GameFiles.h"
 
+#include "files/TextHelpers.h"
 #include "platform/TextCodec.h"
 
 #include "StartedFiles.h"

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Migunok developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "files/GameFiles.h"
+#include "settings/GameFiles.h"
 
 #include "files/TextFileStore.h"
 
