@@ -377,6 +377,33 @@ FileResult ResultsDatabase::insertGame(const GameRecord &game, qint64 *id)
     return {};
 }
 
+FileResult ResultsDatabase::insertImportedGames(const QList<ImportedGame> &games)
+{
+    if (games.isEmpty())
+        return {};
+    SqliteStatement insert(m_db,
+                           "INSERT INTO games (player, started, source, lanes, start_delay_ms, outcome, "
+                           "lanes_climbed, lost_lane) VALUES (?1, ?2, 'imported', ?3, ?4, ?5, ?6, ?7)");
+    if (insert.prepareCode() != SQLITE_OK)
+        return failure(insert.prepareCode());
+    const QString won = outcomeName(GameOutcome::Won);
+    const QString lost = outcomeName(GameOutcome::Lost);
+    const QString dropped = outcomeName(GameOutcome::Dropped);
+    for (const ImportedGame &game : games) {
+        insert.bind(1, game.player);
+        insert.bind(2, game.started);
+        insert.bind(3, wide(game.lanes));
+        insert.bind(4, wide(game.startDelayMs));
+        insert.bind(5, game.outcome == GameOutcome::Won ? won : game.outcome == GameOutcome::Lost ? lost : dropped);
+        insert.bind(6, wide(game.lanesClimbed));
+        insert.bind(7, wide(game.lostLane));
+        if (const int code = insert.step(); code != SQLITE_DONE)
+            return failure(code);
+        insert.reset();
+    }
+    return {};
+}
+
 FileResult ResultsDatabase::readImportState(std::optional<ImportState> &state)
 {
     state.reset();

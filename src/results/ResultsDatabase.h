@@ -79,6 +79,21 @@ public:
     // Inside inTransaction(): one game and its presses.
     FileResult insertGame(const GameRecord &game, qint64 *id = nullptr);
 
+    // A game taken in from the history log: no presses, no duration, and
+    // its start already as stored (ISO 8601 with the offset).
+    struct ImportedGame
+    {
+        QString player;
+        QString started;
+        std::optional<int> lanes;
+        std::optional<int> startDelayMs;
+        GameOutcome outcome = GameOutcome::Lost;
+        std::optional<int> lanesClimbed;
+        std::optional<int> lostLane;
+    };
+    // Inside inTransaction(): the games, in order, through one statement.
+    FileResult insertImportedGames(const QList<ImportedGame> &games);
+
     // How far the history log has been taken in: where the next line starts,
     // where the log ended when it began, and what the lines read so far say
     // about the games that follow. Kept in the database, so that a run that
