@@ -151,6 +151,21 @@ public:
     // one loses the tie), then by the earlier game. By player, then lane
     // count, a fixed delay before random.
     FileResult forEachBestWin(const std::function<void(const StoredGame &)> &take);
+    // The results window's tables a page at a time, so that what it holds
+    // does not grow with the database. Counts first, then rows from the
+    // `first` (0 for the first row).
+    FileResult countPlayers(qint64 &count);
+    // Players' totals by name.
+    FileResult playersByName(qint64 first, qint64 count, QList<PlayerTotals> &players);
+    // The row of the player among the players by name; -1 when there is none.
+    FileResult playerRow(const QString &player, qint64 &row);
+    // The best wins as forEachBestWin() gives them.
+    FileResult countBestWins(qint64 &count);
+    FileResult bestWins(qint64 first, qint64 count, QList<StoredGame> &games);
+    // Games newest first: how many of them up to `limit`, and the newest
+    // game's number (-1 for none).
+    FileResult countNewestGames(qint64 limit, qint64 &count, qint64 &newestId);
+    FileResult newestGames(qint64 first, qint64 count, QList<StoredGame> &games);
     // How many games the player lost on each lane (counted from the top).
     FileResult lossesByLane(const QString &player, QMap<int, int> &losses);
     // Removes every game of the player, with its presses and totals, in one
