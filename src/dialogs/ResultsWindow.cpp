@@ -76,11 +76,17 @@ QTableView *makeTable(QWidget *parent, const QString &objectName, const QString 
     // Tab leaves the table for the next control; the arrows move within it.
     table->setTabKeyNavigation(false);
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    // The columns fit the rows in sight, not every row the table has.
+    // The columns fit the rows in sight (fitColumns()), not every row the
+    // table has: a hidden view sized to its contents reads all its rows.
     table->horizontalHeader()->setResizeContentsPrecision(0);
     table->horizontalHeader()->setStretchLastSection(true);
     return table;
+}
+
+void fitColumns(QTableView *table)
+{
+    if (table->isVisible())
+        table->resizeColumnsToContents();
 }
 
 }  // namespace
@@ -162,6 +168,14 @@ ResultsWindow::ResultsWindow(ResultsFile &results, QWidget *parent) : QDialog(pa
         if (m_chosenPlayer.isEmpty())
             takeChosenRow();
     });
+    // Each table fits the rows in sight once it shows them.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        if (auto *table = qobject_cast<QTableView *>(m_tabs->currentWidget()))
+            fitColumns(table);
+    });
+    for (auto [table, model] : {std::pair {m_playersTable, m_playersModel}, std::pair {m_bestsTable, m_bestsModel},
+                                std::pair {m_gamesTable, m_gamesModel}})
+        connect(model, &ResultsTableModel::rowsArrived, table, [table = table] { fitColumns(table); });
     // The history log's games come in on the file thread at the first start.
     connect(&m_results, &ResultsFile::importProgress, this, &ResultsWindow::showImportProgress);
     connect(&m_results, &ResultsFile::importFinished, this, [this] {
@@ -315,6 +329,8 @@ void ResultsWindow::showFirstView(const FileResult &result, const ResultsFirstVi
     else
         showStatus(QString());
     m_tabs->show();
+    for (QTableView *table : {m_playersTable, m_bestsTable, m_gamesTable})
+        fitColumns(table);
     // Opened from the keyboard, the arrows go straight to the players.
     if (std::exchange(m_focusTables, false))
         m_tabs->currentWidget()->setFocus();

@@ -8,6 +8,7 @@
 
 #include "dialogs/ResultsWindow.h"
 #include "dialogs/ReactionPlot.h"
+#include "dialogs/ResultsTableModel.h"
 
 #include "files/FileWorker.h"
 #include "platform/TextCodec.h"
@@ -287,6 +288,59 @@ TEST_F(ResultsWindowTest, RemovingAPlayerAsksFirstAndRemovesOnlyThatPlayer)
     EXPECT_TRUE(statusText->text().contains(QStringLiteral("Аня"))) << statusText->text().toStdString();
     window.close();
     EXPECT_TRUE(driver.Wait());
+}
+
+// Over thousands of players the window reads only the pages in sight, in
+// whichever tab, and a row scrolled to is read once it is shown.
+TEST_F(ResultsWindowTest, OverThousandsOfPlayersOnlyThePagesInSightAreRead)
+{
+    constexpr int kPage = ResultsTableModel::kPageRows;
+    constexpr int players = 20 * kPage;
+    const auto name = [](int n) { return QStringLiteral("Игрок %1").arg(n, 5, 10, QChar(u'0')); };
+    worker.submit(QString(), [&] {
+        ResultsDatabase db;
+        if (const FileResult opened = db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadWrite);
+            !opened)
+            return opened;
+        return db.inTransaction([&] {
+            QList<ResultsDatabase::ImportedGame> games;
+            for (int n = 0; n < players; ++n)
+                games.append({name(n), QStringLiteral("2025-01-01T10:00:00+03:00"), 4, 200, GameOutcome::Won, 4, {}});
+            return db.insertImportedGames(games);
+        });
+    });
+    Flush();
+    results.setFolder(dir.Path());
+    window.open();
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(); }));
+    const auto settle = [&] {
+        // Each page read may ask for the next: more rounds than pages held.
+        for (int round = 0; round <= ResultsTableModel::kMaxPages; ++round)
+            Flush();
+    };
+    for (QTableView *table : {bestsTable, gamesTable, playersTable}) {
+        tabs->setCurrentWidget(table);
+        settle();
+    }
+    ASSERT_EQ(RowCount(playersTable), players);
+    ASSERT_EQ(RowCount(bestsTable), players);
+    ASSERT_EQ(RowCount(gamesTable), ResultsWindow::kNewestGames);
+    const auto held = [](const QTableView *table) {
+        const auto *model = qobject_cast<const ResultsTableModel *>(table->model());
+        int pages = 0;
+        for (int row = 0; row < model->rowCount(); row += kPage)
+            pages += model->isHeld(row);
+        return pages;
+    };
+    EXPECT_EQ(held(playersTable), 1);
+    EXPECT_EQ(held(bestsTable), 1);
+    EXPECT_EQ(held(gamesTable), 1);
+
+    playersTable->scrollToBottom();
+    ASSERT_TRUE(WaitUntil([&] { return Cell(playersTable, players - 1, 0).toString() == name(players - 1); }));
+    settle();
+    EXPECT_LE(held(playersTable), 3);
+    window.close();
 }
 
 // Opened while the history log is still being taken in, it shows what is
