@@ -91,5 +91,9 @@ void RunFiles(const Options &options, Report &report);
 void RunRealProgram(const Options &options, Report &report);
 void RunStalls(const Options &options, Report &report);
 void RunResults(const Options &options, Report &report);
+// The results window's memory is measured in a process of its own: this
+// benchmark run again with these arguments.
+bool IsWindowMemoryChild(int argc, char **argv);
+int RunWindowMemoryChild(const QString &folder);
 
 }  // namespace bench

@@ -54,6 +54,11 @@ void RunStoreWaits(const Options &options, Report &report);
 
 int main(int argc, char **argv)
 {
+    if (bench::IsWindowMemoryChild(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return bench::RunWindowMemoryChild(QString::fromLocal8Bit(argv[2]));
+    }
     bench::Options options;
     QStringList parts;
     bool smoke = false;

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -18,9 +19,10 @@
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <utility>
 
 namespace {
@@ -63,34 +65,28 @@ QString startedText(const StoredGame &game)
                                        : game.startedText;
 }
 
-QTableWidget *makeTable(QWidget *parent, const QString &objectName, const QString &accessibleName,
-                        const QStringList &headers)
+QTableView *makeTable(QWidget *parent, const QString &objectName, const QString &accessibleName)
 {
-    auto *table = new QTableWidget(0, int(headers.size()), parent);
+    auto *table = new QTableView(parent);
     table->setObjectName(objectName);
     table->setAccessibleName(accessibleName);
-    table->setHorizontalHeaderLabels(headers);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     // Tab leaves the table for the next control; the arrows move within it.
     table->setTabKeyNavigation(false);
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The columns fit the rows in sight (fitColumns()), not every row the
+    // table has: a hidden view sized to its contents reads all its rows.
+    table->horizontalHeader()->setResizeContentsPrecision(0);
     table->horizontalHeader()->setStretchLastSection(true);
     return table;
 }
 
-void fillRow(QTableWidget *table, int row, const QStringList &cells)
+void fitColumns(QTableView *table)
 {
-    for (int column = 0; column < cells.size(); ++column) {
-        auto *item = new QTableWidgetItem(cells.at(column));
-        // Figures line up on the right, names, dates and words on the left.
-        bool isNumber = false;
-        QLocale(QLocale::Russian).toDouble(cells.at(column), &isNumber);
-        item->setTextAlignment((isNumber ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        table->setItem(row, column, item);
-    }
+    if (table->isVisible())
+        table->resizeColumnsToContents();
 }
 
 }  // namespace
@@ -112,19 +108,25 @@ ResultsWindow::ResultsWindow(ResultsFile &results, QWidget *parent) : QDialog(pa
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
     m_tabs->setAccessibleName(QStringLiteral("Таблицы результатов"));
-    m_playersTable
-        = makeTable(m_tabs, QStringLiteral("playersTable"), QStringLiteral("Игроки"),
+    m_playersTable = makeTable(m_tabs, QStringLiteral("playersTable"), QStringLiteral("Игроки"));
+    m_playersModel
+        = makeModel(ResultsView::Players,
                     {QStringLiteral("Игрок"), QStringLiteral("Игр"), QStringLiteral("Побед"),
                      QStringLiteral("Доля побед, %"), QStringLiteral("Серия побед"), QStringLiteral("Лучшая серия"),
                      QStringLiteral("Медиана реакции, мс"), QStringLiteral("Лучшая реакция, мс")});
-    m_bestsTable = makeTable(m_tabs, QStringLiteral("bestsTable"), QStringLiteral("Личные рекорды"),
+    m_playersTable->setModel(m_playersModel);
+    m_bestsTable = makeTable(m_tabs, QStringLiteral("bestsTable"), QStringLiteral("Личные рекорды"));
+    m_bestsModel = makeModel(ResultsView::Bests,
                              {QStringLiteral("Игрок"), QStringLiteral("Полос"), QStringLiteral("Задержка, мс"),
                               QStringLiteral("Медиана реакции, мс"), QStringLiteral("Дата")});
-    m_gamesTable = makeTable(m_tabs, QStringLiteral("gamesTable"), QStringLiteral("Игры"),
+    m_bestsTable->setModel(m_bestsModel);
+    m_gamesTable = makeTable(m_tabs, QStringLiteral("gamesTable"), QStringLiteral("Игры"));
+    m_gamesModel = makeModel(ResultsView::Games,
                              {QStringLiteral("Дата"), QStringLiteral("Игрок"), QStringLiteral("Полос"),
                               QStringLiteral("Задержка, мс"), QStringLiteral("Итог"), QStringLiteral("Пройдено полос"),
                               QStringLiteral("Полоса проигрыша"), QStringLiteral("Длительность, мс"),
                               QStringLiteral("Медиана реакции, мс"), QStringLiteral("Лучшая реакция, мс")});
+    m_gamesTable->setModel(m_gamesModel);
     m_tabs->addTab(m_playersTable, QStringLiteral("&Игроки"));
     m_tabs->addTab(m_bestsTable, QStringLiteral("&Личные рекорды"));
     m_tabs->addTab(m_gamesTable, QStringLiteral("И&гры"));
@@ -159,15 +161,23 @@ ResultsWindow::ResultsWindow(ResultsFile &results, QWidget *parent) : QDialog(pa
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_removeButton, &QPushButton::clicked, this, &ResultsWindow::askToRemovePlayer);
     connect(m_exportButton, &QPushButton::clicked, this, &ResultsWindow::askForExportFile);
-    connect(m_playersTable, &QTableWidget::itemSelectionChanged, this, [this] {
-        updateButtons();
-        loadChosenPlayer();
+    connect(m_playersTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { takeChosenRow(); });
+    // A row chosen before it was read is the player's once it is.
+    connect(m_playersModel, &ResultsTableModel::rowsArrived, this, [this] {
+        if (m_chosenPlayer.isEmpty())
+            takeChosenRow();
     });
+    // Each table fits the rows in sight once it shows them.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        if (auto *table = qobject_cast<QTableView *>(m_tabs->currentWidget()))
+            fitColumns(table);
+    });
+    for (auto [table, model] : {std::pair {m_playersTable, m_playersModel}, std::pair {m_bestsTable, m_bestsModel},
+                                std::pair {m_gamesTable, m_gamesModel}})
+        connect(model, &ResultsTableModel::rowsArrived, table, [table = table] { fitColumns(table); });
     // The history log's games come in on the file thread at the first start.
-    connect(&m_results, &ResultsFile::importProgress, this, [this](qint64 done, qint64 total) {
-        if (!m_loaded && total > 0)
-            showStatus(QStringLiteral("%1 Перенос истории игр: %2 %.").arg(kLoadingText).arg(done * 100 / total));
-    });
+    connect(&m_results, &ResultsFile::importProgress, this, &ResultsWindow::showImportProgress);
     connect(&m_results, &ResultsFile::importFinished, this, [this] {
         if (isVisible())
             reload();
@@ -190,16 +200,49 @@ void ResultsWindow::reload()
     m_tabs->hide();
     showStatus(kLoadingText);
     updateButtons();
-    m_results.loadOverview(
-        kNewestGames, this,
-        [this, generation = m_generation](const FileResult &result, const ResultsOverview &overview) {
-            if (generation == m_generation)
-                showOverview(result, overview);
-        });
+    m_results.loadFirstView(m_chosenPlayer, ResultsTableModel::kPageRows, kNewestGames, this,
+                            [this, generation = m_generation](const FileResult &result, const ResultsFirstView &view) {
+                                if (generation == m_generation)
+                                    showFirstView(result, view);
+                            });
+}
+
+ResultsTableModel *ResultsWindow::makeModel(ResultsView view, const QStringList &headers)
+{
+    auto *model = new ResultsTableModel(headers, this);
+    // Asked for as the view shows rows not held; read on the file thread.
+    model->setFetch([this, model, view](quint64 generation, int first, int count) {
+        m_results.loadPage(view, first, count, kNewestGames, this,
+                           [this, model, view, generation, first](const FileResult &result, const ResultsPage &page) {
+                               if (result)
+                                   model->setPage(generation, first, rowsOf(view, page));
+                               else
+                                   model->pageFailed(generation, first);
+                           });
+    });
+    return model;
 }
 
 void ResultsWindow::showStatus(const QString &text)
 {
+    m_status = text;
+    showImportProgress();
+}
+
+void ResultsWindow::showImportProgress()
+{
+    QString text = m_status;
+    if (const ResultsFile::ImportStatus import = m_results.importStatus(); import.running) {
+        QString progress = import.total > 0
+            ? QStringLiteral("Перенос истории игр: %1 %.").arg(import.done * 100 / import.total)
+            : QStringLiteral("Перенос истории игр…");
+        if (m_loaded)
+            progress += QStringLiteral(" Показаны игры, перенесённые до сих пор.");
+        if (text == kLoadingText)
+            text += u' ' + progress;
+        else
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + progress;
+    }
     m_statusText->setText(text);
     // A screen reader gives the label's name, "Состояние", and then this.
     m_statusText->setAccessibleDescription(text);
@@ -213,9 +256,43 @@ void ResultsWindow::showFailure(const FileResult &result)
                    .arg(result.errorString(), QDir::toNativeSeparators(path)));
 }
 
-void ResultsWindow::showOverview(const FileResult &result, const ResultsOverview &overview)
+QList<ResultsTableModel::Row> ResultsWindow::rowsOf(ResultsView view, const ResultsPage &page) const
 {
-    const QString chosen = chosenPlayer();
+    QList<ResultsTableModel::Row> rows;
+    switch (view) {
+    case ResultsView::Players:
+        for (const PlayerSummary &player : page.players)
+            rows.append(
+                {{player.player, QString::number(player.games), QString::number(player.wins),
+                  player.wins + player.losses > 0 ? QLocale(QLocale::Russian).toString(player.winRate * 100, 'f', 1)
+                                                  : QString(),
+                  QString::number(player.currentStreak), QString::number(player.longestStreak),
+                  reactionText(player.medianReactionUs), reactionText(player.bestReactionUs)},
+                 {}});
+        break;
+    case ResultsView::Bests:
+        // The newest game's row stands out where it set a new best.
+        for (const PersonalBest &best : page.bests)
+            rows.append({{best.player, numberText(best.lanes), delayText(best.game.game.startDelayMs),
+                          reactionText(best.game.medianReactionUs), startedText(best.game)},
+                         best.game.id == m_newestGameId ? QStringLiteral("Новый рекорд") : QString()});
+        break;
+    case ResultsView::Games:
+        for (const StoredGame &stored : page.games) {
+            const GameRecord &game = stored.game;
+            rows.append({{startedText(stored), game.player, numberText(game.lanes), delayText(game.startDelayMs),
+                          outcomeText(game.outcome), numberText(game.lanesClimbed), numberText(game.lostLane),
+                          game.durationMs ? QString::number(*game.durationMs) : QString(),
+                          reactionText(stored.medianReactionUs), reactionText(stored.bestReactionUs)},
+                         {}});
+        }
+        break;
+    }
+    return rows;
+}
+
+void ResultsWindow::showFirstView(const FileResult &result, const ResultsFirstView &view)
+{
     const QString note = std::exchange(m_note, QString());
     if (!result) {
         m_tabs->hide();
@@ -225,69 +302,49 @@ void ResultsWindow::showOverview(const FileResult &result, const ResultsOverview
         return;
     }
     m_loaded = true;
-
-    m_playersTable->setRowCount(int(overview.players.size()));
-    for (int row = 0; row < overview.players.size(); ++row) {
-        const PlayerSummary &player = overview.players.at(row);
-        fillRow(m_playersTable, row,
-                {player.player, QString::number(player.games), QString::number(player.wins),
-                 player.wins + player.losses > 0 ? QLocale(QLocale::Russian).toString(player.winRate * 100, 'f', 1)
-                                                 : QString(),
-                 QString::number(player.currentStreak), QString::number(player.longestStreak),
-                 reactionText(player.medianReactionUs), reactionText(player.bestReactionUs)});
-    }
-
-    // The newest game's row stands out where it set a new best.
-    const qint64 newestId = overview.newestGames.isEmpty() ? -1 : overview.newestGames.front().id;
-    m_bestsTable->setRowCount(int(overview.bests.size()));
-    for (int row = 0; row < overview.bests.size(); ++row) {
-        const PersonalBest &best = overview.bests.at(row);
-        fillRow(m_bestsTable, row,
-                {best.player, numberText(best.lanes), delayText(best.game.game.startDelayMs),
-                 reactionText(best.game.medianReactionUs), startedText(best.game)});
-        if (best.game.id == newestId) {
-            for (int column = 0; column < m_bestsTable->columnCount(); ++column) {
-                QTableWidgetItem *item = m_bestsTable->item(row, column);
-                QFont font = item->font();
-                font.setBold(true);
-                item->setFont(font);
-                item->setBackground(palette().color(QPalette::AlternateBase));
-                item->setToolTip(QStringLiteral("Новый рекорд"));
-            }
-        }
-    }
-
-    m_gamesTable->setRowCount(int(overview.newestGames.size()));
-    for (int row = 0; row < overview.newestGames.size(); ++row) {
-        const StoredGame &stored = overview.newestGames.at(row);
-        const GameRecord &game = stored.game;
-        fillRow(m_gamesTable, row,
-                {startedText(stored), game.player, numberText(game.lanes), delayText(game.startDelayMs),
-                 outcomeText(game.outcome), numberText(game.lanesClimbed), numberText(game.lostLane),
-                 game.durationMs ? QString::number(*game.durationMs) : QString(), reactionText(stored.medianReactionUs),
-                 reactionText(stored.bestReactionUs)});
-    }
-
+    m_newestGameId = view.newestGameId;
+    const auto rows = [](qint64 count) { return int(std::min<qint64>(count, std::numeric_limits<int>::max())); };
     {
-        // The plot is asked for once, below, not again for each row chosen here.
-        const QSignalBlocker quiet(m_playersTable);
-        for (int row = 0; row < m_playersTable->rowCount(); ++row)
-            if (m_playersTable->item(row, 0)->text() == chosen)
-                m_playersTable->selectRow(row);
-        if (chosenPlayer().isEmpty() && m_playersTable->rowCount() > 0)
-            m_playersTable->selectRow(0);
+        // The plot is asked for once, below, not again for the row chosen here.
+        const QSignalBlocker quiet(m_playersTable->selectionModel());
+        m_playersModel->reset(rows(view.players), 0, rowsOf(ResultsView::Players, view.playersPage));
+        m_bestsModel->reset(rows(view.bests), 0, rowsOf(ResultsView::Bests, view.bestsPage));
+        m_gamesModel->reset(rows(view.games), 0, rowsOf(ResultsView::Games, view.gamesPage));
+        // The player chosen before stays chosen while there; else the first.
+        const int chosenRow = view.chosenRow >= 0 ? rows(view.chosenRow) : 0;
+        if (chosenRow < m_playersModel->rowCount()) {
+            m_playersTable->selectRow(chosenRow);
+            m_playersTable->scrollTo(m_playersModel->index(chosenRow, 0));
+            if (view.chosenRow < 0)
+                m_chosenPlayer = m_playersModel->cell(chosenRow, 0);
+        } else {
+            m_chosenPlayer.clear();
+        }
     }
 
     if (!note.isEmpty())
         showStatus(note);
-    else if (overview.players.isEmpty())
+    else if (view.players == 0)
         showStatus(QStringLiteral("Ещё не сыграно ни одной игры."));
     else
         showStatus(QString());
     m_tabs->show();
+    for (QTableView *table : {m_playersTable, m_bestsTable, m_gamesTable})
+        fitColumns(table);
     // Opened from the keyboard, the arrows go straight to the players.
     if (std::exchange(m_focusTables, false))
         m_tabs->currentWidget()->setFocus();
+    updateButtons();
+    loadChosenPlayer();
+}
+
+void ResultsWindow::takeChosenRow()
+{
+    const QModelIndexList chosen = m_playersTable->selectionModel()->selectedRows();
+    const QString player = chosen.isEmpty() ? QString() : m_playersModel->cell(chosen.front().row(), 0);
+    if (player == m_chosenPlayer)
+        return;
+    m_chosenPlayer = player;
     updateButtons();
     loadChosenPlayer();
 }
@@ -319,10 +376,7 @@ void ResultsWindow::loadChosenPlayer()
 
 QString ResultsWindow::chosenPlayer() const
 {
-    const QList<QTableWidgetItem *> chosen = m_playersTable->selectedItems();
-    if (chosen.isEmpty() || !m_loaded)
-        return QString();
-    return m_playersTable->item(chosen.front()->row(), 0)->text();
+    return m_loaded ? m_chosenPlayer : QString();
 }
 
 void ResultsWindow::updateButtons()

@@ -8,8 +8,9 @@
 // the answer comes, and what went wrong (with the file's path) instead of the tables when the database cannot be read.
 // Unlike the program's other dialogs, Esc closes it: it has nothing the player could lose.
 
+#include "dialogs/ResultsTableModel.h"
 #include "files/FileResult.h"
-#include "results/ResultsSummary.h"
+#include "results/ResultsPages.h"
 
 #include <QDialog>
 #include <QString>
@@ -18,7 +19,7 @@ class QLabel;
 class ReactionPlot;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
+class QTableView;
 class ResultsFile;
 
 class ResultsWindow : public QDialog
@@ -44,9 +45,15 @@ signals:
     void loaded();
 
 private:
-    void showOverview(const FileResult &result, const ResultsOverview &overview);
+    void showFirstView(const FileResult &result, const ResultsFirstView &view);
     void showFailure(const FileResult &result);
+    // `text`, and how far the import got while one runs.
     void showStatus(const QString &text);
+    void showImportProgress();
+    ResultsTableModel *makeModel(ResultsView view, const QStringList &headers);
+    QList<ResultsTableModel::Row> rowsOf(ResultsView view, const ResultsPage &page) const;
+    // The player of the row chosen, once that row has been read.
+    void takeChosenRow();
     void askToRemovePlayer();
     void removePlayer(const QString &player);
     void askForExportFile();
@@ -58,15 +65,22 @@ private:
     ResultsFile &m_results;
     QLabel *m_statusText;
     QTabWidget *m_tabs;
-    QTableWidget *m_playersTable;
-    QTableWidget *m_bestsTable;
-    QTableWidget *m_gamesTable;
+    QTableView *m_playersTable;
+    QTableView *m_bestsTable;
+    QTableView *m_gamesTable;
+    ResultsTableModel *m_playersModel;
+    ResultsTableModel *m_bestsModel;
+    ResultsTableModel *m_gamesModel;
     ReactionPlot *m_plot;
     QPushButton *m_removeButton;
     QPushButton *m_exportButton;
     QPushButton *m_closeButton;
     // Said once the next answer is shown (what a removal or an export did).
     QString m_note;
+    // What the status says but for the import.
+    QString m_status;
+    QString m_chosenPlayer;
+    qint64 m_newestGameId = -1;
     // Answers of an earlier reload are not shown over a later one.
     quint64 m_generation = 0;
     quint64 m_plotGeneration = 0;

@@ -3,6 +3,8 @@
 
 #include "files/TextHelpers.h"
 
+#include "files/HistoryLine.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
@@ -11,7 +13,7 @@
 
 QString nowText()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    return historyTimeText(QDateTime::currentDateTime());
 }
 
 PathParts splitPath(const QString &path)

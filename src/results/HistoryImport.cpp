@@ -3,11 +3,13 @@
 
 #include "results/HistoryImport.h"
 
+#include "files/HistoryLine.h"
 #include "files/UniqueFd.h"
+#include "game/GameTypes.h"
 #include "platform/TextCodec.h"
+#include "settings/SettingsRange.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -16,18 +18,13 @@
 
 namespace {
 
-const QRegularExpression
-    kSettingsLine(QStringLiteral("^   Параметры: count = (-?\\d{1,10}); interval = (-?\\d{1,10})$"));
-const QRegularExpression kDefeatLine(QStringLiteral("^   Поражение! (\\d{1,10}) полоса сверху\\.$"));
-const QString kVictoryLine = QStringLiteral("   Победа!");
-const QString kNameMark = QStringLiteral(" :> ");
-const QString kNameTimeFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
-
-std::optional<int> number(const QString &digits)
+// Neither the player nor the settings of the games that follow are known.
+void endRun(ResultsDatabase::ImportState &state)
 {
-    bool ok = false;
-    const int value = digits.toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    state.player.clear();
+    state.started.clear();
+    state.lanes.reset();
+    state.startDelayMs.reset();
 }
 
 // The log's file descriptor, opened without following a symlink or waiting
@@ -48,6 +45,16 @@ FileResult openLog(const FilePlace &log, UniqueFd &fd, struct stat &info)
 }
 
 }  // namespace
+
+// What the lines of one step repeat is worked out once: a name line's name
+// and time are most often those of the name line before it.
+struct HistoryImport::LineCache
+{
+    QByteArray nameBytes;
+    QString name;
+    QByteArray timeText;
+    QString started;
+};
 
 FileResult HistoryImport::begin(ResultsDatabase &db, const QString &folder, const QString &databaseName,
                                 const FilePlace &log, bool &importing)
@@ -119,11 +126,13 @@ FileResult HistoryImport::step(ResultsDatabase &db, const FilePlace &log, Progre
             if (data < 0 && errno == ENXIO) {
                 state.offset = end;
             } else if (data > state.offset) {
+                // Whatever the hole cut off ends the run before it.
                 state.skipping = true;
+                endRun(state);
                 state.offset = std::min<qint64>(data, end);
             }
         }
-        QList<GameRecord> games;
+        QList<ResultsDatabase::ImportedGame> games;
         if (state.offset < end) {
             QByteArray bytes(qsizetype(std::min(stepBytes, end - state.offset)), Qt::Uninitialized);
             ssize_t n = 0;
@@ -140,10 +149,8 @@ FileResult HistoryImport::step(ResultsDatabase &db, const FilePlace &log, Progre
                 state.offset = end;
         }
         state.done = state.offset >= end;
-        for (const GameRecord &game : std::as_const(games)) {
-            if (const FileResult inserted = db.insertGame(game); !inserted)
-                return inserted;
-        }
+        if (const FileResult inserted = db.insertImportedGames(games); !inserted)
+            return inserted;
         if (const FileResult saved = db.saveImportState(state); !saved)
             return saved;
         progress.offset = state.offset;
@@ -153,30 +160,42 @@ FileResult HistoryImport::step(ResultsDatabase &db, const FilePlace &log, Progre
     });
 }
 
-QList<GameRecord> HistoryImport::takeLines(QByteArrayView bytes, bool atEnd, ResultsDatabase::ImportState &state)
+QList<ResultsDatabase::ImportedGame> HistoryImport::takeLines(QByteArrayView bytes, bool atEnd,
+                                                              ResultsDatabase::ImportState &state)
 {
-    QList<GameRecord> games;
+    QList<ResultsDatabase::ImportedGame> games;
+    LineCache cache;
+    const char *const data = bytes.data();
+    const qsizetype size = bytes.size();
     qsizetype at = 0;
-    while (at < bytes.size()) {
+    while (at < size) {
         qsizetype lineEnd = at;
-        while (lineEnd < bytes.size() && bytes[lineEnd] != '\r' && bytes[lineEnd] != '\n')
-            ++lineEnd;
-        if (lineEnd == bytes.size()) {
+        bool hasNul = false;
+        for (; lineEnd < size; ++lineEnd) {
+            const char c = data[lineEnd];
+            if (c == '\r' || c == '\n')
+                break;
+            hasNul |= c == '\0';
+        }
+        if (lineEnd == size) {
             // Cut off here. Too long already, it is junk up to its end; at the
             // log's end, a last line with no line end is taken as cut short.
             if (lineEnd - at > kMaxLineBytes || atEnd) {
                 state.skipping = !atEnd;
                 state.offset += lineEnd - at;
                 at = lineEnd;
+                endRun(state);
             }
             break;
         }
         qsizetype next = lineEnd + 1;
-        if (bytes[lineEnd] == '\r' && next < bytes.size() && bytes[next] == '\n')
+        if (data[lineEnd] == '\r' && next < size && data[next] == '\n')
             ++next;
         const QByteArrayView line = bytes.sliced(at, lineEnd - at);
-        if (!state.skipping && line.size() <= kMaxLineBytes && !line.contains('\0'))
-            takeLine(line, state, games);
+        if (!state.skipping && line.size() <= kMaxLineBytes && !hasNul)
+            takeLine(line, state, cache, games);
+        else
+            endRun(state);
         state.skipping = false;
         state.offset += next - at;
         at = next;
@@ -184,55 +203,65 @@ QList<GameRecord> HistoryImport::takeLines(QByteArrayView bytes, bool atEnd, Res
     return games;
 }
 
-void HistoryImport::takeLine(QByteArrayView bytes, ResultsDatabase::ImportState &state, QList<GameRecord> &games)
+void HistoryImport::takeLine(QByteArrayView bytes, ResultsDatabase::ImportState &state, LineCache &cache,
+                             QList<ResultsDatabase::ImportedGame> &games)
 {
-    const QString line = decodeCp1251(bytes);
-    const bool hasPlayer = !state.started.isEmpty();
+    const HistoryLine line = HistoryLine::parse(bytes);
+    const bool inRun = !state.started.isEmpty();
     const auto game = [&](GameOutcome outcome) {
-        GameRecord record;
+        ResultsDatabase::ImportedGame record;
         record.player = state.player;
-        record.started = QDateTime::fromString(state.started, Qt::ISODate);
-        record.source = GameSource::Imported;
+        record.started = state.started;
         record.lanes = state.lanes;
         record.startDelayMs = state.startDelayMs;
         record.outcome = outcome;
         return record;
     };
-    if (line == kVictoryLine) {
-        if (hasPlayer) {
-            GameRecord won = game(GameOutcome::Won);
+    switch (line.kind) {
+    case HistoryLine::Kind::Victory:
+        if (inRun) {
+            ResultsDatabase::ImportedGame won = game(GameOutcome::Won);
             won.lanesClimbed = state.lanes;
             games.append(won);
         }
         return;
-    }
-    if (const QRegularExpressionMatch defeat = kDefeatLine.match(line); defeat.hasMatch()) {
-        if (hasPlayer) {
-            GameRecord lost = game(GameOutcome::Lost);
-            lost.lostLane = number(defeat.captured(1));
-            // The lanes below the one lost on were climbed.
-            if (state.lanes && lost.lostLane && *lost.lostLane <= *state.lanes)
+    case HistoryLine::Kind::Defeat:
+        if (inRun) {
+            ResultsDatabase::ImportedGame lost = game(GameOutcome::Lost);
+            // A lane the game could not have had is not known; the game is
+            // lost all the same. The lanes below the one lost on were climbed.
+            if (line.lane >= 1 && line.lane <= state.lanes.value_or(kMaxLaneCount))
+                lost.lostLane = line.lane;
+            if (state.lanes && lost.lostLane)
                 lost.lanesClimbed = *state.lanes - *lost.lostLane;
             games.append(lost);
         }
         return;
-    }
-    if (const QRegularExpressionMatch settings = kSettingsLine.match(line); settings.hasMatch()) {
-        if (hasPlayer) {
-            state.lanes = number(settings.captured(1));
-            state.startDelayMs = number(settings.captured(2));
+    case HistoryLine::Kind::Settings:
+        if (inRun) {
+            // Values the settings dialog never applies are no settings the
+            // games were played with.
+            state.lanes = isAppliedLaneCount(line.count) ? std::optional<int>(line.count) : std::nullopt;
+            state.startDelayMs = isAppliedInterval(line.interval) ? std::optional<int>(line.interval) : std::nullopt;
         }
         return;
+    case HistoryLine::Kind::Player:
+        if (line.name != cache.nameBytes) {
+            cache.nameBytes = line.name.toByteArray();
+            cache.name = decodeCp1251(line.name);
+        }
+        if (line.timeText != cache.timeText) {
+            cache.timeText = line.timeText.toByteArray();
+            cache.started = isoWithOffset(QDateTime(line.date, line.time));
+        }
+        state.player = cache.name;
+        state.started = cache.started;
+        state.lanes.reset();
+        state.startDelayMs.reset();
+        return;
+    case HistoryLine::Kind::Unreadable:
+        // It may be what is left of a name line: whose games follow is not known.
+        endRun(state);
+        return;
     }
-    // A name line: the name may hold " :> " itself; the date and time end it.
-    const qsizetype mark = line.lastIndexOf(kNameMark);
-    if (mark < 0)
-        return;
-    const QDateTime started = QDateTime::fromString(line.sliced(mark + kNameMark.size()), kNameTimeFormat);
-    if (!started.isValid())
-        return;
-    state.player = line.first(mark);
-    state.started = isoWithOffset(started);
-    state.lanes.reset();
-    state.startDelayMs.reset();
 }

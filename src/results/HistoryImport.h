@@ -8,9 +8,19 @@
 // each victory line is a won game and each defeat line a lost game on its
 // lane, of that player, started at that line's date and time, with the lane
 // count and starting delay of the last settings line since it where there
-// is one; source "imported", no presses. Anything else is skipped: lines
-// before the first name line, lines over 4 KB or holding a NUL, the holes
-// of a sparse file (jumped over, never read), a last line with no line end.
+// is one; source "imported", no presses. The lines are read as
+// files/HistoryLine writes them.
+//
+// Anything else is skipped: lines before the first name line, lines over
+// 4 KB or holding a NUL, lines the program never writes (a name line of no
+// real date or time among them), the holes of a sparse file (jumped over,
+// never read), a last line with no line end. Each skipped line ends the run
+// of the name line before it, as it may be what is left of another name
+// line: the games up to the next name line that can be read are no known
+// player's, and are not taken in. A value the game was never played with
+// is unknown: a lane count other than 3 to 12, a delay other than 0 or 10 to
+// 500 (what the settings dialog applies), a defeat on a lane the game had
+// not.
 //
 // It goes in steps of a bounded number of bytes, each in one transaction
 // that also saves how far it got, so memory stays bounded for a log of any
@@ -56,8 +66,11 @@ public:
     // state.offset: the games they end, and the state moved past them. A
     // line cut off by the end of `bytes` is left for the next call, unless
     // `atEnd` (the log ends there) or it is too long already.
-    static QList<GameRecord> takeLines(QByteArrayView bytes, bool atEnd, ResultsDatabase::ImportState &state);
+    static QList<ResultsDatabase::ImportedGame> takeLines(QByteArrayView bytes, bool atEnd,
+                                                          ResultsDatabase::ImportState &state);
 
 private:
-    static void takeLine(QByteArrayView line, ResultsDatabase::ImportState &state, QList<GameRecord> &games);
+    struct LineCache;
+    static void takeLine(QByteArrayView line, ResultsDatabase::ImportState &state, LineCache &cache,
+                         QList<ResultsDatabase::ImportedGame> &games);
 };

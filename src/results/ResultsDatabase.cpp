@@ -377,6 +377,33 @@ FileResult ResultsDatabase::insertGame(const GameRecord &game, qint64 *id)
     return {};
 }
 
+FileResult ResultsDatabase::insertImportedGames(const QList<ImportedGame> &games)
+{
+    if (games.isEmpty())
+        return {};
+    SqliteStatement insert(m_db,
+                           "INSERT INTO games (player, started, source, lanes, start_delay_ms, outcome, "
+                           "lanes_climbed, lost_lane) VALUES (?1, ?2, 'imported', ?3, ?4, ?5, ?6, ?7)");
+    if (insert.prepareCode() != SQLITE_OK)
+        return failure(insert.prepareCode());
+    const QString won = outcomeName(GameOutcome::Won);
+    const QString lost = outcomeName(GameOutcome::Lost);
+    const QString dropped = outcomeName(GameOutcome::Dropped);
+    for (const ImportedGame &game : games) {
+        insert.bind(1, game.player);
+        insert.bind(2, game.started);
+        insert.bind(3, wide(game.lanes));
+        insert.bind(4, wide(game.startDelayMs));
+        insert.bind(5, game.outcome == GameOutcome::Won ? won : game.outcome == GameOutcome::Lost ? lost : dropped);
+        insert.bind(6, wide(game.lanesClimbed));
+        insert.bind(7, wide(game.lostLane));
+        if (const int code = insert.step(); code != SQLITE_DONE)
+            return failure(code);
+        insert.reset();
+    }
+    return {};
+}
+
 FileResult ResultsDatabase::readImportState(std::optional<ImportState> &state)
 {
     state.reset();
@@ -518,6 +545,122 @@ FileResult ResultsDatabase::forEachBestWin(const std::function<void(const Stored
                             ") AS rank FROM games WHERE outcome = 'won') WHERE rank = 1) "
                             "ORDER BY player, coalesce(lanes, -1), coalesce(start_delay_ms, -1) = 0",
                       {}, [&take](const SqliteStatement &row) { take(gameOf(row)); });
+}
+
+FileResult ResultsDatabase::countPlayers(qint64 &count)
+{
+    count = 0;
+    return forEachRow("SELECT count(*) FROM players", {},
+                      [&count](const SqliteStatement &row) { count = row.integer(0); });
+}
+
+FileResult ResultsDatabase::playersByName(qint64 first, qint64 count, QList<PlayerTotals> &players)
+{
+    players.clear();
+    return forEachRow(
+        "SELECT name, games, wins, losses, current_streak, longest_streak, lit_presses FROM players "
+        "ORDER BY name LIMIT ?2 OFFSET ?1",
+        [&](SqliteStatement &query) {
+            query.bind(1, first);
+            query.bind(2, count);
+        },
+        [&players](const SqliteStatement &row) {
+            players.append({row.text(0), int(row.integer(1)), int(row.integer(2)), int(row.integer(3)),
+                            int(row.integer(4)), int(row.integer(5)), row.integer(6)});
+        });
+}
+
+FileResult ResultsDatabase::playerRow(const QString &player, qint64 &row)
+{
+    row = -1;
+    return forEachRow(
+        "SELECT (SELECT count(*) FROM players WHERE name < ?1) FROM players WHERE name = ?1",
+        [&player](SqliteStatement &query) { query.bind(1, player); },
+        [&row](const SqliteStatement &found) { row = found.integer(0); });
+}
+
+namespace {
+
+// A player's best wins are the first of each group of the wins' index.
+constexpr const char *kBestWinGroups
+    = "SELECT player, coalesce(lanes, -1) AS lane_key, coalesce(start_delay_ms, -1) = 0 AS random_key "
+      "FROM games WHERE outcome = 'won' GROUP BY player, lane_key, random_key";
+
+}  // namespace
+
+FileResult ResultsDatabase::countBestWins(qint64 &count)
+{
+    count = 0;
+    return forEachRow(QByteArray("SELECT count(*) FROM (") + kBestWinGroups + ")", {},
+                      [&count](const SqliteStatement &row) { count = row.integer(0); });
+}
+
+FileResult ResultsDatabase::bestWins(qint64 first, qint64 count, QList<StoredGame> &games)
+{
+    games.clear();
+    struct Group
+    {
+        QString player;
+        qint64 lanes = 0;
+        qint64 random = 0;
+    };
+    QList<Group> groups;
+    FileResult result = forEachRow(
+        QByteArray(kBestWinGroups) + " ORDER BY player, lane_key, random_key LIMIT ?2 OFFSET ?1",
+        [&](SqliteStatement &query) {
+            query.bind(1, first);
+            query.bind(2, count);
+        },
+        [&groups](const SqliteStatement &row) {
+            groups.append({row.text(0), row.integer(1), row.integer(2)});
+        });
+    if (!result || groups.isEmpty())
+        return result;
+    SqliteStatement best(m_db,
+                         QByteArray("SELECT ") + kGameColumns
+                             + " FROM games WHERE outcome = 'won' AND player = ?1 AND coalesce(lanes, -1) = ?2 "
+                               "AND (coalesce(start_delay_ms, -1) = 0) = ?3 ORDER BY coalesce(start_delay_ms, 0), "
+                               "median_reaction_us IS NULL, median_reaction_us, id LIMIT 1");
+    if (best.prepareCode() != SQLITE_OK)
+        return failure(best.prepareCode());
+    for (const Group &group : std::as_const(groups)) {
+        best.bind(1, group.player);
+        best.bind(2, group.lanes);
+        best.bind(3, group.random);
+        int code = SQLITE_OK;
+        while ((code = best.step()) == SQLITE_ROW)
+            games.append(gameOf(best));
+        if (code != SQLITE_DONE)
+            return failure(code);
+        best.reset();
+    }
+    return {};
+}
+
+FileResult ResultsDatabase::countNewestGames(qint64 limit, qint64 &count, qint64 &newestId)
+{
+    count = 0;
+    newestId = -1;
+    return forEachRow(
+        "SELECT (SELECT count(*) FROM (SELECT 1 FROM games ORDER BY id DESC LIMIT ?1)), "
+        "coalesce((SELECT max(id) FROM games), -1)",
+        [limit](SqliteStatement &query) { query.bind(1, limit); },
+        [&](const SqliteStatement &row) {
+            count = row.integer(0);
+            newestId = row.integer(1);
+        });
+}
+
+FileResult ResultsDatabase::newestGames(qint64 first, qint64 count, QList<StoredGame> &games)
+{
+    games.clear();
+    return forEachRow(
+        QByteArray("SELECT ") + kGameColumns + " FROM games ORDER BY id DESC LIMIT ?2 OFFSET ?1",
+        [&](SqliteStatement &query) {
+            query.bind(1, first);
+            query.bind(2, count);
+        },
+        [&games](const SqliteStatement &row) { games.append(gameOf(row)); });
 }
 
 FileResult ResultsDatabase::lossesByLane(const QString &player, QMap<int, int> &losses)

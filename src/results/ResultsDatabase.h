@@ -79,6 +79,21 @@ public:
     // Inside inTransaction(): one game and its presses.
     FileResult insertGame(const GameRecord &game, qint64 *id = nullptr);
 
+    // A game taken in from the history log: no presses, no duration, and
+    // its start already as stored (ISO 8601 with the offset).
+    struct ImportedGame
+    {
+        QString player;
+        QString started;
+        std::optional<int> lanes;
+        std::optional<int> startDelayMs;
+        GameOutcome outcome = GameOutcome::Lost;
+        std::optional<int> lanesClimbed;
+        std::optional<int> lostLane;
+    };
+    // Inside inTransaction(): the games, in order, through one statement.
+    FileResult insertImportedGames(const QList<ImportedGame> &games);
+
     // How far the history log has been taken in: where the next line starts,
     // where the log ended when it began, and what the lines read so far say
     // about the games that follow. Kept in the database, so that a run that
@@ -136,6 +151,21 @@ public:
     // one loses the tie), then by the earlier game. By player, then lane
     // count, a fixed delay before random.
     FileResult forEachBestWin(const std::function<void(const StoredGame &)> &take);
+    // The results window's tables a page at a time, so that what it holds
+    // does not grow with the database. Counts first, then rows from the
+    // `first` (0 for the first row).
+    FileResult countPlayers(qint64 &count);
+    // Players' totals by name.
+    FileResult playersByName(qint64 first, qint64 count, QList<PlayerTotals> &players);
+    // The row of the player among the players by name; -1 when there is none.
+    FileResult playerRow(const QString &player, qint64 &row);
+    // The best wins as forEachBestWin() gives them.
+    FileResult countBestWins(qint64 &count);
+    FileResult bestWins(qint64 first, qint64 count, QList<StoredGame> &games);
+    // Games newest first: how many of them up to `limit`, and the newest
+    // game's number (-1 for none).
+    FileResult countNewestGames(qint64 limit, qint64 &count, qint64 &newestId);
+    FileResult newestGames(qint64 first, qint64 count, QList<StoredGame> &games);
     // How many games the player lost on each lane (counted from the top).
     FileResult lossesByLane(const QString &player, QMap<int, int> &losses);
     // Removes every game of the player, with its presses and totals, in one

@@ -143,6 +143,25 @@ void ResultsFile::loadPlayer(const QString &player, QObject *context,
     });
 }
 
+void ResultsFile::loadFirstView(const QString &chosenPlayer, int pageRows, int newestLimit, QObject *context,
+                                std::function<void(const FileResult &, const ResultsFirstView &)> done)
+{
+    submitRead<ResultsFirstView>(context, std::move(done),
+                                 [chosenPlayer, pageRows, newestLimit](ResultsDatabase &db, ResultsFirstView &view) {
+                                     return ResultsPages::firstView(db, chosenPlayer, pageRows, newestLimit, view);
+                                 });
+}
+
+void ResultsFile::loadPage(ResultsView view, qint64 first, int count, int newestLimit, QObject *context,
+                           std::function<void(const FileResult &, const ResultsPage &)> done)
+{
+    submitRead<ResultsPage>(context, std::move(done),
+                            [view, first, count, newestLimit](ResultsDatabase &db, ResultsPage &page) {
+                                page.first = first;
+                                return ResultsPages::page(db, view, first, count, newestLimit, page);
+                            });
+}
+
 void ResultsFile::loadNewestGames(int limit, QObject *context,
                                   std::function<void(const FileResult &, const QList<StoredGame> &)> done)
 {
@@ -212,6 +231,7 @@ void ResultsFile::importHistory(const QString &logName)
         this,
         [this, importing](const FileResult &result) {
             logFileResult("Taking in the history log for", result);
+            m_importStatus.running = result && *importing;
             if (!result)
                 emit importFinished(result);
             else if (*importing)
@@ -235,6 +255,12 @@ void ResultsFile::importStep()
         this,
         [this, progress](const FileResult &result) {
             logFileResult("Taking in the history log for", result);
+            if (result) {
+                m_importStatus.done = progress->offset;
+                m_importStatus.total = progress->end;
+            }
+            if (!result || progress->done)
+                m_importStatus.running = false;
             if (result)
                 emit importProgress(progress->offset, progress->end);
             if (!result || progress->done)

@@ -13,6 +13,7 @@
 #include "files/FileWorker.h"
 #include "results/GameRecord.h"
 #include "results/ResultsCsv.h"
+#include "results/ResultsPages.h"
 #include "results/ResultsSummary.h"
 
 #include <QObject>
@@ -53,6 +54,13 @@ public:
     // One player's reaction times and lanes lost on, for the plots.
     void loadPlayer(const QString &player, QObject *context,
                     std::function<void(const FileResult &, const PlayerDetail &)> done);
+    // The results window's tables a page of `pageRows` at a time: how many
+    // rows each has, the first page of each and the row of `chosenPlayer`
+    // among the players; then any page.
+    void loadFirstView(const QString &chosenPlayer, int pageRows, int newestLimit, QObject *context,
+                       std::function<void(const FileResult &, const ResultsFirstView &)> done);
+    void loadPage(ResultsView view, qint64 first, int count, int newestLimit, QObject *context,
+                  std::function<void(const FileResult &, const ResultsPage &)> done);
     // The newest `limit` games, newest first.
     void loadNewestGames(int limit, QObject *context,
                          std::function<void(const FileResult &, const QList<StoredGame> &)> done);
@@ -72,6 +80,17 @@ public:
 
     // The database's full path, once open() was called.
     QString path() const { return m_path; }
+
+    // How far the import has got, as the last importProgress() said, for a
+    // window opened after it: `running` from the import's first step to its
+    // end; `total` 0 until the first step is done.
+    struct ImportStatus
+    {
+        bool running = false;
+        qint64 done = 0;
+        qint64 total = 0;
+    };
+    ImportStatus importStatus() const { return m_importStatus; }
 
 signals:
     // After each game's record, with how it went (given up included).
@@ -95,5 +114,6 @@ private:
     QString m_path;
     QString m_logName;
     bool m_closing = false;
+    ImportStatus m_importStatus;
     std::shared_ptr<State> m_state;
 };

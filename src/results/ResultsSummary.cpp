@@ -25,31 +25,42 @@ FileResult ResultsSummary::overview(ResultsDatabase &db, int newestLimit, Result
             return result;
         std::sort(players.begin(), players.end(), [](const auto &a, const auto &b) { return a.player < b.player; });
         for (const ResultsDatabase::PlayerTotals &totals : std::as_const(players)) {
-            PlayerSummary summary {
-                totals.player,        totals.games, totals.wins, totals.losses, 0, totals.currentStreak,
-                totals.longestStreak, {},           {}};
-            if (totals.wins + totals.losses > 0)
-                summary.winRate = double(totals.wins) / double(totals.wins + totals.losses);
-            if (const qint64 count = totals.litPresses; count > 0) {
-                QList<qint64> times;
-                // The middle one of an odd count, the middle two of an even one.
-                if (result = db.rankedReactions(totals.player, (count - 1) / 2, 2 - count % 2, times); !result)
-                    return result;
-                summary.medianReactionUs = median(times);
-                if (result = db.rankedReactions(totals.player, 0, 1, times); !result)
-                    return result;
-                if (!times.isEmpty())
-                    summary.bestReactionUs = times.front();
-            }
+            PlayerSummary summary;
+            if (result = summaryOf(db, totals, summary); !result)
+                return result;
             overview.players.append(summary);
         }
-        result = db.forEachBestWin([&](const StoredGame &game) {
-            overview.bests.append({game.game.player, game.game.lanes, game.game.startDelayMs.value_or(-1) == 0, game});
-        });
+        result = db.forEachBestWin([&](const StoredGame &game) { overview.bests.append(bestOf(game)); });
         if (!result)
             return result;
         return db.newestGames(newestLimit, overview.newestGames);
     });
+}
+
+FileResult ResultsSummary::summaryOf(ResultsDatabase &db, const ResultsDatabase::PlayerTotals &totals,
+                                     PlayerSummary &summary)
+{
+    summary = {totals.player,        totals.games, totals.wins, totals.losses, 0, totals.currentStreak,
+               totals.longestStreak, {},           {}};
+    if (totals.wins + totals.losses > 0)
+        summary.winRate = double(totals.wins) / double(totals.wins + totals.losses);
+    if (const qint64 count = totals.litPresses; count > 0) {
+        QList<qint64> times;
+        // The middle one of an odd count, the middle two of an even one.
+        if (const FileResult read = db.rankedReactions(totals.player, (count - 1) / 2, 2 - count % 2, times); !read)
+            return read;
+        summary.medianReactionUs = median(times);
+        if (const FileResult read = db.rankedReactions(totals.player, 0, 1, times); !read)
+            return read;
+        if (!times.isEmpty())
+            summary.bestReactionUs = times.front();
+    }
+    return {};
+}
+
+PersonalBest ResultsSummary::bestOf(const StoredGame &game)
+{
+    return {game.game.player, game.game.lanes, game.game.startDelayMs.value_or(-1) == 0, game};
 }
 
 FileResult ResultsSummary::player(ResultsDatabase &db, const QString &player, PlayerDetail &detail)

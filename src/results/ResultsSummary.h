@@ -21,12 +21,11 @@
 
 #include "files/FileResult.h"
 #include "results/GameRecord.h"
+#include "results/ResultsDatabase.h"
 
 #include <QList>
 #include <QMap>
 #include <QString>
-
-class ResultsDatabase;
 
 struct PlayerSummary
 {
@@ -70,6 +69,12 @@ public:
     // The overview, with the newest `newestLimit` games.
     static FileResult overview(ResultsDatabase &db, int newestLimit, ResultsOverview &overview);
     static FileResult player(ResultsDatabase &db, const QString &player, PlayerDetail &detail);
+
+    // One player's figures from the totals the database keeps.
+    static FileResult summaryOf(ResultsDatabase &db, const ResultsDatabase::PlayerTotals &totals,
+                                PlayerSummary &summary);
+    // A best win as the window shows it.
+    static PersonalBest bestOf(const StoredGame &game);
 
     // The median of unsorted times (the mean of the middle two of an even count).
     static std::optional<qint64> median(QList<qint64> times);

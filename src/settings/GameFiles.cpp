@@ -114,24 +114,3 @@ QString writeFailureText(const FileResult &result, const QList<GivenUp> &givenUp
         paragraphs.append(writeFailureText(item.path, result, item.count));
     return paragraphs.join(u'\n');
 }
-
-QString playerLine(const QString &name, const QString &nowText)
-{
-    // Concatenated, not arg(): a name holding "%1" must come out as typed.
-    return name + QStringLiteral(" :> ") + nowText;
-}
-
-QString settingsLine(int count, int interval)
-{
-    return QStringLiteral("   Параметры: count = %1; interval = %2").arg(count).arg(interval);
-}
-
-QString victoryLine()
-{
-    return QStringLiteral("   Победа!");
-}
-
-QString defeatLine(int number)
-{
-    return QStringLiteral("   Поражение! %1 полоса сверху.").arg(number);
-}

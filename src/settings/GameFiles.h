@@ -9,6 +9,8 @@
 // on the file thread.
 
 #include "files/FileWorker.h"
+// The lines that logLine() is given.
+#include "files/HistoryLine.h"
 #include "settings/SettingsFile.h"
 
 #include <QList>
@@ -68,9 +70,3 @@ private:
 QString writeFailureText(const QString &path, const FileResult &result, int dropped = 1);
 // The same for every file in `givenUp`, one paragraph each.
 QString writeFailureText(const FileResult &result, const QList<GivenUp> &givenUp);
-
-// The history log's lines, without the line end.
-QString playerLine(const QString &name, const QString &nowText);
-QString settingsLine(int count, int interval);
-QString victoryLine();
-QString defeatLine(int number);

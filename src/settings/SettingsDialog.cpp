@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ScreenCenter.h"
 #include "settings/ParsedNumber.h"
+#include "settings/SettingsRange.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -14,15 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-
-namespace {
-
-constexpr qint32 kMinLanes = 3;
-constexpr qint32 kMaxLanes = 12;
-constexpr qint32 kMinInterval = 10;
-constexpr qint32 kMaxInterval = 500;
-
-}  // namespace
 
 SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent)
 {

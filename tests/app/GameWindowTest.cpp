@@ -32,7 +32,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -764,13 +764,13 @@ TEST_F(ShownGameWindowTest, F3DropsTheGameAndOpensTheResultsWindowThatCountsIt)
         title = dialog->windowTitle();
         stateWhenOpened = window->game().state();
         EXPECT_EQ(dialog->parentWidget(), window.get());
-        auto *games = namedChild<QTableWidget>(*dialog, "gamesTable");
+        const QAbstractItemModel *games = namedChild<QTableView>(*dialog, "gamesTable")->model();
         // The tables come once the file thread has answered.
         if (!driver.WaitFor([&] { return namedChild<QTabWidget>(*dialog, "tabs")->isVisible(); }))
             return;
+        const auto cell = [games](int row, int column) { return games->index(row, column).data().toString(); };
         for (int row = 0; row < games->rowCount(); ++row)
-            shownGames << games->item(row, 1)->text() + u' ' + games->item(row, 4)->text() + u' '
-                    + games->item(row, 5)->text();
+            shownGames << cell(row, 1) + u' ' + cell(row, 4) + u' ' + cell(row, 5);
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     QTest::keyClick(field, Qt::Key_F3);

@@ -8,8 +8,11 @@
 
 #include "dialogs/ResultsWindow.h"
 #include "dialogs/ReactionPlot.h"
+#include "dialogs/ResultsTableModel.h"
 
 #include "files/FileWorker.h"
+#include "platform/TextCodec.h"
+#include "results/HistoryImport.h"
 #include "results/ResultsCsv.h"
 #include "results/ResultsDatabase.h"
 #include "results/ResultsFile.h"
@@ -20,14 +23,16 @@
 #include "WaitUntil.h"
 
 #include <QFileDialog>
+#include <QFont>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -52,12 +57,29 @@ GameRecord ResultsGame(const QString &player, int day, GameOutcome outcome, int 
     return game;
 }
 
-QStringList RowTexts(const QTableWidget *table, int row)
+int RowCount(const QTableView *table)
+{
+    return table->model()->rowCount();
+}
+
+QVariant Cell(const QTableView *table, int row, int column, int role = Qt::DisplayRole)
+{
+    return table->model()->index(row, column).data(role);
+}
+
+QStringList RowTexts(const QTableView *table, int row)
 {
     QStringList texts;
-    for (int column = 0; column < table->columnCount(); ++column)
-        texts << (table->item(row, column) ? table->item(row, column)->text() : QStringLiteral("(none)"));
+    for (int column = 0; column < table->model()->columnCount(); ++column) {
+        const QVariant text = Cell(table, row, column);
+        texts << (text.isValid() ? text.toString() : QStringLiteral("(none)"));
+    }
     return texts;
+}
+
+bool Bold(const QTableView *table, int row)
+{
+    return Cell(table, row, 0, Qt::FontRole).value<QFont>().bold();
 }
 
 // Games of two players recorded through the worker, and a window over a
@@ -122,9 +144,9 @@ protected:
     ResultsWindow window {results, &parent};
     QLabel *statusText = namedChild<QLabel>(window, "statusText");
     QTabWidget *tabs = namedChild<QTabWidget>(window, "tabs");
-    QTableWidget *playersTable = namedChild<QTableWidget>(window, "playersTable");
-    QTableWidget *bestsTable = namedChild<QTableWidget>(window, "bestsTable");
-    QTableWidget *gamesTable = namedChild<QTableWidget>(window, "gamesTable");
+    QTableView *playersTable = namedChild<QTableView>(window, "playersTable");
+    QTableView *bestsTable = namedChild<QTableView>(window, "bestsTable");
+    QTableView *gamesTable = namedChild<QTableView>(window, "gamesTable");
 };
 
 TEST_F(ResultsWindowTest, ItSaysItIsLoadingAtOnceAndShowsTheFiguresOnceTheFileThreadAnswers)
@@ -147,21 +169,21 @@ TEST_F(ResultsWindowTest, ItSaysItIsLoadingAtOnceAndShowsTheFiguresOnceTheFileTh
     // Аня: two wins and a loss, the streak broken by it and begun again;
     // the median and the best over the four lit presses. Борис' one game was
     // dropped: neither won nor lost.
-    ASSERT_EQ(playersTable->rowCount(), 2);
+    ASSERT_EQ(RowCount(playersTable), 2);
     EXPECT_EQ(RowTexts(playersTable, 0), QStringList({"Аня", "3", "2", "66,7", "1", "1", "200,0", "100,0"}));
     EXPECT_EQ(RowTexts(playersTable, 1), QStringList({"Борис", "1", "0", "", "0", "0", "", ""}));
     // The lowest delay won on four lanes; Борис won nothing.
-    ASSERT_EQ(bestsTable->rowCount(), 1);
+    ASSERT_EQ(RowCount(bestsTable), 1);
     EXPECT_EQ(RowTexts(bestsTable, 0), QStringList({"Аня", "4", "100", "150,0", "03.12.2026 18:05:09"}));
     // The newest game first, in the time it was played in.
-    ASSERT_EQ(gamesTable->rowCount(), 4);
+    ASSERT_EQ(RowCount(gamesTable), 4);
     EXPECT_EQ(RowTexts(gamesTable, 0),
               QStringList({"04.12.2026 18:05:09", "Борис", "5", "случайная", "прервана", "0", "", "4000", "", ""}));
     EXPECT_EQ(RowTexts(gamesTable, 2),
               QStringList({"02.12.2026 18:05:09", "Аня", "4", "200", "поражение", "2", "3", "2000", "250,0", "250,0"}));
     QStringList outcomes;
-    for (int row = 0; row < gamesTable->rowCount(); ++row)
-        outcomes << gamesTable->item(row, 1)->text() + u' ' + gamesTable->item(row, 4)->text();
+    for (int row = 0; row < RowCount(gamesTable); ++row)
+        outcomes << Cell(gamesTable, row, 1).toString() + u' ' + Cell(gamesTable, row, 4).toString();
     EXPECT_EQ(outcomes, QStringList({"Борис прервана", "Аня победа", "Аня поражение", "Аня победа"}));
 }
 
@@ -174,16 +196,16 @@ TEST_F(ResultsWindowTest, ANewBestByTheNewestGameIsHighlighted)
 
     window.open();
     ASSERT_TRUE(WaitUntil([&] { return Loaded(); }));
-    ASSERT_EQ(bestsTable->rowCount(), 1);
+    ASSERT_EQ(RowCount(bestsTable), 1);
     EXPECT_EQ(RowTexts(bestsTable, 0).at(2), QStringLiteral("50"));
-    EXPECT_TRUE(bestsTable->item(0, 0)->font().bold());
+    EXPECT_TRUE(Bold(bestsTable, 0));
 
     // A later game that sets none: no row stands out.
     Record({ResultsGame(QStringLiteral("Аня"), 6, GameOutcome::Won, 4, 200, {{4, 200, PressPhase::Lit, 90'000}})});
     window.reload();
     ASSERT_TRUE(WaitUntil([&] { return Loaded(); }));
-    ASSERT_EQ(bestsTable->rowCount(), 1);
-    EXPECT_FALSE(bestsTable->item(0, 0)->font().bold());
+    ASSERT_EQ(RowCount(bestsTable), 1);
+    EXPECT_FALSE(Bold(bestsTable, 0));
     window.close();
 }
 
@@ -253,19 +275,117 @@ TEST_F(ResultsWindowTest, RemovingAPlayerAsksFirstAndRemovesOnlyThatPlayer)
     ASSERT_TRUE(driver.WaitFor([&] { return !question.isEmpty() && QApplication::activeModalWidget() == &window; }));
     EXPECT_TRUE(question.contains(QStringLiteral("Аня"))) << question.toStdString();
     EXPECT_EQ(GamesInDatabase(), QStringList({"Аня", "Аня", "Аня", "Борис"}));
-    EXPECT_EQ(playersTable->rowCount(), 2);
+    EXPECT_EQ(RowCount(playersTable), 2);
 
     question.clear();
     answer("confirmRemoveButton");
     QTest::mouseClick(removeButton, Qt::LeftButton);
     ASSERT_TRUE(driver.WaitFor([&] { return !question.isEmpty() && Loaded(); }));
     EXPECT_EQ(GamesInDatabase(), QStringList({"Борис"}));
-    ASSERT_EQ(playersTable->rowCount(), 1);
-    EXPECT_EQ(playersTable->item(0, 0)->text(), QStringLiteral("Борис"));
-    EXPECT_EQ(gamesTable->rowCount(), 1);
+    ASSERT_EQ(RowCount(playersTable), 1);
+    EXPECT_EQ(Cell(playersTable, 0, 0).toString(), QStringLiteral("Борис"));
+    EXPECT_EQ(RowCount(gamesTable), 1);
     EXPECT_TRUE(statusText->text().contains(QStringLiteral("Аня"))) << statusText->text().toStdString();
     window.close();
     EXPECT_TRUE(driver.Wait());
+}
+
+// Over thousands of players the window reads only the pages in sight, in
+// whichever tab, and a row scrolled to is read once it is shown.
+TEST_F(ResultsWindowTest, OverThousandsOfPlayersOnlyThePagesInSightAreRead)
+{
+    constexpr int kPage = ResultsTableModel::kPageRows;
+    constexpr int players = 20 * kPage;
+    const auto name = [](int n) { return QStringLiteral("Игрок %1").arg(n, 5, 10, QChar(u'0')); };
+    worker.submit(QString(), [&] {
+        ResultsDatabase db;
+        if (const FileResult opened = db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadWrite);
+            !opened)
+            return opened;
+        return db.inTransaction([&] {
+            QList<ResultsDatabase::ImportedGame> games;
+            for (int n = 0; n < players; ++n)
+                games.append({name(n), QStringLiteral("2025-01-01T10:00:00+03:00"), 4, 200, GameOutcome::Won, 4, {}});
+            return db.insertImportedGames(games);
+        });
+    });
+    Flush();
+    results.setFolder(dir.Path());
+    window.open();
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(); }));
+    const auto settle = [&] {
+        // Each page read may ask for the next: more rounds than pages held.
+        for (int round = 0; round <= ResultsTableModel::kMaxPages; ++round)
+            Flush();
+    };
+    for (QTableView *table : {bestsTable, gamesTable, playersTable}) {
+        tabs->setCurrentWidget(table);
+        settle();
+    }
+    ASSERT_EQ(RowCount(playersTable), players);
+    ASSERT_EQ(RowCount(bestsTable), players);
+    ASSERT_EQ(RowCount(gamesTable), ResultsWindow::kNewestGames);
+    const auto held = [](const QTableView *table) {
+        const auto *model = qobject_cast<const ResultsTableModel *>(table->model());
+        int pages = 0;
+        for (int row = 0; row < model->rowCount(); row += kPage)
+            pages += model->isHeld(row);
+        return pages;
+    };
+    EXPECT_EQ(held(playersTable), 1);
+    EXPECT_EQ(held(bestsTable), 1);
+    EXPECT_EQ(held(gamesTable), 1);
+
+    playersTable->scrollToBottom();
+    ASSERT_TRUE(WaitUntil([&] { return Cell(playersTable, players - 1, 0).toString() == name(players - 1); }));
+    settle();
+    EXPECT_LE(held(playersTable), 3);
+    window.close();
+}
+
+// Opened while the history log is still being taken in, it shows what is
+// there so far and says how far the import got; at the end it reads again.
+TEST_F(ResultsWindowTest, WhileTheHistoryLogIsTakenInItSaysHowFarItGot)
+{
+    const QString logName = QStringLiteral("История.txt");
+    const QByteArray session = encodeCp1251(u"Игрок :> 15.12.2025 20:47:00\r\n   Победа!\r\n");
+    // Many steps of the import, so that most of it is still to come when
+    // the window has read what the first step took in.
+    const int sessions = int(16 * HistoryImport::kStepBytes / session.size());
+    TempDir::WriteBytes(dir.File(logName), session.repeated(sessions));
+    results.setFolder(dir.Path());
+    // Opened on the first step's word, before the next step is queued, so
+    // that the window's reading comes between the two.
+    bool opened = false;
+    QObject::connect(&results, &ResultsFile::importProgress, &window, [&] {
+        if (!std::exchange(opened, true))
+            window.open();
+    });
+    std::optional<QString> statusWhenLoaded;
+    bool tablesWhenLoaded = false;
+    QObject::connect(&window, &ResultsWindow::loaded, &window, [&] {
+        if (!statusWhenLoaded) {
+            statusWhenLoaded = statusText->text();
+            tablesWhenLoaded = Loaded() && RowCount(playersTable) == 1;
+        }
+    });
+    QSignalSpy finished(&results, &ResultsFile::importFinished);
+    results.importHistory(logName);
+
+    ASSERT_TRUE(WaitUntil([&] { return statusWhenLoaded.has_value(); }));
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("^Перенос истории игр: [0-9]+ %\\. Показаны игры, перенесённые до сих пор\\.$"))
+                    .match(*statusWhenLoaded)
+                    .hasMatch())
+        << statusWhenLoaded->toStdString();
+    EXPECT_TRUE(tablesWhenLoaded);
+    ASSERT_TRUE(WaitUntil([&] { return !finished.isEmpty(); }));
+    ASSERT_TRUE(finished.front().front().value<FileResult>().isOk());
+    // Read again at the end: every game, and no more word of the import.
+    ASSERT_TRUE(WaitUntil([&] { return Loaded() && !statusText->isVisible(); }));
+    EXPECT_EQ(RowTexts(playersTable, 0).mid(0, 3),
+              QStringList({"Игрок", QString::number(sessions), QString::number(sessions)}));
+    window.close();
 }
 
 // The games table goes to the file chosen, as the command line's export

@@ -77,7 +77,7 @@ QStringList GamesIn(const TempDir &dir)
     return games;
 }
 
-// A log of two players' sessions, with what the program writes and what
+// A log of three players' sessions, with what the program writes and what
 // else a log may hold.
 QByteArray SampleLog()
 {
@@ -88,12 +88,17 @@ QByteArray SampleLog()
     log += Cp1251(u"   Победа!\r\n");  // no settings line since the name line
     log += Cp1251(u"   Параметры: count = 5; interval = 0\r\n");
     log += Cp1251(u"   Поражение! 2 полоса сверху.\r\n");
-    log += QByteArray("junk \x01\x02 line\r\n");
-    log += Cp1251(QStringView(u"Вера\0 :> 01.01.2025 01:01:01\r\n", 30));  // a NUL: junk
-    log += QByteArray(5000, 'x') + "\r\n";                                 // too long a line
+    log += QByteArray("junk \x01\x02 line\r\n");           // ends Аня's run
+    log += Cp1251(u"   Поражение! 4 полоса сверху.\r\n");  // no one's
+    log += Cp1251(u"Борис :> 02.02.2025 10:11:12\r\n");
     log += Cp1251(u"   Параметры: count = 3; interval = 250\n");           // a lone LF
     log += Cp1251(u"   Победа!\r");                                        // a lone CR
-    log += Cp1251(u"a :> b :> 03.04.2025 05:06:07\r\n");                   // " :> " in the name
+    log += Cp1251(QStringView(u"Вера\0 :> 01.01.2025 01:01:01\r\n", 30));  // a NUL: junk
+    log += Cp1251(u"   Победа!\r\n");                                      // no one's
+    log += Cp1251(u"Гена :> 03.03.2025 03:03:03\r\n");
+    log += QByteArray(5000, 'x') + "\r\n";                // too long a line
+    log += Cp1251(u"   Победа!\r\n");                     // no one's
+    log += Cp1251(u"a :> b :> 03.04.2025 05:06:07\r\n");  // " :> " in the name
     log += Cp1251(u"   Поражение! 1 полоса сверху.\r\n");
     log += Cp1251(u"   Победа!");  // cut short: no line end
     return log;
@@ -102,7 +107,7 @@ QByteArray SampleLog()
 const QStringList kSampleGames {
     "Аня|2025-02-01T10:11:12|won|imported|-|-|-|-",
     "Аня|2025-02-01T10:11:12|lost|imported|5|0|3|2",
-    "Аня|2025-02-01T10:11:12|won|imported|3|250|3|-",
+    "Борис|2025-02-02T10:11:12|won|imported|3|250|3|-",
     "a :> b|2025-04-03T05:06:07|lost|imported|-|-|-|1",
 };
 
@@ -196,4 +201,81 @@ TEST(HistoryImport, ASparseTerabyteLogIsReadOnlyWhereItHasData)
               QStringList(
                   {"Аня|2025-02-01T10:11:12|won|imported|-|-|-|-", "Борис|2025-02-02T10:11:12|lost|imported|-|-|-|3"}));
     EXPECT_LT(run.bytesRead, 1 << 20);
+}
+
+// A name line that cannot be read ends the run of the one before it: the
+// games up to the next name line read are no known player's. A value the
+// game was never played with is unknown, the game taken in all the same.
+TEST(HistoryImport, AnUnreadNameLineEndsTheRunBeforeItAndValuesOutOfRangeAreUnknown)
+{
+    const QByteArray before = Cp1251(u"Аня :> 01.02.2025 10:11:12\r\n   Победа!\r\n");
+    const QByteArray after = Cp1251(u"   Победа!\r\n   Поражение! 1 полоса сверху.\r\n"
+                                    u"Вера :> 02.02.2025 10:00:00\r\n   Победа!\r\n");
+    const QStringList runsEnded {"Аня|2025-02-01T10:11:12|won|imported|-|-|-|-",
+                                 "Вера|2025-02-02T10:00:00|won|imported|-|-|-|-"};
+    const QString anya = QStringLiteral("Аня|2025-02-01T10:11:12|");
+    const struct
+    {
+        const char *what;
+        QByteArray log;
+        qint64 holeBytes;  // a hole of that size after `log`, then `after`
+        QStringList games;
+    } cases[] = {
+        {"no 31 February", before + Cp1251(u"Борис :> 31.02.2025 10:00:00\r\n") + after, 0, runsEnded},
+        {"no minute 61", before + Cp1251(u"Борис :> 01.02.2025 00:61:00\r\n") + after, 0, runsEnded},
+        {"a NUL in the name", before + Cp1251(QStringView(u"Бо\0рис :> 01.02.2025 10:00:00\r\n", 31)) + after, 0,
+         runsEnded},
+        {"a name line of 10,000 characters",
+         before + QByteArray(9977, 'x') + Cp1251(u" :> 01.02.2025 10:00:00\r\n") + after, 0, runsEnded},
+        {"junk", before + "??\r\n" + after, 0, runsEnded},
+        // The line the hole's end cuts is junk, and so is no one's game.
+        {"the end of a sparse hole", before, 1 << 20, runsEnded},
+        {"the settings line of an ended run",
+         before + "??\r\n" + Cp1251(u"   Параметры: count = 5; interval = 100\r\n") + after, 0, runsEnded},
+        {"lanes and delay out of range",
+         before
+             + Cp1251(u"   Параметры: count = -5; interval = -7\r\n   Победа!\r\n   Поражение! 2 полоса сверху.\r\n"
+                      u"   Параметры: count = 13; interval = 501\r\n   Победа!\r\n"
+                      u"   Параметры: count = 2; interval = 9\r\n   Победа!\r\n"),
+         0,
+         {anya + "won|imported|-|-|-|-", anya + "won|imported|-|-|-|-", anya + "lost|imported|-|-|-|2",
+          anya + "won|imported|-|-|-|-", anya + "won|imported|-|-|-|-"}},
+        {"lanes and delay at the ends of their ranges",
+         before
+             + Cp1251(u"   Параметры: count = 3; interval = 10\r\n   Победа!\r\n"
+                      u"   Параметры: count = 12; interval = 500\r\n   Поражение! 12 полоса сверху.\r\n"
+                      u"   Параметры: count = 4; interval = 0\r\n   Поражение! 4 полоса сверху.\r\n"),
+         0,
+         {anya + "won|imported|-|-|-|-", anya + "won|imported|3|10|3|-", anya + "lost|imported|12|500|0|12",
+          anya + "lost|imported|4|0|0|4"}},
+        {"a lane the game had not",
+         before
+             + Cp1251(u"   Поражение! 0 полоса сверху.\r\n   Поражение! 256 полоса сверху.\r\n"
+                      u"   Поражение! 257 полоса сверху.\r\n   Параметры: count = 4; interval = 200\r\n"
+                      u"   Поражение! 5 полоса сверху.\r\n"),
+         0,
+         {anya + "won|imported|-|-|-|-", anya + "lost|imported|-|-|-|-", anya + "lost|imported|-|-|-|256",
+          anya + "lost|imported|-|-|-|-", anya + "lost|imported|4|200|-|-"}},
+    };
+    for (const auto &c : cases) {
+        TempDir dir;
+        {
+            const UniqueFd fd(::open(Encoded(dir.File(kLogName)).constData(), O_WRONLY | O_CREAT, 0600));
+            ASSERT_TRUE(fd.isValid());
+            ASSERT_EQ(::pwrite(fd.get(), c.log.constData(), size_t(c.log.size()), 0), c.log.size());
+            if (c.holeBytes > 0) {
+                ASSERT_EQ(
+                    ::pwrite(fd.get(), after.constData(), size_t(after.size()), off_t(c.log.size() + c.holeBytes)),
+                    after.size());
+            }
+        }
+        // In steps of one byte too: a run ended in one step stays ended in the next.
+        for (const qint64 stepBytes : {HistoryImport::kStepBytes, qint64(1)}) {
+            for (const char *suffix : {"", "-wal", "-shm"})
+                QFile::remove(dir.File(kResultsFileName) + QLatin1String(suffix));
+            const ImportRun run = RunImport(dir, stepBytes);
+            ASSERT_TRUE(run.result) << c.what;
+            EXPECT_EQ(GamesIn(dir), c.games) << c.what << ", steps of " << stepBytes;
+        }
+    }
 }
