@@ -20,10 +20,12 @@ setup_for=${1:-test}
 # and the windows are laid out with DejaVu Sans. dpkg-dev gives Debian's
 # build flags (below), which every script compiles the game with.
 # libxcb1-dev: the picture's window type on X11 is set through XCB.
-# libsqlite3-dev: the results database is kept with the SQLite C library. The
+# libsqlite3-dev: the results database is kept with the SQLite C library;
+# qt6-charts-dev: the results window's charts (its CMake files ask for Qt's
+# OpenGL ones, libqt6opengl6-dev, which it does not pull in). The
 # rest build what a window tells KWin on Wayland: KDE's plasma-shell protocol,
 # bound through Qt's Wayland client library and its platform interface.
-packages=(cmake g++ ninja-build qt6-base-dev libsqlite3-dev qt6-wayland fonts-dejavu-core dpkg-dev libxcb1-dev
+packages=(cmake g++ ninja-build qt6-base-dev libsqlite3-dev qt6-charts-dev libqt6opengl6-dev qt6-wayland fonts-dejavu-core dpkg-dev libxcb1-dev
           qt6-wayland-dev qt6-wayland-dev-tools qt6-base-private-dev plasma-wayland-protocols)
 case $setup_for in
   play | package) ;;
