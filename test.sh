@@ -75,6 +75,21 @@ timed() {
   echo "$((SECONDS - start)) $name" >>"$logs/times"
   return $status
 }
+# warning_free NAME COMMAND...: runs COMMAND (a build), its output shown as it
+# comes; fails when it fails, or when the compiler warned. Only the tests
+# are built with -Werror (the game builds the same for a player, whose newer
+# compiler may warn of more), so the warnings in the game's own code are
+# caught here. The compiler cache shows a cached object's warnings again.
+warning_free() {
+  local name=$1 status=0
+  shift
+  "$@" 2>&1 | tee "$logs/$name.out" || status=$?
+  ((status == 0)) || return $status
+  if grep -a 'warning:' "$logs/$name.out" >&2; then
+    echo "test.sh: the $name printed the compiler's warnings above" >&2
+    return 1
+  fi
+}
 # niced COMMAND...: runs COMMAND at a lower priority.
 niced() {
   (
@@ -141,7 +156,7 @@ fuzz() {
   timed "fuzz run (beside the tests)" niced "$root/fuzz/run.sh" "$root/build-fuzz" 5
 }
 sanitizers() {
-  timed "sanitizer build (beside the build and tests)" niced build_one build-asan \
+  timed "sanitizer build (beside the build and tests)" niced warning_free "sanitizer build" build_one build-asan \
     -DMIGUNOK_SANITIZE=ON -DMIGUNOK_BENCH=OFF -DMIGUNOK_WERROR=ON || return
   echo "test.sh: the sanitizer tests"
   fuzz >"$logs/fuzz" 2>&1 &
@@ -174,7 +189,7 @@ as_nobody() {
 }
 
 in_background sanitizers sanitizers
-build_one build -DMIGUNOK_WERROR=ON "${hardened_options[@]}"
+warning_free build build_one build -DMIGUNOK_WERROR=ON "${hardened_options[@]}"
 stage "build"
 ctest --test-dir "$root/build" --output-on-failure -j"$slots"
 stage "tests"
