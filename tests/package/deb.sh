@@ -25,6 +25,12 @@ for want in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsqlite3-0 
   tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -xF "$want" >/dev/null || fail "Depends lacks $want: $depends"
 done
 tr ',' '\n' <<<"$depends" | grep -E 'libqt6core6 \(>= 6\.' >/dev/null || fail "Depends has no version for libqt6core6: $depends"
+# And exactly the packages README's Installing section says it names.
+said=$(tr '\n' ' ' <"$src/README.md" | grep -o 'Its `Depends` comes from the binary[^;]*loads at run time' \
+  | grep -o '`[^`]*`' | tr -d '`' | grep -vxE 'Depends|dpkg-shlibdeps' | sort || true)
+named=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | sort)
+[ -n "$said" ] || fail "README's Installing section lists no Depends"
+[ "$said" = "$named" ] || fail "README says Depends is $(echo $said), the package has $(echo $named)"
 
 # The short description is the README's.
 summary=$(field Description | sed -n 1p)  # sed reads it all: no SIGPIPE under pipefail
