@@ -72,6 +72,14 @@ GameWindow::GameWindow(GameFiles &files, const SettingsValues &values, RandomSou
     m_menuBar->setObjectName(QStringLiteral("menuBar"));
     m_menuBar->setAccessibleName(QStringLiteral("Главное меню"));
     m_client->setObjectName(QStringLiteral("client"));
+    // The status texts' green and red were chosen for the light grey of
+    // Windows' button face, where the green reads at 4.5:1: a dark desktop
+    // palette would leave it at 2.4:1. So the client area keeps that grey;
+    // the menu bar follows the desktop.
+    QPalette panel = m_client->palette();
+    panel.setColor(QPalette::Window, QColor(240, 240, 240));
+    m_client->setPalette(panel);
+    m_client->setAutoFillBackground(true);
     setMenuBar(m_menuBar);
     setCentralWidget(m_client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
