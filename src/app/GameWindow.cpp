@@ -9,6 +9,7 @@
 #include "files/GameFiles.h"
 #include "files/TextHelpers.h"
 #include "platform/FieldCanvas.h"
+#include "platform/KeyboardHandBack.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenCenter.h"
 #include "platform/Timer.h"
@@ -362,24 +363,7 @@ void GameWindow::closeEvent(QCloseEvent *event)
 void GameWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    // A click on this window while one of its dialogs is open: Wayland's
-    // compositors give it the keyboard, where the dialog blocks every key,
-    // and the player's typing would go nowhere until they clicked the
-    // dialog. So the dialog asks for the keyboard back, once the click has
-    // been handled: Qt asks for this window's activation in the same turn,
-    // and the compositor grants the later request. X11's window managers
-    // keep the keyboard with the dialog themselves, and a second request
-    // there only races theirs.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()
-        && QGuiApplication::platformName() != QLatin1String("xcb")) {
-        QMetaObject::invokeMethod(
-            this,
-            [] {
-                if (QWidget *dialog = QApplication::activeModalWidget(); dialog && !dialog->isActiveWindow())
-                    dialog->activateWindow();
-            },
-            Qt::QueuedConnection);
-    }
+    handKeyboardBackToDialog(this, event);
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent *event)
