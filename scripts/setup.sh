@@ -17,8 +17,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 setup_for=${1:-test}
 
 # Building and playing; qt6-wayland lets the game run as a Wayland client,
-# and the windows are laid out with DejaVu Sans. dpkg-dev gives Debian's
-# build flags (below), which every script compiles the game with. ccache:
+# the windows are laid out with DejaVu Sans, and qt6-translations-l10n
+# holds Qt's own texts in Russian. dpkg-dev gives Debian's build flags
+# (below), which every script compiles the game with. ccache:
 # every build folder is compiled through the compiler cache, whichever
 # script configured it first, so that the others (the package's own build
 # among them) take its objects.
@@ -26,8 +27,9 @@ setup_for=${1:-test}
 # libsqlite3-dev: the results database is kept with the SQLite C library. The
 # rest build what a window tells KWin on Wayland: KDE's plasma-shell protocol,
 # bound through Qt's Wayland client library and its platform interface.
-packages=(cmake g++ ninja-build qt6-base-dev libsqlite3-dev qt6-wayland fonts-dejavu-core dpkg-dev
-          ccache libxcb1-dev qt6-wayland-dev qt6-wayland-dev-tools qt6-base-private-dev plasma-wayland-protocols)
+packages=(cmake g++ ninja-build qt6-base-dev libsqlite3-dev qt6-wayland fonts-dejavu-core qt6-translations-l10n
+          dpkg-dev ccache libxcb1-dev qt6-wayland-dev qt6-wayland-dev-tools qt6-base-private-dev
+          plasma-wayland-protocols)
 case $setup_for in
   play) ;;
   # file: CPack's Debian generator asks it about every file it packs.

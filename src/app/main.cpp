@@ -10,6 +10,7 @@
 #include "platform/ApplicationIcon.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformChoice.h"
+#include "platform/QtTranslation.h"
 #include "platform/RandomSource.h"
 #include "platform/TextCodec.h"
 #include "platform/Utf8Locale.h"
@@ -94,6 +95,8 @@ int main(int argc, char **argv)
     std::optional<PlatformStartWatch> watch(std::in_place);
     QApplication app(qtArgc, qtArgv.data());
     watch.reset();
+    // Before any window: Qt's own buttons and menus in Russian too.
+    installQtRussian(app);
     // Every window, dialogs and message boxes included, shows the game's icon.
     QGuiApplication::setWindowIcon(applicationIcon(QStringLiteral(MIGUNOK_APP_ID)));
     // After the application object, which sets the locale from the

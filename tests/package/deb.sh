@@ -19,9 +19,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = migunok ] || fail "package name $(field Package)"
 [ "$(field Section)" = games ] || fail "section $(field Section)"
 # Depends: the shared libraries from dpkg-shlibdeps, with versions, and the
-# two packages the program loads at run time.
+# three packages the program loads at run time.
 depends=$(field Depends)
-for want in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsqlite3-0 qt6-wayland fonts-dejavu-core; do
+for want in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsqlite3-0 qt6-wayland fonts-dejavu-core \
+  qt6-translations-l10n; do
   tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -xF "$want" >/dev/null || fail "Depends lacks $want: $depends"
 done
 tr ',' '\n' <<<"$depends" | grep -E 'libqt6core6 \(>= 6\.' >/dev/null || fail "Depends has no version for libqt6core6: $depends"
