@@ -35,7 +35,9 @@ case $setup_for in
   # file: CPack's Debian generator asks it about every file it packs.
   package) packages+=(file) ;;
   test)
-    # reuse and lintian check the licence headers and the package; at-spi2-core,
+    # git lists the files whose layout and licence headers are checked (a
+    # copy that was not cloned has none); reuse and lintian check the licence
+    # headers and the package; at-spi2-core,
     # python3-pyatspi and dbus-daemon let a test read what a screen reader hears;
     # strace: the benchmark makes every disk flush slow with it. bindfs and fuse3: a
     # FUSE file system with no rename flags for the store. python3-xlib:
@@ -43,7 +45,7 @@ case $setup_for in
     # its Breeze title bars), each with xwayland, run GNOME's and KDE's
     # compositors, and python3-dbus and gdbus (libglib2.0-bin) talk to them;
     # libwayland-dev builds the client that types into KWin.
-    packages+=(file libgtest-dev xvfb xdotool x11-utils python3-xlib clang libclang-rt-14-dev clang-format
+    packages+=(git file libgtest-dev xvfb xdotool x11-utils python3-xlib clang libclang-rt-14-dev clang-format
                desktop-file-utils appstream librsvg2-bin reuse lintian
                openbox xcompmgr weston imagemagick x11-apps libx11-dev libxdamage-dev libxtst-dev
                at-spi2-core python3-pyatspi dbus-daemon strace bindfs fuse3
