@@ -138,18 +138,19 @@ slots=$((4 * jobs))
 # only leaks let through and why. Every test that runs code of ours the
 # others do not: the C++ tests, the real program on hostile folders, names
 # and locales (label faults), and the two desktops where the program takes
-# other paths (Wayland, a window manager's frames). Left out: the plain
-# played game, the compositor and the scale-2 screen (the same code as the
-# fault tests' games, and the offscreen tests at ratio 2), KWin's Xwayland
-# (the program's X11 paths, which mutter's Xwayland lane runs), and the
-# package (a copy of the program built without sanitizers, and file checks).
+# other paths (Wayland, a window manager's frames, KWin's X11 window
+# management, where the program reads the window manager's name and hands
+# the keyboard back). Left out: the plain played game, the compositor and
+# the scale-2 screen (the same code as the fault tests' games, and the
+# offscreen tests at ratio 2), and the package (a copy of the program built
+# without sanitizers, and file checks).
 sanitizer_tests() {
   ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
   LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   MIGUNOK_TEST_TIME_FACTOR=3 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j"$slots" \
-      -E '^(e2e_play|e2e_compositor|e2e_hidpi|e2e_kwin_xwayland|package_.*)_test$'
+      -E '^(e2e_play|e2e_compositor|e2e_hidpi|package_.*)_test$'
 }
 fuzz() {
   timed "fuzz build (beside the tests)" niced build_fuzz build-fuzz || return
