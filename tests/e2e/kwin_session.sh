@@ -241,7 +241,9 @@ fi
 # server as on KWin's own X11 session: KWin sees it through its X11 button
 # grab and gives the clicked game window the keyboard (there is no hold to
 # wait on), and the dialog must take it back before Enter. Which window is
-# active is followed on the root window's _NET_ACTIVE_WINDOW.
+# active is followed on the root window's _NET_ACTIVE_WINDOW: xprop -spy
+# prints a line at each change, with the value it reads then, so a change
+# to the game window and straight back may show as two lines of the dialog.
 if [ "$mode" = xwayland ]; then
   dialog_id=$(e2e_find_window --pid "$pid" "$E2E_SETTINGS_TITLE") || e2e_fail "no settings dialog on the X server"
   game_id=$(e2e_find_window --pid "$pid" "Мигунок") || e2e_fail "no game window on the X server"
@@ -249,12 +251,13 @@ if [ "$mode" = xwayland ]; then
   spy=$!
   E2E_PIDS+=("$spy")
   e2e_until 5 e2e_has_lines "$E2E_TMP/active" 1 || e2e_fail "xprop -spy printed nothing"
-  # active_was ID: _NET_ACTIVE_WINDOW has named the X window ID (decimal).
-  active_was() { sed -n 's/.*window id # //p' "$E2E_TMP/active" | grep -qx "$(printf '0x%x' "$1")"; }
+  # changed: KWin has set _NET_ACTIVE_WINDOW since the spy began.
+  changed() { [ "$(grep -c 'window id #' "$E2E_TMP/active")" -ge 2 ]; }
+  # active_now ID: the X window ID (decimal) is the active one.
   active_now() { [ "$(sed -n 's/.*window id # //p' "$E2E_TMP/active" | tail -n1)" = "$(printf '0x%x' "$1")" ]; }
-  read -r gx gy gw gh < <(e2e_frame "$game_id")
+  read -r gx gy _ gh < <(e2e_frame "$game_id")
   xdotool mousemove $((gx + 20)) $((gy + gh - 20)) click 1
-  e2e_until 3 active_was "$game_id" || e2e_miss "KWin did not activate the clicked game window"
+  e2e_until 3 changed || e2e_miss "KWin did not answer the click on the game window: $(tr '\n' ';' <"$E2E_TMP/active")"
   e2e_until 3 active_now "$dialog_id" \
     || e2e_miss "a click on the game window straight into Xwayland took the keyboard from the settings dialog ($(tail -n 3 "$E2E_TMP/active" | tr '\n' ';'))"
   kill "$spy"
