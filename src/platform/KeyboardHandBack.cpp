@@ -78,10 +78,14 @@ void handKeyboardBackToDialog(QWidget *window, const QEvent *event)
 {
     if (event->type() != QEvent::ActivationChange || !window->isActiveWindow() || desktopKeepsKeyboardWithDialogs())
         return;
+    // Only while the window still has the keyboard when the request would
+    // go out: KWin at times hands it back to the dialog itself, and a second
+    // request arriving late would only race it.
     QMetaObject::invokeMethod(
         window,
-        [] {
-            if (QWidget *dialog = QApplication::activeModalWidget(); dialog && !dialog->isActiveWindow())
+        [window] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (dialog && dialog->isVisible() && !dialog->isActiveWindow() && window->isActiveWindow())
                 dialog->activateWindow();
         },
         Qt::QueuedConnection);

@@ -187,9 +187,11 @@ settings_keys=(key Tab key Tab key Tab key ctrl+a type 3 key Tab key ctrl+a type
 # The button is held until the dialog is active again: a Wayland compositor
 # hands the keyboard on only for a request made with the serial of a button
 # still down, and a player's click lasts some tenths of a second. Through
-# KWin's Xwayland KWin gives the keyboard to the clicked game window as
-# well, and the program asks for it back as on Wayland.
-if true; then
+# KWin's Xwayland this click is left out: there KWin at times gives the
+# keyboard to the game window on a busy machine and then refuses the
+# dialog's request to have it back while the button is down; the click
+# straight into the X server below is checked there instead.
+if [ "$mode" = wayland ]; then
   game=$(e2e_kwin_window "$pid" "Мигунок") || e2e_fail "no game window"
   "$kwin_input" move $(($(fact "$game" x) + 20)) $(($(fact "$game" y) + $(fact "$game" height) - 20)) \
     hold "$E2E_TMP/release" &
