@@ -75,6 +75,21 @@ timed() {
   echo "$((SECONDS - start)) $name" >>"$logs/times"
   return $status
 }
+# warning_free NAME COMMAND...: runs COMMAND (a build), its output shown as it
+# comes; fails when it fails, or when the compiler warned. Only the tests
+# are built with -Werror (the game builds the same for a player, whose newer
+# compiler may warn of more), so the warnings in the game's own code are
+# caught here. The compiler cache shows a cached object's warnings again.
+warning_free() {
+  local name=$1 status=0
+  shift
+  "$@" 2>&1 | tee "$logs/$name.out" || status=$?
+  ((status == 0)) || return $status
+  if grep -a 'warning:' "$logs/$name.out" >&2; then
+    echo "test.sh: the $name printed the compiler's warnings above" >&2
+    return 1
+  fi
+}
 # niced COMMAND...: runs COMMAND at a lower priority.
 niced() {
   (
@@ -123,25 +138,26 @@ slots=$((4 * jobs))
 # only leaks let through and why. Every test that runs code of ours the
 # others do not: the C++ tests, the real program on hostile folders, names
 # and locales (label faults), and the two desktops where the program takes
-# other paths (Wayland, a window manager's frames). Left out: the plain
-# played game, the compositor and the scale-2 screen (the same code as the
-# fault tests' games, and the offscreen tests at ratio 2), KWin's Xwayland
-# (the program's X11 paths, which mutter's Xwayland lane runs), and the
-# package (a copy of the program built without sanitizers, and file checks).
+# other paths (Wayland, a window manager's frames, KWin's X11 window
+# management, where the program reads the window manager's name and hands
+# the keyboard back). Left out: the plain played game, the compositor and
+# the scale-2 screen (the same code as the fault tests' games, and the
+# offscreen tests at ratio 2), and the package (a copy of the program built
+# without sanitizers, and file checks).
 sanitizer_tests() {
   ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
   LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   MIGUNOK_TEST_TIME_FACTOR=3 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j"$slots" \
-      -E '^(e2e_play|e2e_compositor|e2e_hidpi|e2e_kwin_xwayland|package_.*)_test$'
+      -E '^(e2e_play|e2e_compositor|e2e_hidpi|package_.*)_test$'
 }
 fuzz() {
   timed "fuzz build (beside the tests)" niced build_fuzz build-fuzz || return
   timed "fuzz run (beside the tests)" niced "$root/fuzz/run.sh" "$root/build-fuzz" 5
 }
 sanitizers() {
-  timed "sanitizer build (beside the build and tests)" niced build_one build-asan \
+  timed "sanitizer build (beside the build and tests)" niced warning_free "sanitizer build" build_one build-asan \
     -DMIGUNOK_SANITIZE=ON -DMIGUNOK_BENCH=OFF -DMIGUNOK_WERROR=ON || return
   echo "test.sh: the sanitizer tests"
   fuzz >"$logs/fuzz" 2>&1 &
@@ -174,7 +190,7 @@ as_nobody() {
 }
 
 in_background sanitizers sanitizers
-build_one build -DMIGUNOK_WERROR=ON "${hardened_options[@]}"
+warning_free build build_one build -DMIGUNOK_WERROR=ON "${hardened_options[@]}"
 stage "build"
 ctest --test-dir "$root/build" --output-on-failure -j"$slots"
 stage "tests"

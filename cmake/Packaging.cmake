@@ -22,10 +22,10 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE ${MIGUNOK_DEBIAN_RELEASE})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries the binary links (Qt, and libsqlite3-0 for the results
 # database) come from dpkg-shlibdeps, with their versions; Qt's Wayland
-# plugin and the font the windows were laid out with are loaded at run time,
-# so no linker can name them.
+# plugin, the font the windows were laid out with and Qt's Russian
+# translation are loaded at run time, so no linker can name them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland, fonts-dejavu-core, qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 # The package installs where the executable was built to look for itself.
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")

@@ -9,7 +9,7 @@
 # it on the terminal instead.
 #
 # source scripts/setup.sh play      what building and playing the game need
-# source scripts/setup.sh package   that, and dpkg-dev for the Debian package
+# source scripts/setup.sh package   that, and file for the Debian package
 # source scripts/setup.sh test      that, and every tool the tests use
 set -euo pipefail
 
@@ -17,21 +17,29 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 setup_for=${1:-test}
 
 # Building and playing; qt6-wayland lets the game run as a Wayland client,
-# and the windows are laid out with DejaVu Sans. dpkg-dev gives Debian's
-# build flags (below), which every script compiles the game with.
+# the windows are laid out with DejaVu Sans, and qt6-translations-l10n
+# holds Qt's own texts in Russian. dpkg-dev gives Debian's build flags
+# (below), which every script compiles the game with. ccache:
+# every build folder is compiled through the compiler cache, whichever
+# script configured it first, so that the others (the package's own build
+# among them) take its objects.
 # libxcb1-dev: the picture's window type on X11 is set through XCB.
 # libsqlite3-dev: the results database is kept with the SQLite C library;
 # qt6-charts-dev: the results window's charts (its CMake files ask for Qt's
 # OpenGL ones, libqt6opengl6-dev, which it does not pull in). The
 # rest build what a window tells KWin on Wayland: KDE's plasma-shell protocol,
 # bound through Qt's Wayland client library and its platform interface.
-packages=(cmake g++ ninja-build qt6-base-dev libsqlite3-dev qt6-charts-dev libqt6opengl6-dev qt6-wayland fonts-dejavu-core dpkg-dev libxcb1-dev
-          qt6-wayland-dev qt6-wayland-dev-tools qt6-base-private-dev plasma-wayland-protocols)
+packages=(cmake g++ ninja-build qt6-base-dev libsqlite3-dev qt6-charts-dev libqt6opengl6-dev qt6-wayland
+          fonts-dejavu-core qt6-translations-l10n dpkg-dev ccache libxcb1-dev qt6-wayland-dev qt6-wayland-dev-tools
+          qt6-base-private-dev plasma-wayland-protocols)
 case $setup_for in
-  play | package) ;;
+  play) ;;
+  # file: CPack's Debian generator asks it about every file it packs.
+  package) packages+=(file) ;;
   test)
-    # file: CPack's Debian generator asks it about every file it packs.
-    # reuse and lintian check the licence headers and the package; at-spi2-core,
+    # git lists the files whose layout and licence headers are checked (a
+    # copy that was not cloned has none); reuse and lintian check the licence
+    # headers and the package; at-spi2-core,
     # python3-pyatspi and dbus-daemon let a test read what a screen reader hears;
     # strace: the benchmark makes every disk flush slow with it. bindfs and fuse3: a
     # FUSE file system with no rename flags for the store. python3-xlib:
@@ -39,7 +47,7 @@ case $setup_for in
     # its Breeze title bars), each with xwayland, run GNOME's and KDE's
     # compositors, and python3-dbus and gdbus (libglib2.0-bin) talk to them;
     # libwayland-dev builds the client that types into KWin.
-    packages+=(file ccache libgtest-dev xvfb xdotool x11-utils python3-xlib clang libclang-rt-14-dev clang-format
+    packages+=(git file libgtest-dev xvfb xdotool x11-utils python3-xlib clang libclang-rt-14-dev clang-format
                desktop-file-utils appstream librsvg2-bin reuse lintian
                openbox xcompmgr weston imagemagick x11-apps libx11-dev libxdamage-dev libxtst-dev
                at-spi2-core python3-pyatspi dbus-daemon strace bindfs fuse3

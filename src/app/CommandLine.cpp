@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 
 #include "files/LockedFolder.h"
+#include "platform/QtOptions.h"
 #include "results/ResultsDatabase.h"
 
 #include <QCommandLineParser>
@@ -26,6 +27,8 @@ QString helpText()
                           "  -v, --version               показать версию программы\n"
                           "  --export-results games      вывести сыгранные игры в формате CSV\n"
                           "  --export-results presses    вывести все нажатия в формате CSV\n"
+                          "Принимаются и общие параметры программ на Qt: -platform, -style, -display\n"
+                          "и другие.\n"
                           "\n"
                           "Выгрузка (CSV по RFC 4180, UTF-8, строка заголовка) берётся из файла\n"
                           "«Результаты.sqlite» той папки, где игра хранит свои файлы, и не требует\n"
@@ -34,12 +37,33 @@ QString helpText()
                           "как полоса погасла.\n");
 }
 
+// The first of the arguments that the parser named among the unknown, as it
+// was typed: the parser names "-style" and "--style" alike, without dashes
+// or a value after "=".
+QString typedOption(const QStringList &arguments, const QStringList &unknownNames)
+{
+    for (const QString &argument : arguments.mid(1)) {
+        if (!argument.startsWith(u'-'))
+            continue;
+        QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        if (const qsizetype equals = name.indexOf(u'='); equals >= 0)
+            name.truncate(equals);
+        if (unknownNames.contains(name))
+            return argument;
+    }
+    return unknownNames.constFirst();
+}
+
 }  // namespace
 
 CommandLine CommandLine::parse(const QStringList &arguments)
 {
     CommandLine line;
-    if (arguments.size() <= 1)
+    const QtOptions qt = takeQtOptions(arguments);
+    line.m_qtArguments = qt.positions;
+    line.m_choosesPlatform = qt.choosesPlatform;
+    const QStringList &own = qt.programArguments;
+    if (own.size() <= 1 && qt.missingValue.isEmpty())
         return line;
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -53,11 +77,12 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         line.m_text = kProgram + QStringLiteral(": ") + why + QStringLiteral("\nСправка: migunok --help\n");
         return line;
     };
-    if (!parser.parse(arguments)) {
-        if (!parser.unknownOptionNames().isEmpty()) {
-            const QString name = parser.unknownOptionNames().constFirst();
-            return refuse(QStringLiteral("неизвестный параметр «%1%2»").arg(name.size() > 1 ? "--" : "-", name));
-        }
+    if (!qt.missingValue.isEmpty())
+        return refuse(QStringLiteral("после «%1» нужно указать значение").arg(qt.missingValue));
+    if (!parser.parse(own)) {
+        if (!parser.unknownOptionNames().isEmpty())
+            return refuse(
+                QStringLiteral("неизвестный параметр «%1»").arg(typedOption(own, parser.unknownOptionNames())));
         return refuse(QStringLiteral("после --export-results нужно указать games или presses"));
     }
     if (!parser.positionalArguments().isEmpty())

@@ -4,11 +4,13 @@
 #pragma once
 // The command line, in the conventions of the platform (QCommandLineParser):
 // --help and --version, and --export-results games|presses, which prints the
-// results database as CSV and needs no display. Read before any window
+// results database as CSV and needs no display; beside them Qt's own options
+// (-platform, -style, -display, ...), which go to Qt. Read before any window
 // exists, so that the export never starts one.
 
 #include "results/ResultsCsv.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -36,9 +38,16 @@ public:
     ResultsTable table() const { return m_table; }
     // The help, the version line or the refusal, each ending with a line end.
     QString text() const { return m_text; }
+    // Where Qt's own options and their values stand in the arguments given
+    // to parse(), in order: what Qt is to be given besides the name.
+    QList<qsizetype> qtArguments() const { return m_qtArguments; }
+    // A -platform among them.
+    bool choosesPlatform() const { return m_choosesPlatform; }
 
 private:
     Action m_action = Action::Play;
+    QList<qsizetype> m_qtArguments;
+    bool m_choosesPlatform = false;
     ResultsTable m_table = ResultsTable::Games;
     QString m_text;
 };

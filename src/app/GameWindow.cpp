@@ -6,6 +6,7 @@
 #include "app/GameMenu.h"
 #include "platform/FieldCanvas.h"
 #include "platform/KeyPresses.h"
+#include "platform/KeyboardHandBack.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenCenter.h"
 #include "platform/Timer.h"
@@ -69,6 +70,14 @@ GameWindow::GameWindow(GameFiles &files, const SettingsValues &values, RandomSou
     m_menuBar->setObjectName(QStringLiteral("menuBar"));
     m_menuBar->setAccessibleName(QStringLiteral("Главное меню"));
     m_client->setObjectName(QStringLiteral("client"));
+    // The status texts' green and red were chosen for the light grey of
+    // Windows' button face, where the green reads at 4.5:1: a dark desktop
+    // palette would leave it at 2.4:1. So the client area keeps that grey;
+    // the menu bar follows the desktop.
+    QPalette panel = m_client->palette();
+    panel.setColor(QPalette::Window, QColor(240, 240, 240));
+    m_client->setPalette(panel);
+    m_client->setAutoFillBackground(true);
     setMenuBar(m_menuBar);
     setCentralWidget(m_client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -191,22 +200,5 @@ void GameWindow::closeEvent(QCloseEvent *event)
 void GameWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    // A click on this window while one of its dialogs is open: Wayland's
-    // compositors give it the keyboard, where the dialog blocks every key,
-    // and the player's typing would go nowhere until they clicked the
-    // dialog. So the dialog asks for the keyboard back, once the click has
-    // been handled: Qt asks for this window's activation in the same turn,
-    // and the compositor grants the later request. X11's window managers
-    // keep the keyboard with the dialog themselves, and a second request
-    // there only races theirs.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()
-        && QGuiApplication::platformName() != QLatin1String("xcb")) {
-        QMetaObject::invokeMethod(
-            this,
-            [] {
-                if (QWidget *dialog = QApplication::activeModalWidget(); dialog && !dialog->isActiveWindow())
-                    dialog->activateWindow();
-            },
-            Qt::QueuedConnection);
-    }
+    handKeyboardBackToDialog(this, event);
 }

@@ -190,9 +190,10 @@ QPixmap splashPicture(qreal devicePixelRatio)
 
     // A column of lanes, the lower ones already green and one lit in blue.
     const QColor lime(0, 255, 0), blue(0, 0, 255), white(255, 255, 255);
-    for (int i = 0; i < 6; ++i) {
+    constexpr int kLanes = 6, kLaneTop = 40, kLaneStep = 36, kLaneHeight = 24;
+    for (int i = 0; i < kLanes; ++i) {
         const int width = 300 - 24 * i;
-        const QRect lane((400 - width) / 2, 40 + 36 * i, width, 24);
+        const QRect lane((400 - width) / 2, kLaneTop + kLaneStep * i, width, kLaneHeight);
         const QColor fill = i >= 4 ? lime : (i == 3 ? blue : white);
         painter.setPen(i >= 4 ? lime : blue);
         painter.setBrush(fill);
@@ -205,6 +206,10 @@ QPixmap splashPicture(qreal devicePixelRatio)
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(QColor(255, 220, 0));
-    painter.drawText(QRect(0, 250, 400, 50), Qt::AlignCenter, QStringLiteral("Мигунок"));
+    // In the middle of the band between the lowest lane and the bottom
+    // edge, which the line (its descenders with it) fits into with a few
+    // pixels to spare.
+    const int lanesBottom = kLaneTop + kLaneStep * (kLanes - 1) + kLaneHeight;
+    painter.drawText(QRect(0, lanesBottom, 400, 300 - lanesBottom), Qt::AlignCenter, QStringLiteral("Мигунок"));
     return picture;
 }

@@ -10,6 +10,7 @@
 #include "platform/ApplicationIcon.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformChoice.h"
+#include "platform/QtTranslation.h"
 #include "platform/RandomSource.h"
 #include "platform/TextCodec.h"
 #include "platform/Utf8Locale.h"
@@ -75,10 +76,10 @@ int main(int argc, char **argv)
     if (line.action() != CommandLine::Action::Play)
         return obeyCommandLine(line, argc > 0 ? argv[0] : nullptr);
 
-    // Qt sees only the program's name, its own options not being the
-    // program's, and the platform this desktop is best played on where that
-    // is not Qt's own choice.
-    const QByteArray platform = preferredPlatform(currentSessionFacts());
+    // Qt sees the program's name, its own options as they were typed, and
+    // the platform this desktop is best played on where neither Qt nor the
+    // player chose one.
+    const QByteArray platform = line.choosesPlatform() ? QByteArray() : preferredPlatform(currentSessionFacts());
     char platformOption[] = "-platform";
     std::vector<char *> qtArgv;
     if (argc > 0)
@@ -87,11 +88,15 @@ int main(int argc, char **argv)
         qtArgv.push_back(platformOption);
         qtArgv.push_back(const_cast<char *>(platform.constData()));
     }
+    for (const qsizetype position : line.qtArguments())
+        qtArgv.push_back(argv[position]);
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArgv.size()) - 1;
     std::optional<PlatformStartWatch> watch(std::in_place);
     QApplication app(qtArgc, qtArgv.data());
     watch.reset();
+    // Before any window: Qt's own buttons and menus in Russian too.
+    installQtRussian(app);
     // Every window, dialogs and message boxes included, shows the game's icon.
     QGuiApplication::setWindowIcon(applicationIcon(QStringLiteral(MIGUNOK_APP_ID)));
     // After the application object, which sets the locale from the

@@ -8,12 +8,14 @@
 #include "NamedChild.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -181,6 +183,63 @@ TEST(SplashWindowTest, ThePictureHasTheScreensPixelDensityAndSharpLetters)
     // The title along the bottom.
     EXPECT_GT(mixedBlocks(twice, QRect(0, 250, 400, 50)), 100);
 }
+
+// The title along the bottom shows whole at either density: its letters,
+// the descender of "у" with them, stand clear of the picture's bottom edge
+// and sides, and cover as much as the same title drawn where nothing can
+// cut it.
+class PictureTitle : public ::testing::TestWithParam<qreal>
+{ };
+
+// The box (device pixels) of the title's yellow over the sky below the
+// lanes, its faintest edges included: the sky is more blue than red, the
+// title has no blue.
+QRect TitleInk(const QImage &image, int fromY)
+{
+    QRect box;
+    for (int y = fromY; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() - c.blue() > -80)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+TEST_P(PictureTitle, ShowsWhole)
+{
+    const qreal ratio = GetParam();
+    const QImage picture = splashPicture(ratio).toImage();
+    // Below the lanes, which end at 244, and their green edges.
+    const QRect ink = TitleInk(picture, int(246 * ratio));
+    ASSERT_FALSE(ink.isEmpty()) << "no title seen";
+    // Two pixels of sky at least below the lowest letter and beside the
+    // outermost ones.
+    EXPECT_LE(ink.bottom(), picture.height() - 1 - 2 * ratio) << "the title reaches the bottom edge";
+    EXPECT_GE(ink.left(), 2 * ratio);
+    EXPECT_LE(ink.right(), picture.width() - 1 - 2 * ratio);
+
+    // The same letters alone, on the sky's colour, with room all around.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(44);
+    font.setBold(true);
+    QImage alone((QSizeF(400, 200) * ratio).toSize(), QImage::Format_RGB32);
+    alone.setDevicePixelRatio(ratio);
+    alone.fill(picture.pixelColor(0, picture.height() - 1));
+    {
+        QPainter painter(&alone);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setFont(font);
+        painter.setPen(QColor(255, 220, 0));
+        painter.drawText(QRect(0, 0, 400, 200), Qt::AlignCenter, QStringLiteral("Мигунок"));
+    }
+    const QSize whole = TitleInk(alone, 0).size();
+    EXPECT_EQ(ink.size(), whole) << "letters cut off";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, PictureTitle, ::testing::Values(1.0, 2.0),
+                         [](const auto &info) { return "Ratio" + std::to_string(int(info.param)); });
 
 TEST(SplashWindowTest, ThePictureIsFourHundredByThreeHundred)
 {

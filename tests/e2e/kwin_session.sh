@@ -9,7 +9,8 @@
 # with Space; the name prompt, the settings and the help window each over
 # the game window, and the keyboard back in the game window the moment each
 # closes; a click on the game window while a dialog is open leaving the
-# keyboard with the dialog; the fade; exit status 0 and the same files as on
+# keyboard with the dialog (through Xwayland also a click straight into the
+# X server, as on KWin's X11 session); the fade; exit status 0 and the same files as on
 # X11. Where the windows stand and which is active is read from KWin itself
 # (tests/support/kwin.sh). Keys go to a Wayland client through KWin's fake
 # input (tests/support/kwin_input.c), to an X client with xdotool; clicks
@@ -186,9 +187,10 @@ settings_keys=(key Tab key Tab key Tab key ctrl+a type 3 key Tab key ctrl+a type
 # The button is held until the dialog is active again: a Wayland compositor
 # hands the keyboard on only for a request made with the serial of a button
 # still down, and a player's click lasts some tenths of a second. Through
-# KWin's Xwayland the click is left out: there KWin at times leaves the
-# keyboard with the game window, or says the dialog is active while the keys
-# still go to the game window, and the program leaves that to KWin.
+# KWin's Xwayland this click is left out: there KWin at times gives the
+# keyboard to the game window on a busy machine and then refuses the
+# dialog's request to have it back while the button is down; the click
+# straight into the X server below is checked there instead.
 if [ "$mode" = wayland ]; then
   game=$(e2e_kwin_window "$pid" "Мигунок") || e2e_fail "no game window"
   "$kwin_input" move $(($(fact "$game" x) + 20)) $(($(fact "$game" y) + $(fact "$game" height) - 20)) \
@@ -236,6 +238,36 @@ if ! window "$settings_caption" 3 >/dev/null; then
   click_game
   keys key F5
   window "$settings_caption" 5 >/dev/null || e2e_fail "F5 opened no settings dialog even after a click"
+fi
+# Through Xwayland, a click once more, the pointer straight into the X
+# server as on KWin's own X11 session: KWin sees it through its X11 button
+# grab and gives the clicked game window the keyboard (there is no hold to
+# wait on), and the dialog must take it back before Enter. Which window is
+# active is followed on the root window's _NET_ACTIVE_WINDOW: xprop -spy
+# prints a line at each change, with the value it reads then, so a change
+# to the game window and straight back may show as two lines of the dialog.
+if [ "$mode" = xwayland ]; then
+  dialog_id=$(e2e_find_window --pid "$pid" "$E2E_SETTINGS_TITLE") || e2e_fail "no settings dialog on the X server"
+  game_id=$(e2e_find_window --pid "$pid" "Мигунок") || e2e_fail "no game window on the X server"
+  xprop -spy -root _NET_ACTIVE_WINDOW >"$E2E_TMP/active" 2>&1 &
+  spy=$!
+  E2E_PIDS+=("$spy")
+  e2e_until 5 e2e_has_lines "$E2E_TMP/active" 1 || e2e_fail "xprop -spy printed nothing"
+  # changed: KWin has set _NET_ACTIVE_WINDOW since the spy began.
+  changed() { [ "$(grep -c 'window id #' "$E2E_TMP/active")" -ge 2 ]; }
+  # active_now ID: the X window ID (decimal) is the active one.
+  active_now() { [ "$(sed -n 's/.*window id # //p' "$E2E_TMP/active" | tail -n1)" = "$(printf '0x%x' "$1")" ]; }
+  read -r gx gy _ gh < <(e2e_frame "$game_id")
+  xdotool mousemove $((gx + 20)) $((gy + gh - 20)) click 1
+  e2e_until 3 changed || e2e_miss "KWin did not answer the click on the game window: $(tr '\n' ';' <"$E2E_TMP/active")"
+  e2e_until 3 active_now "$dialog_id" \
+    || e2e_miss "a click on the game window straight into Xwayland took the keyboard from the settings dialog ($(tail -n 3 "$E2E_TMP/active" | tr '\n' ';'))"
+  kill "$spy"
+  e2e_forget "$spy"
+  if ! active_now "$dialog_id"; then
+    settings=$(e2e_kwin_window "$pid" "$settings_caption") || e2e_fail "the settings dialog went away"
+    click $(($(fact "$settings" x) + $(fact "$settings" width) / 2)) $(($(fact "$settings" y) + 8))
+  fi
 fi
 keys key Return
 e2e_until 5 window_gone "$settings_caption" || e2e_fail "Enter did not close the settings dialog"

@@ -19,12 +19,19 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = migunok ] || fail "package name $(field Package)"
 [ "$(field Section)" = games ] || fail "section $(field Section)"
 # Depends: the shared libraries from dpkg-shlibdeps, with versions, and the
-# two packages the program loads at run time.
+# three packages the program loads at run time.
 depends=$(field Depends)
-for want in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsqlite3-0 qt6-wayland fonts-dejavu-core; do
+for want in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsqlite3-0 qt6-wayland fonts-dejavu-core \
+  qt6-translations-l10n; do
   tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -xF "$want" >/dev/null || fail "Depends lacks $want: $depends"
 done
 tr ',' '\n' <<<"$depends" | grep -E 'libqt6core6 \(>= 6\.' >/dev/null || fail "Depends has no version for libqt6core6: $depends"
+# And exactly the packages README's Installing section says it names.
+said=$(tr '\n' ' ' <"$src/README.md" | grep -o 'Its `Depends` comes from the binary[^;]*loads at run time' \
+  | grep -o '`[^`]*`' | tr -d '`' | grep -vxE 'Depends|dpkg-shlibdeps' | sort || true)
+named=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | sort)
+[ -n "$said" ] || fail "README's Installing section lists no Depends"
+[ "$said" = "$named" ] || fail "README says Depends is $(echo $said), the package has $(echo $named)"
 
 # The short description is the README's.
 summary=$(field Description | sed -n 1p)  # sed reads it all: no SIGPIPE under pipefail

@@ -723,7 +723,8 @@ e2e_wayland_client() {
   E2E_WAYLAND=(env QT_QPA_PLATFORM=wayland)
   asan=$(ldd "$E2E_EXE" | awk '$1 ~ /^libasan\.so/ { print $3 }')
   if [ -n "$asan" ]; then
-    mesa=$(ldconfig -p | awk '$1 == "libEGL_mesa.so.0" && !found { print $NF; found = 1 }')
+    # ldconfig is in /sbin, which a user's PATH need not hold.
+    mesa=$(PATH=$PATH:/usr/sbin:/sbin ldconfig -p | awk '$1 == "libEGL_mesa.so.0" && !found { print $NF; found = 1 }')
     driver="${mesa%/*}/dri/swrast_dri.so"
     [ -n "$mesa" ] && [ -f "$driver" ] || e2e_fail "Mesa's software driver not found (libEGL_mesa: '$mesa')"
     E2E_WAYLAND+=("LD_PRELOAD=$asan $driver")

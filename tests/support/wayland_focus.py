@@ -10,9 +10,11 @@ Prints one line an event, in order, naming the window by its title:
 A window is a surface with an xdg toplevel role, named by the last title it
 set and the size of its last window geometry (TITLE WIDTHxHEIGHT), so that
 two windows of one title tell apart. Object ids are used again once freed,
-so the log is followed in order.
+so the log is followed in order. Before the client has written anything
+there may be no LOG yet: nothing has happened then.
 """
 
+import os
 import re
 import sys
 
@@ -29,6 +31,8 @@ def main(path):
     def title(surface):
         return "%s %s" % (title_of_surface.get(surface, "?"), size_of_surface.get(surface, "?"))
 
+    if not os.path.exists(path):
+        return 0
     with open(path, encoding="utf-8", errors="replace") as log:
         for raw in log:
             match = LINE.match(raw)
