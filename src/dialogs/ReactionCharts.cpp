@@ -229,9 +229,11 @@ void ReactionCharts::showHistogram()
         replaceChart(m_histogramView, chart);
         return;
     }
-    // The bars as one stepped area over the bins' edges.
-    auto *upper = new QLineSeries;
-    auto *lower = new QLineSeries;
+    // The bars as one stepped area over the bins' edges. The area does not
+    // own the lines it is drawn between: they go with it as its children.
+    auto *bars = new QAreaSeries;
+    auto *upper = new QLineSeries(bars);
+    auto *lower = new QLineSeries(bars);
     const auto ms = [](qint64 us) { return double(us) / 1000.0; };
     for (int i = 0; i < bins.counts.size(); ++i) {
         const qint64 left = bins.firstUs + i * bins.binUs;
@@ -240,7 +242,8 @@ void ReactionCharts::showHistogram()
     }
     lower->append(ms(bins.firstUs), 0);
     lower->append(ms(bins.firstUs + bins.binUs * bins.counts.size()), 0);
-    auto *bars = new QAreaSeries(upper, lower);
+    bars->setUpperSeries(upper);
+    bars->setLowerSeries(lower);
     bars->setName(QStringLiteral("Реакций в интервале %1 мс").arg(milliseconds(bins.binUs)));
     bars->setColor(QColor(0, 90, 200));
     bars->setBorderColor(QColor(0, 50, 140));
