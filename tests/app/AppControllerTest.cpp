@@ -251,7 +251,7 @@ TEST(AppController, ClosingFinishesTheWritesStillWaitingOrCountsWhatTheLockKeptO
 }
 
 // However long the lock stays held, the writes are done with, or given up,
-// by the end of the fade plus 3 s, as README promises. Judged by a timer of
+// by the end of the fade plus 3 s, as docs/files.md promises. Judged by a timer of
 // that length started on the same thread right after the window closed: the
 // event loop fires timers in the order they run out, however late a loaded
 // machine makes both, so the worker's deadline must come first.

@@ -170,7 +170,7 @@ TEST(FileWorker, LockBusyPastTheBoundGivesUpEveryWaitingWriteAndSaysSoOnce)
     EXPECT_EQ(failed.size(), 1);
 }
 
-// The bound the program runs with, as README promises it: a write waits for
+// The bound the program runs with, as docs/files.md promises it: a write waits for
 // a held folder lock 10 s, neither less nor more. Judged by the order of the
 // tries on the file thread's own clock, not by how long the test took: the
 // worker gives up at its first try at or past the bound, so every try but
