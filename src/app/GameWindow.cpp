@@ -23,6 +23,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 
 #include <algorithm>
 
@@ -202,7 +203,15 @@ void GameWindow::showWriteFailure(const FileResult &result, const QList<GivenUp>
     // then is told on standard error, never in a box over the fade.
     if (!isVisible())
         return;
-    showErrorBox(writeFailureText(result, givenUp), this);
+    const QString text = writeFailureText(result, givenUp);
+    // One box at a time: what fails while it is open (a history line, a
+    // game's record) is added to it.
+    if (m_failureBox) {
+        if (!m_failureBox->text().split(u'\n').contains(text.section(u'\n', 0, 0)))
+            m_failureBox->setText(m_failureBox->text() + u'\n' + text);
+        return;
+    }
+    m_failureBox = showErrorBox(text, this);
 }
 
 // The values are in effect for the run whatever becomes of the file.
@@ -221,7 +230,12 @@ void GameWindow::setDialogs(QDialog *settingsDialog, QDialog *helpWindow)
 
 void GameWindow::setResults(ResultsFile *results)
 {
+    if (m_results)
+        disconnect(m_results, &ResultsFile::failed, this, &GameWindow::showWriteFailure);
     m_results = results;
+    // A game not recorded is told as a history line not written is.
+    if (m_results)
+        connect(m_results, &ResultsFile::failed, this, &GameWindow::showWriteFailure);
     // A window made for another file reads that one.
     m_resultsWindow.reset();
 }

@@ -15,6 +15,7 @@
 #include "results/GameRecorder.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -26,6 +27,7 @@ class QDialog;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QMessageBox;
 class ResultsFile;
 class ResultsWindow;
 class SettingsDialog;
@@ -121,6 +123,8 @@ private:
 
     GameRecorder m_recorder;
     ResultsFile *m_results = nullptr;
+    // The error box on the screen, if one is.
+    QPointer<QMessageBox> m_failureBox;
 
     // The X server's time of the last Space release; 0 before the first.
     quint64 m_spaceReleasedAt = 0;

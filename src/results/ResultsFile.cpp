@@ -8,6 +8,7 @@
 #include "results/ResultsDatabase.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -106,7 +107,48 @@ void ResultsFile::record(const GameRecord &game)
             logFileResult("Recording a game in", recorded);
             return recorded;
         },
-        this, [this](const FileResult &result) { emit recorded(result); });
+        this, [this](const FileResult &result) { recordEnded(result); }, FileWorker::Report::ByCaller);
+}
+
+void ResultsFile::recordEnded(const FileResult &result)
+{
+    emit recorded(result);
+    if (result) {
+        m_toldRecordFailure = FileResult();
+        return;
+    }
+    // A full disk or a read-only file fails every game: the player hears of
+    // it once (the games given up together counted in it), and the log says
+    // it at each.
+    const bool toldAlready
+        = m_toldRecordFailure.error() == result.error() && m_toldRecordFailure.path() == result.path();
+    if (toldAlready && m_tellingLost.isEmpty())
+        return;
+    m_toldRecordFailure = result;
+    tell(result);
+}
+
+void ResultsFile::tell(const FileResult &result)
+{
+    // The jobs of one give-up end one after another in one turn of the
+    // event loop: they go out together, counted by file.
+    const QString path = result.path().isEmpty() ? m_path : result.path();
+    if (!m_tellingLost.isEmpty() && (m_telling.error() != result.error() || m_tellingLost.front().path != path))
+        sendTold();
+    if (m_tellingLost.isEmpty()) {
+        m_telling = result;
+        m_tellingLost = {{path, 0}};
+        QMetaObject::invokeMethod(this, &ResultsFile::sendTold, Qt::QueuedConnection);
+    }
+    ++m_tellingLost.front().count;
+}
+
+void ResultsFile::sendTold()
+{
+    if (m_tellingLost.isEmpty())
+        return;
+    const QList<GivenUp> lost = std::exchange(m_tellingLost, {});
+    emit failed(m_telling, lost);
 }
 
 template<typename Value>
@@ -162,8 +204,15 @@ void ResultsFile::removePlayer(const QString &player, QObject *context,
                 return opened;
             return state->db.removePlayer(player, removed.get());
         },
-        context, [removed, done = std::move(done)](const FileResult &result) { done(result, *removed); },
-        FileWorker::Report::Failure);
+        this,
+        [this, removed, context = QPointer<QObject>(context), hasContext = context != nullptr,
+         done = std::move(done)](const FileResult &result) {
+            if (!result)
+                tell(result);
+            if (!hasContext || context)
+                done(result, *removed);
+        },
+        FileWorker::Report::ByCaller);
 }
 
 void ResultsFile::exportCsv(ResultsTable table, const QString &target, QObject *context, FileWorker::Done done)

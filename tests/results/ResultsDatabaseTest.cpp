@@ -189,7 +189,7 @@ TEST(ResultsDatabase, AHeldWriteLockIsBusyAtOnceAndTheGameGoesInOnceItIsGone)
     ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
 
     // No busy handler waits inside SQLite: waiting is the file worker's.
-    EXPECT_EQ(db.record(SampleGame()).error(), FileError::LockBusy);
+    EXPECT_EQ(db.record(SampleGame()).error(), FileError::DatabaseBusy);
     EXPECT_TRUE(AllGames(db).isEmpty());
 
     ASSERT_EQ(other.exec("ROLLBACK"), SQLITE_OK);
