@@ -280,6 +280,8 @@ void ResultsWindow::showOverview(const FileResult &result, const ResultsOverview
 
     if (!note.isEmpty())
         showStatus(note);
+    else if (const FileResult readOnly = m_results.readOnlyReason(); !readOnly)
+        showStatus(QStringLiteral("Новые игры в этот файл не записываются: %1.").arg(readOnly.errorString()));
     else if (overview.players.isEmpty())
         showStatus(QStringLiteral("Ещё не сыграно ни одной игры."));
     else

@@ -83,6 +83,10 @@ public:
 
     // The database's full path, once open() was called.
     QString path() const { return m_path; }
+    // Why new games are not kept in the database as the last read found
+    // it (it could only be read: ReadOnlyFile, ReadOnlyDisk or
+    // PermissionDenied); no error where they are, or there is none yet.
+    FileResult readOnlyReason() const { return m_readOnlyReason; }
 
 signals:
     // After each game's record, with how it went (given up included).
@@ -114,6 +118,7 @@ private:
     QString m_logName;
     bool m_closing = false;
     std::shared_ptr<State> m_state;
+    FileResult m_readOnlyReason;
     // The failure of a record told last; none once a record has gone in.
     FileResult m_toldRecordFailure;
     // Told but not yet sent: the records of one give-up come one by one.

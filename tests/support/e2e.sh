@@ -252,16 +252,22 @@ e2e_find_box() {
 }
 e2e_no_box() { ! e2e_find_box "$1" >/dev/null; }
 
-# e2e_error_box PID REGEX: in an accessibility session, the process's error
-# box, read as a screen reader reads it, says REGEX (a soft check); then it is
-# closed with Enter.
-e2e_error_box() {
+# e2e_close_box PID: waits for the process's box over its game window and
+# closes it with Enter.
+e2e_close_box() {
   local box
-  e2e_atspi error_box.py "$1" $((20 * E2E_TIME_FACTOR)) "$2" || e2e_miss "the error box does not say $2"
   box=$(e2e_until 5 e2e_find_box "$1") || e2e_fail "no box over the game window"
   e2e_focus "$box"
   xdotool key Return
   e2e_until 5 e2e_no_box "$1" || e2e_fail "Enter did not close the box"
+}
+
+# e2e_error_box PID REGEX: in an accessibility session, the process's error
+# box, read as a screen reader reads it, says REGEX (a soft check); then it is
+# closed with Enter.
+e2e_error_box() {
+  e2e_atspi error_box.py "$1" $((20 * E2E_TIME_FACTOR)) "$2" || e2e_miss "the error box does not say $2"
+  e2e_close_box "$1"
 }
 
 # e2e_is_picture WINDOW: the window is typed as a splash screen, as only the
