@@ -422,6 +422,12 @@ TEST_F(FuseTest, OnFuseTheDatabaseKeepsARollbackJournalAndMapsNothing)
 
     ASSERT_TRUE(results.record(QStringLiteral("on fuse")));
     ASSERT_TRUE(results.record(QStringLiteral("again")));
+    // The exclusive lock it was taken in with is let go: another copy writes.
+    {
+        ForeignConnection other(folder + u'/' + kResultsFileName, SQLITE_OPEN_READWRITE);
+        EXPECT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+        EXPECT_EQ(other.exec("ROLLBACK"), SQLITE_OK);
+    }
 
     QFile maps(QStringLiteral("/proc/self/maps"));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
