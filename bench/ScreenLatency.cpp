@@ -211,8 +211,10 @@ void measure(XServer &server, const QString &exe, const Setting &setting, bool t
 
 // The same presses with the results database recorded and with recording
 // refused (a folder in the database's place, which the program leaves
-// alone). Two programs, each on an X server of its own, are pressed in turn,
-// so that a change in the machine's load falls on both alike.
+// alone; it tells of the first game it could not record in a box, closed
+// before the presses begin). Two
+// programs, each on an X server of its own, are pressed in turn, so that a
+// change in the machine's load falls on both alike.
 void compareRecording(const Options &options, const std::vector<int> &intervals, Report &report)
 {
     struct Side
@@ -248,6 +250,16 @@ void compareRecording(const Options &options, const std::vector<int> &intervals,
                 return;
             }
             side.lane = side.program.watchLane(false);
+            // A game dropped by the next: not recorded, and told once.
+            if (side.refused) {
+                side.program.newGame();
+                side.program.newGame();
+                if (!side.program.closeBox(side.server)) {
+                    report.Fail(kPart, QStringLiteral("results refused, ") + label,
+                                QStringLiteral("no box told of the game not recorded"));
+                    return;
+                }
+            }
         }
         const int count = options.Quick ? 3 : (interval <= 10 ? 100 : 30);
         for (int i = 0; i < count; ++i) {

@@ -161,6 +161,22 @@ Clock::time_point ProgramOnScreen::press() const
     return sent;
 }
 
+bool ProgramOnScreen::closeBox(const XServer &server) const
+{
+    const QString game = QString::number(m_window);
+    const auto boxes = [&] {
+        QStringList found = server.windows(QStringLiteral("^Мигунок$"), pid());
+        found.removeAll(game);
+        return found;
+    };
+    QStringList found;
+    if (!waitUntil(kHangMs, [&] { return !(found = boxes()).isEmpty(); }))
+        return false;
+    server.xdotool({"windowfocus", "--sync", found.first()});
+    server.xdotool({"key", "Return"});
+    return waitUntil(kHangMs, [&] { return boxes().isEmpty(); });
+}
+
 int ProgramOnScreen::findFieldTop() const
 {
     // Left of the greeting, the field's white runs from its top to 500 px down.

@@ -89,6 +89,10 @@ public:
     void newGame() const;
     // A click on the field; the moment just before it was sent.
     Clock::time_point press() const;
+    // Waits for the box the program shows over its game window (a game it
+    // could not record is told in one) and closes it with Enter; false when
+    // none came.
+    bool closeBox(const XServer &server) const;
 
     bool running() const { return m_program && m_program->running(); }
     qint64 pid() const { return m_program ? m_program->pid() : 0; }

@@ -42,7 +42,8 @@ case $setup_for in
     # headers and the package; at-spi2-core,
     # python3-pyatspi and dbus-daemon let a test read what a screen reader hears;
     # strace: the benchmark makes every disk flush slow with it. bindfs and fuse3: a
-    # FUSE file system with no rename flags for the store. python3-xlib:
+    # FUSE file system with no rename flags for the store; libfuse3-dev builds a
+    # FUSE pass-through of the tests' own that opens new files write-only. python3-xlib:
     # a test clicks the instant a lane goes dark. mutter and kwin-wayland (with
     # its Breeze title bars), each with xwayland, run GNOME's and KDE's
     # compositors, and python3-dbus and gdbus (libglib2.0-bin) talk to them;
@@ -50,7 +51,7 @@ case $setup_for in
     packages+=(git file libgtest-dev xvfb xdotool x11-utils python3-xlib clang libclang-rt-14-dev clang-format
                desktop-file-utils appstream librsvg2-bin reuse lintian
                openbox xcompmgr weston imagemagick x11-apps libx11-dev libxdamage-dev libxtst-dev
-               at-spi2-core python3-pyatspi dbus-daemon strace bindfs fuse3
+               at-spi2-core python3-pyatspi dbus-daemon strace bindfs fuse3 libfuse3-dev
                mutter kwin-wayland kwin-style-breeze xwayland libwayland-dev python3-dbus libglib2.0-bin)
     ;;
   *)

@@ -12,8 +12,9 @@ AppController::AppController(std::function<QString()> chooseFolder, RandomSource
     : QObject(parent),
       m_chooseFolder(std::move(chooseFolder)),
       m_random(random),
+      m_resultsWorker(QStringLiteral("results"), ResultsFile::kDatabaseBound),
       m_files(m_worker, applicationTitle()),
-      m_results(m_worker),
+      m_results(m_resultsWorker),
       m_splash(std::make_unique<SplashWindow>())
 {
     m_pictureTimer.setSingleShot(true);
@@ -30,6 +31,7 @@ AppController::AppController(std::function<QString()> chooseFolder, RandomSource
     connect(m_splash.get(), &SplashWindow::faded, this, &AppController::fadeDone);
     connect(m_splash.get(), &SplashWindow::closeRequested, this, &AppController::pictureClosed);
     connect(&m_worker, &FileWorker::finished, this, &AppController::writesDone);
+    connect(&m_resultsWorker, &FileWorker::finished, this, &AppController::writesDone);
 }
 
 // The game window goes before the worker, whose jobs may still hold it as
@@ -103,10 +105,13 @@ void AppController::pictureClosed()
 
 void AppController::finishWrites()
 {
-    // The database is closed on the file thread, within the exit's bound.
+    // The database is closed on its thread, within the exit's bound.
     m_results.close();
-    // The writes still waiting go on during the fade, and a little after it.
-    m_worker.finish(std::chrono::milliseconds(SplashWindow::kFadeMs) + kExitGrace);
+    // The writes still waiting go on during the fade, and a little after it,
+    // in both queues at once.
+    const auto within = std::chrono::milliseconds(SplashWindow::kFadeMs) + kExitGrace;
+    m_worker.finish(within);
+    m_resultsWorker.finish(within);
 }
 
 void AppController::fadeDone()
@@ -114,22 +119,21 @@ void AppController::fadeDone()
     m_faded = true;
     // Writes still waiting: the picture stays, the notice blinking, until
     // they are done or given up.
-    if (!m_writesDone)
+    if (m_queuesFinished < 2)
         m_splash->holdAfterFade();
     endWhenDone();
 }
 
-void AppController::writesDone(const QList<GivenUp> &givenUp)
+// Each worker has said which file and how many it gave up in the
+// "migunok.files" log, which goes to standard error.
+void AppController::writesDone()
 {
-    m_writesDone = true;
-    // The worker has said which file and how many in the "migunok.files"
-    // log, which goes to standard error.
-    Q_UNUSED(givenUp);
+    ++m_queuesFinished;
     endWhenDone();
 }
 
 void AppController::endWhenDone()
 {
-    if (m_faded && m_writesDone)
+    if (m_faded && m_queuesFinished == 2)
         emit finished(0);
 }

@@ -6,7 +6,8 @@
 // the file thread while it is up; the game window once the picture has had
 // its three seconds and the settings are loaded; when the game window
 // closes, the picture fading out while the writes still waiting are
-// finished, and then the end of the program with status 0. Closing the
+// finished (the text files' and the database's, each in a queue of its
+// own), and then the end of the program with status 0. Closing the
 // picture before the game window came ends the run the same way, once the
 // start-up's file work is done.
 
@@ -44,7 +45,9 @@ public:
     SplashWindow &splash() { return *m_splash; }
     // Made once the files are loaded; null before.
     GameWindow *gameWindow() { return m_game.get(); }
+    // The text files' queue, and the results database's own.
     FileWorker &worker() { return m_worker; }
+    FileWorker &resultsWorker() { return m_resultsWorker; }
     ResultsFile &results() { return m_results; }
     bool isPictureTimeOver() const { return m_pictureTimeOver; }
 
@@ -62,12 +65,13 @@ private:
     void pictureClosed();
     void finishWrites();
     void fadeDone();
-    void writesDone(const QList<GivenUp> &givenUp);
+    void writesDone();
     void endWhenDone();
 
     std::function<QString()> m_chooseFolder;
     RandomSource &m_random;
     FileWorker m_worker;
+    FileWorker m_resultsWorker;
     GameFiles m_files;
     ResultsFile m_results;
     std::unique_ptr<SplashWindow> m_splash;
@@ -79,5 +83,5 @@ private:
     bool m_pictureTimeOver = false;
     bool m_ending = false;
     bool m_faded = false;
-    bool m_writesDone = false;
+    int m_queuesFinished = 0;
 };

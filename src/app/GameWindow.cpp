@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMessageBox>
 
 #include <algorithm>
 
@@ -132,7 +133,15 @@ void GameWindow::showWriteFailure(const FileResult &result, const QList<GivenUp>
     // then is told on standard error, never in a box over the fade.
     if (!isVisible())
         return;
-    showErrorBox(writeFailureText(result, givenUp), this);
+    const QString text = writeFailureText(result, givenUp);
+    // One box at a time: what fails while it is open (a history line, a
+    // game's record) is added to it.
+    if (m_failureBox) {
+        if (!m_failureBox->text().split(u'\n').contains(text.section(u'\n', 0, 0)))
+            m_failureBox->setText(m_failureBox->text() + u'\n' + text);
+        return;
+    }
+    m_failureBox = showErrorBox(text, this);
 }
 
 // The values are in effect for the run whatever becomes of the file.
@@ -151,8 +160,12 @@ void GameWindow::setDialogs(QDialog *settingsDialog, QDialog *helpWindow)
 void GameWindow::setResults(ResultsFile *results)
 {
     disconnect(m_toResults);
-    if (results)
+    disconnect(m_resultsFailed);
+    if (results) {
         m_toResults = connect(&m_recording, &GameRecording::gameRecorded, results, &ResultsFile::record);
+        // A game not recorded is told as a history line not written is.
+        m_resultsFailed = connect(results, &ResultsFile::failed, this, &GameWindow::showWriteFailure);
+    }
     m_dialogs.setResults(results);
 }
 

@@ -18,12 +18,14 @@
 
 #include <QMainWindow>
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 
 class FieldCanvas;
 class QDialog;
 class QLabel;
 class QMenuBar;
+class QMessageBox;
 class ResultsFile;
 class Timer;
 
@@ -83,4 +85,7 @@ private:
     GameRecording m_recording;
     GameDialogs m_dialogs;
     QMetaObject::Connection m_toResults;
+    QMetaObject::Connection m_resultsFailed;
+    // The error box on the screen, if one is.
+    QPointer<QMessageBox> m_failureBox;
 };

@@ -324,6 +324,8 @@ void ResultsWindow::showFirstView(const FileResult &result, const ResultsFirstVi
 
     if (!note.isEmpty())
         showStatus(note);
+    else if (const FileResult readOnly = m_results.readOnlyReason(); !readOnly)
+        showStatus(QStringLiteral("Новые игры в этот файл не записываются: %1.").arg(readOnly.errorString()));
     else if (view.players == 0)
         showStatus(QStringLiteral("Ещё не сыграно ни одной игры."));
     else

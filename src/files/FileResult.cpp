@@ -61,8 +61,36 @@ QString FileResult::errorString() const
     case FileError::OutOfTime: return QStringLiteral("программа закрылась раньше, чем файл удалось записать");
     case FileError::NotADatabase: return QStringLiteral("файл не база данных SQLite или повреждён");
     case FileError::NewerSchema: return QStringLiteral("файл записан более новой версией программы");
+    case FileError::DatabaseBusy: return QStringLiteral("база данных занята другой программой");
+    case FileError::ForeignJournal: return QStringLiteral("этот журнал остался от другого файла базы данных");
+    case FileError::JournalUnreadable: return QStringLiteral("журнал базы данных нельзя прочитать без записи");
+    case FileError::ChangedDuringRead: return QStringLiteral("файл изменился во время чтения");
     }
     return QString();
+}
+
+QString FileResult::causeText() const
+{
+    switch (m_error) {
+    case FileError::LockBusy: return QStringLiteral("the folder lock stayed held");
+    case FileError::DatabaseBusy: return QStringLiteral("another program held the database");
+    case FileError::OutOfTime: return QStringLiteral("not done by the exit");
+    case FileError::DiskFull: return QStringLiteral("the disk is full");
+    case FileError::ChangedDuringWrite: return QStringLiteral("the file changed while it was written");
+    case FileError::ChangedDuringRead: return QStringLiteral("the file changed while it was read");
+    case FileError::ForeignJournal: return QStringLiteral("a journal of another file lies beside it");
+    case FileError::NotADatabase: return QStringLiteral("not an SQLite database, or a damaged one");
+    case FileError::NewerSchema: return QStringLiteral("written by a newer version of the program");
+    case FileError::NotAFile: return QStringLiteral("not a regular file");
+    case FileError::ReadOnlyFile: return QStringLiteral("the file is read-only");
+    case FileError::ReadOnlyDisk: return QStringLiteral("the disk is read-only");
+    case FileError::PermissionDenied: return QStringLiteral("no permission");
+    default: break;
+    }
+    QString text = QStringLiteral("failed, %1").arg(QLatin1String(fileErrorName(m_error)));
+    if (m_systemError != 0)
+        text += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(m_systemError)));
+    return text;
 }
 
 const char *fileErrorName(FileError error)
@@ -87,6 +115,10 @@ const char *fileErrorName(FileError error)
     case FileError::OutOfTime: return "OutOfTime";
     case FileError::NotADatabase: return "NotADatabase";
     case FileError::NewerSchema: return "NewerSchema";
+    case FileError::DatabaseBusy: return "DatabaseBusy";
+    case FileError::ForeignJournal: return "ForeignJournal";
+    case FileError::JournalUnreadable: return "JournalUnreadable";
+    case FileError::ChangedDuringRead: return "ChangedDuringRead";
     }
     return "?";
 }

@@ -33,6 +33,10 @@ enum class FileError {
     OutOfTime,           // still waiting when the program ended
     NotADatabase,        // not an SQLite database, or a damaged one; never written
     NewerSchema,         // a database of a newer version of the program; never written
+    DatabaseBusy,        // another program held the results database through every try
+    ForeignJournal,      // a -wal, -shm or -journal beside the database belongs to another file
+    JournalUnreadable,   // a database's write-ahead log that cannot be read without writing
+    ChangedDuringRead,   // the file changed while it was read without locks
 };
 
 class FileResult
@@ -53,9 +57,12 @@ public:
 
     // A short reason for the player, in the program's language.
     QString errorString() const;
+    // What went wrong, in English, for the "migunok.files" log.
+    QString causeText() const;
     // True when the same call may succeed later without anything changing on
-    // disk: the other copy of the program may let the lock go.
-    bool isRetryable() const { return m_error == FileError::LockBusy; }
+    // disk: the other copy of the program may let the folder lock go, the
+    // other program the database.
+    bool isRetryable() const { return m_error == FileError::LockBusy || m_error == FileError::DatabaseBusy; }
 
 private:
     FileError m_error = FileError::NoError;

@@ -151,9 +151,13 @@ private:
 };
 
 FileWorker::FileWorker(std::chrono::milliseconds lockBound, QObject *parent)
-    : QObject(parent), m_thread(new QThread), m_relay(new Relay(this)), m_runner(new Runner(m_relay, lockBound))
+    : FileWorker(QStringLiteral("files"), lockBound, parent)
+{ }
+
+FileWorker::FileWorker(const QString &threadName, std::chrono::milliseconds bound, QObject *parent)
+    : QObject(parent), m_thread(new QThread), m_relay(new Relay(this)), m_runner(new Runner(m_relay, bound))
 {
-    m_thread->setObjectName(QStringLiteral("files"));
+    m_thread->setObjectName(threadName);
     m_runner->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_runner, &QObject::deleteLater);
     m_thread->start();
@@ -165,7 +169,7 @@ FileWorker::FileWorker(std::chrono::milliseconds lockBound, QObject *parent)
         QList<quint64> ids;
         for (const auto &[id, pending] : m_pending)
             ids.append(id);
-        const QList<GivenUp> givenUp = countByFile(ids);
+        const QList<GivenUp> givenUp = countByFile(ids, true);
         m_pending.clear();
         // Something is still running: a write the kernel holds, or a slow
         // disk. Nothing waits for it any longer.
@@ -238,28 +242,30 @@ void FileWorker::jobEnded(quint64 id, const FileResult &result)
         return;
     // At exit only what was kept out is counted; any other failure is in
     // the log with its reason already.
-    if (!result && pending->report == Report::Failure && !m_finishing)
-        emit failed(result, {{pending->path, 1}});
+    if (!result && (pending->report == Report::Failure || pending->report == Report::ByCaller)) {
+        const QList<GivenUp> lost {{pending->path, 1}};
+        // The file that was the cause, where the result names one.
+        const QString cause = result.path().isEmpty() ? pending->path : result.path();
+        qCWarning(lcFiles, "%s", qPrintable(givenUpText({{cause, 1}}, result.causeText())));
+        if (pending->report == Report::Failure && !m_finishing)
+            emit failed(result, lost);
+    }
     sendFinishedWhenDrained();
 }
 
 void FileWorker::jobsGivenUp(const QList<quint64> &ids, const FileResult &result)
 {
-    const QList<GivenUp> givenUp = countByFile(ids);
+    const QList<GivenUp> logged = countByFile(ids, true);
+    const QList<GivenUp> told = countByFile(ids, m_finishing);
     for (const quint64 id : ids)
         end(id, result);
-    if (givenUp.isEmpty()) {
-        sendFinishedWhenDrained();
-        return;
-    }
     // Said here whatever becomes of failed(): a box may no longer be shown.
-    const QString reason = result.error() == FileError::LockBusy ? QStringLiteral("the folder lock stayed held")
-                                                                 : QStringLiteral("not done by the exit");
-    qCWarning(lcFiles, "%s", qPrintable(givenUpText(givenUp, reason)));
+    if (!logged.isEmpty())
+        qCWarning(lcFiles, "%s", qPrintable(givenUpText(logged, result.causeText())));
     if (m_finishing)
-        m_givenUpAtFinish += givenUp;
-    else
-        emit failed(result, givenUp);
+        m_givenUpAtFinish += logged;
+    else if (!told.isEmpty())
+        emit failed(result, told);
     sendFinishedWhenDrained();
 }
 
@@ -291,12 +297,13 @@ void FileWorker::sendFinished()
     emit finished(merged);
 }
 
-QList<GivenUp> FileWorker::countByFile(const QList<quint64> &ids) const
+QList<GivenUp> FileWorker::countByFile(const QList<quint64> &ids, bool atExit) const
 {
     QList<GivenUp> list;
     for (const quint64 id : ids) {
         const auto found = m_pending.find(id);
-        if (found == m_pending.end() || found->second.report == Report::Never)
+        if (found == m_pending.end() || found->second.report == Report::Never
+            || (!atExit && found->second.report == Report::ByCaller))
             continue;
         auto same
             = std::find_if(list.begin(), list.end(), [&](const GivenUp &g) { return g.path == found->second.path; });

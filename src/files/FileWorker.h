@@ -8,11 +8,15 @@
 // were submitted, whatever file each concerns, and each result comes back
 // to the submitting thread as a queued call too. The windows submit and go on.
 //
-// A job that finds the folder lock held is tried again after short random
-// pauses, timed on the file thread rather than slept, until the lock bound
-// has passed since its first try; then it and every job behind it are given
-// up together (a later write never gets in before an earlier one), and that
-// is said once, on failed() and in the "migunok.files" log.
+// A job that finds its file held (the folder lock, or a database another
+// program holds) is tried again after short random pauses, timed on the file
+// thread rather than slept, until the bound has passed since its first try;
+// then it and every job behind it are given up together (a later write never
+// gets in before an earlier one), and that is said once, with its cause, on
+// failed() and in the "migunok.files" log.
+//
+// Each worker is a queue of its own: the text files have one, the results
+// database another, so that a job held up in one never delays the other.
 //
 // At exit, finish() gives the writes still waiting a deadline. finished()
 // comes once they are done, or at the deadline with what was given up, even
@@ -53,12 +57,16 @@ public:
     using Done = std::function<void(const FileResult &)>;
     // What of a job's failure failed() tells: a history line is told about
     // only when the lock kept it out, a settings save whatever the reason;
-    // the start-up's reading is never, as its caller handles its result.
-    enum class Report { Quietly, Failure, Never };
+    // the start-up's reading is never, as its caller handles its result. A
+    // job whose submitter tells the player itself (ByCaller) is never told
+    // through failed(), but counted at exit like the others.
+    enum class Report { Quietly, Failure, Never, ByCaller };
 
     static constexpr std::chrono::milliseconds kLockBound {10000};
 
     explicit FileWorker(std::chrono::milliseconds lockBound = kLockBound, QObject *parent = nullptr);
+    // The same, its thread named `threadName` (as ps and a debugger show it).
+    FileWorker(const QString &threadName, std::chrono::milliseconds bound, QObject *parent = nullptr);
     // Stops waiting for a held lock, lets the job in progress end and drops
     // the jobs behind it, unless the worker was abandoned at finish().
     ~FileWorker() override;
@@ -80,9 +88,9 @@ public:
     bool isAbandoned() const { return m_abandoned; }
 
 signals:
-    // Jobs were given up: the lock stayed held past its bound (result
-    // LockBusy, every job then waiting, by file, in the order of their
-    // first job), or a job that asked for it failed (its file, once).
+    // Jobs were given up: their file stayed held past the bound (result
+    // LockBusy or DatabaseBusy, every job then waiting, by file, in the order
+    // of their first job), or a job that asked for it failed (its file, once).
     void failed(const FileResult &result, const QList<GivenUp> &givenUp);
     // After finish(): every job is done or given up; the writes given up
     // since finish() was called.
@@ -109,7 +117,9 @@ private:
     void sendFinishedWhenDrained();
 
     void sendFinished();
-    QList<GivenUp> countByFile(const QList<quint64> &ids) const;
+    // The jobs told of: at exit every one but the Never ones, else only
+    // those failed() tells.
+    QList<GivenUp> countByFile(const QList<quint64> &ids, bool atExit) const;
 
     QThread *m_thread;
     Relay *m_relay;

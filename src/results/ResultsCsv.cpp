@@ -4,6 +4,11 @@
 #include "results/ResultsCsv.h"
 
 #include "results/ResultsDatabase.h"
+#include "results/SpillBuffer.h"
+
+#include <QDir>
+
+#include <cerrno>
 
 namespace {
 
@@ -73,17 +78,35 @@ QByteArray csvRow(const StoredPress &press)
 FileResult exportResultsCsv(const QString &folder, const QString &fileName, ResultsTable table,
                             const std::function<void(QByteArrayView)> &write)
 {
-    ResultsDatabase db;
-    const FileResult opened = db.open(folder, fileName, ResultsDatabase::Access::ReadOnly);
-    // Nothing played yet, or no folder yet: the header alone.
-    if (opened.error() == FileError::Missing || opened.error() == FileError::FolderMissing) {
-        write(csvHeader(table));
+    for (int attempt = 1;; ++attempt) {
+        ResultsDatabase db;
+        const FileResult opened = db.open(folder, fileName, ResultsDatabase::Access::ReadOnly);
+        // Nothing played yet, or no folder yet: the header alone.
+        if (opened.error() == FileError::Missing || opened.error() == FileError::FolderMissing) {
+            write(csvHeader(table));
+            return {};
+        }
+        if (!opened)
+            return opened;
+        // The whole table is read first, in one snapshot, and handed on only
+        // once every row of it could be read: a damaged page on the way
+        // hands on nothing.
+        SpillBuffer rows;
+        rows.append(csvHeader(table));
+        const FileResult read = db.inSnapshot([&] {
+            if (table == ResultsTable::Games)
+                return db.forEachGame([&](const StoredGame &game) { rows.append(csvRow(game)); });
+            return db.forEachPress([&](const StoredPress &press) { rows.append(csvRow(press)); });
+        });
+        db.close();
+        // A copy of the program began writing a database that was read
+        // without locks: it is read again, through that copy's log.
+        if (read.error() == FileError::ChangedDuringRead && attempt == 1)
+            continue;
+        if (!read)
+            return read;
+        if (!rows.isWhole() || !rows.giveTo(write))
+            return FileResult::failure(FileError::WriteFailed, QDir::tempPath(), errno);
         return {};
     }
-    if (!opened)
-        return opened;
-    write(csvHeader(table));
-    if (table == ResultsTable::Games)
-        return db.forEachGame([&](const StoredGame &game) { write(csvRow(game)); });
-    return db.forEachPress([&](const StoredPress &press) { write(csvRow(press)); });
 }

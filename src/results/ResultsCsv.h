@@ -26,8 +26,10 @@ QByteArray csvRow(const StoredPress &press);
 QByteArray millisecondsText(qint64 microseconds);
 
 // Writes the table of the database `fileName` in `folder`, read as it is
-// (never made, migrated or written), through `write`, row by row. Only the
-// header when there is no database there; a database that cannot be read
-// fails with its reason, after the header.
+// (never made, migrated or written, and nothing made beside it), through
+// `write`. Only the header when there is no database there. The table is
+// read whole, in one snapshot, before the first byte goes to `write`: a
+// database that cannot be read, or not to its end, fails with its reason
+// and writes nothing.
 FileResult exportResultsCsv(const QString &folder, const QString &fileName, ResultsTable table,
                             const std::function<void(QByteArrayView)> &write);

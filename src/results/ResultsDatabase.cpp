@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -170,9 +172,9 @@ int ResultsDatabase::schemaVersion()
     return migration().latestVersion();
 }
 
-// Without the thread check: the owner closes the connection on the file
-// thread (ResultsFile::close()), and only a connection left open by a run
-// that ended without its file thread goes with the object, wherever that is.
+// Without the thread check: the owner closes the connection on its thread
+// (ResultsFile::close()), and only a connection left open by a run that
+// ended without that thread goes with the object, wherever that is.
 ResultsDatabase::~ResultsDatabase()
 {
     sqlite3_close(m_db);
@@ -180,12 +182,53 @@ ResultsDatabase::~ResultsDatabase()
 
 void ResultsDatabase::close()
 {
-    if (m_db)
-        checkNotOnGuiThread("Closing the results database");
+    if (!m_db)
+        return;
+    checkNotOnGuiThread("Closing the results database");
+    const bool fileAtName = regularFileAt(m_sqlitePath) == m_file;
+    const bool walOurs = m_wal && regularFileAt(walPath(m_sqlitePath)) == m_wal;
+    const bool shmOurs = m_shm && regularFileAt(shmPath(m_sqlitePath)) == m_shm;
+    if (m_wal && !fileAtName) {
+        // SQLite folds the log into its file at the last close only while
+        // the file is at its name. Moved away, the file gets its log now; a
+        // file that was deleted is written no more.
+        if (linksOfOpenFile(m_file).value_or(0) > 0)
+            sqlite3_exec(m_db, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+    }
+    if ((m_wal && !walOurs) || (m_shm && !shmOurs)) {
+        // SQLite's last close removes the -wal and -shm by name: names that
+        // now reach other files keep them.
+        int keep = 1;
+        sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+    }
     // Every statement is finalized when its call returns, so nothing keeps
     // the connection open.
     sqlite3_close(m_db);
     m_db = nullptr;
+    // The log of a file that no longer has the name is left by SQLite under
+    // the name, where it would meet the next file: it is the old file's
+    // (the very files the connection opened), and removed, unless another
+    // process still uses it.
+    if (!fileAtName && m_shm && shmOurs && lockHolders(*m_shm).isEmpty()) {
+        for (const QByteArray &companion : {walPath(m_sqlitePath), shmPath(m_sqlitePath)}) {
+            const std::optional<FileIdentity> now = regularFileAt(companion);
+            if (now && (now == m_wal || now == m_shm))
+                ::unlink(companion.constData());
+        }
+    }
+    m_wal.reset();
+    m_shm.reset();
+    m_unlocked.reset();
+    m_readOnly = false;
+    m_snapshotDepth = 0;
+}
+
+bool ResultsDatabase::isAtName() const
+{
+    if (!m_db || regularFileAt(m_sqlitePath) != m_file)
+        return false;
+    return (!m_wal || regularFileAt(walPath(m_sqlitePath)) == m_wal)
+        && (!m_shm || regularFileAt(shmPath(m_sqlitePath)) == m_shm);
 }
 
 FileResult ResultsDatabase::failure(int code) const
@@ -207,40 +250,75 @@ FileResult ResultsDatabase::open(const QString &folder, const QString &fileName,
     const QByteArray realFolder(resolved);
     std::free(resolved);
     const QByteArray name = QFile::encodeName(fileName);
+    m_sqlitePath = realFolder + '/' + name;
     const UniqueFd folderFd(::open(realFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.isValid())
         return FileResult::fromErrno(errno, errno == ENOENT ? FileError::FolderMissing : FileError::ReadFailed, m_path);
+    const bool trusted = sharedMemoryTrustedAt(folderFd.get());
 
+    // The file itself is never opened here but by SQLite: closing a
+    // descriptor of it would let go of the locks this process holds on it.
     struct stat before
     { };
-    const bool exists = ::fstatat(folderFd.get(), name.constData(), &before, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!exists) {
-        if (errno != ENOENT)
-            return FileResult::fromErrno(errno, FileError::ReadFailed, m_path);
-        if (access == Access::ReadOnly)
-            return FileResult::failure(FileError::Missing, m_path);
-    } else {
-        if (!S_ISREG(before.st_mode))
+    bool exists = false;
+    // Looked at twice where another copy made the file meanwhile.
+    for (int look = 1;; ++look) {
+        exists = ::fstatat(folderFd.get(), name.constData(), &before, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!exists) {
+            if (errno != ENOENT)
+                return FileResult::fromErrno(errno, FileError::ReadFailed, m_path);
+            if (access == Access::ReadOnly)
+                return FileResult::failure(FileError::Missing, m_path);
+        } else if (!S_ISREG(before.st_mode)) {
             return FileResult::failure(FileError::NotAFile, m_path);
-        // Opened, not only looked at, so an unreadable file is said as such;
-        // without following a symlink or waiting on a FIFO swapped in since.
-        const UniqueFd probe(
-            ::openat(folderFd.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (!probe.isValid())
+        } else if (::faccessat(folderFd.get(), name.constData(), R_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
             return FileResult::fromErrno(errno, FileError::ReadFailed, m_path);
-        struct stat opened
+        }
+        const FileResult companions = checkCompanions(m_sqlitePath, m_path, exists);
+        struct stat now
         { };
-        if (::fstat(probe.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || !sameEntry(opened, before))
-            return FileResult::failure(FileError::ChangedDuringWrite, m_path);
+        if (!companions && !exists && look == 1
+            && ::fstatat(folderFd.get(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0)
+            continue;
+        if (!companions)
+            return companions;
+        if (access == Access::ReadOnly)
+            break;
+        // A file this user cannot write is refused before SQLite opens it,
+        // which would quietly open it read-only.
+        struct statvfs system
+        { };
+        if (::fstatvfs(folderFd.get(), &system) == 0 && (system.f_flag & ST_RDONLY))
+            return FileResult::failure(FileError::ReadOnlyDisk, m_path, EROFS);
         // As for the text files: no write bit at all means read-only, even to root.
-        if (access == Access::ReadWrite && (before.st_mode & 0222) == 0)
+        if (exists && (before.st_mode & 0222) == 0)
             return FileResult::failure(FileError::ReadOnlyFile, m_path);
+        if (exists && ::faccessat(folderFd.get(), name.constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+            return FileResult::fromErrno(errno, FileError::PermissionDenied, m_path);
+        // The journal is made beside the file at each write.
+        if (::faccessat(folderFd.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+            return FileResult::fromErrno(errno, FileError::PermissionDenied, m_path);
+        if (exists)
+            break;
+        // Made here and then opened, as SQLite opens an existing file: some
+        // network and FUSE file systems open a file they create for writing
+        // only, and SQLite could never read it back.
+        const UniqueFd made(
+            ::openat(folderFd.get(), name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        if (!made.isValid() && errno == EEXIST && look == 1)
+            continue;
+        if (!made.isValid())
+            return FileResult::fromErrno(
+                errno, errno == EEXIST ? FileError::ChangedDuringWrite : FileError::WriteFailed, m_path);
+        if (::fstat(made.get(), &before) != 0)
+            return FileResult::fromErrno(errno, FileError::WriteFailed, m_path);
+        exists = true;
+        break;
     }
+    const int flags = SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX
+        | (access == Access::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
 
-    const int flags = (access == Access::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY)
-        | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
-    const QByteArray sqlitePath = realFolder + '/' + name;
-    if (const int code = sqlite3_open_v2(sqlitePath.constData(), &m_db, flags, nullptr); code != SQLITE_OK) {
+    if (const int code = sqlite3_open_v2(m_sqlitePath.constData(), &m_db, flags, nullptr); code != SQLITE_OK) {
         const FileResult opened = failure(code);
         close();
         return opened;
@@ -250,23 +328,97 @@ FileResult ResultsDatabase::open(const QString &folder, const QString &fileName,
     struct stat after
     { };
     if (::fstatat(folderFd.get(), name.constData(), &after, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(after.st_mode)
-        || (exists && !sameEntry(before, after))) {
+        || !sameEntry(before, after)) {
         close();
         return FileResult::failure(FileError::ChangedDuringWrite, m_path);
     }
-    if (const FileResult configured = configure(access); !configured) {
+    m_file = {after.st_dev, after.st_ino};
+    m_readOnly = access == Access::ReadOnly;
+    if (access == Access::ReadWrite && sqlite3_db_readonly(m_db, "main") == 1) {
+        close();
+        return FileResult::failure(FileError::ReadOnlyFile, m_path);
+    }
+    if (access == Access::ReadOnly) {
+        if (const FileResult how = openForReadingOnly(trusted, after); !how) {
+            close();
+            return how;
+        }
+    }
+    if (const FileResult configured = configure(access, trusted); !configured) {
         close();
         return configured;
+    }
+    // The log's files as SQLite opened them, to know them again.
+    if (access == Access::ReadWrite && trusted) {
+        m_wal = regularFileAt(walPath(m_sqlitePath));
+        m_shm = regularFileAt(shmPath(m_sqlitePath));
     }
     return {};
 }
 
-FileResult ResultsDatabase::configure(Access access)
+FileResult ResultsDatabase::openForReadingOnly(bool sharedMemoryTrusted, const struct stat &file)
+{
+    // The header through SQLite's own descriptor, before anything is read.
+    sqlite3_file *handle = nullptr;
+    QByteArray header(100, '\0');
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &handle) != SQLITE_OK || !handle
+        || handle->pMethods->xRead(handle, header.data(), int(header.size()), 0) != SQLITE_OK)
+        header.clear();
+    if (headerJournal(header) != HeaderJournal::Wal)
+        return {};
+    // A database in WAL mode: SQLite would make a -wal and a -shm for the
+    // read, and leave them.
+    struct stat wal
+    { };
+    const bool walThere = ::lstat(walPath(m_sqlitePath).constData(), &wal) == 0;
+    const std::optional<FileIdentity> shm = regularFileAt(shmPath(m_sqlitePath));
+    const bool shmInUse = shm && !lockHolders(*shm).isEmpty();
+    if (walThere && (wal.st_size > 0 || shmInUse)) {
+        // Read through the log and its shared memory, which SQLite must not
+        // make, nor map where that is unsafe.
+        if (!shm || !sharedMemoryTrusted)
+            return FileResult::failure(FileError::JournalUnreadable, m_path);
+        return {};
+    }
+    // Nothing but the file holds the data, and no copy has it open: read as
+    // it is, with no -wal or -shm made for it, and checked afterwards for a
+    // copy that wrote it meanwhile.
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    const QByteArray uri = "file:" + m_sqlitePath.toPercentEncoding("/") + "?immutable=1";
+    if (const int code
+        = sqlite3_open_v2(uri.constData(), &m_db,
+                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
+        code != SQLITE_OK)
+        return failure(code);
+    struct stat after
+    { };
+    if (::lstat(m_sqlitePath.constData(), &after) != 0 || !sameEntry(after, file))
+        return FileResult::failure(FileError::ChangedDuringWrite, m_path);
+    m_unlocked = Unchanged {after, walThere, walThere ? qint64(wal.st_size) : 0};
+    return {};
+}
+
+FileResult ResultsDatabase::configure(Access access, bool sharedMemoryTrusted)
 {
     sqlite3_extended_result_codes(m_db, 1);
-    // No busy handler: a held lock is LockBusy at once, and the file worker
+    // No busy handler: a held lock is DatabaseBusy at once, and the worker
     // waits it out with its own pauses within its bound.
     sqlite3_busy_timeout(m_db, 0);
+    if (!sharedMemoryTrusted) {
+        // Nothing mapped: the file itself neither (SQLite's default already).
+        if (const int code = sqlite3_exec(m_db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr); code != SQLITE_OK)
+            return failure(code);
+        // In exclusive locking mode from its first read, a database found in
+        // WAL mode has its log read into the connection's own memory rather
+        // than into a mapped -shm; it is then turned to the rollback
+        // journal, below, and the lock let go again.
+        if (access == Access::ReadWrite) {
+            if (const int code = sqlite3_exec(m_db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+                code != SQLITE_OK)
+                return failure(code);
+        }
+    }
     // Read before anything is written: junk bytes are NotADatabase here,
     // and a newer schema is refused untouched.
     int version = 0;
@@ -279,13 +431,21 @@ FileResult ResultsDatabase::configure(Access access)
 
     // WAL: readers (the window's queries, the export, another copy) never
     // wait for a writer, and a killed process leaves every committed game.
+    // The rollback journal where shared memory cannot be trusted: a killed
+    // process leaves every committed game there too.
     {
-        SqliteStatement walMode(m_db, "PRAGMA journal_mode = WAL");
-        const int code = walMode.step();
+        const char *mode = sharedMemoryTrusted ? "wal" : "delete";
+        SqliteStatement journalMode(m_db, QByteArray("PRAGMA journal_mode = ") + mode);
+        const int code = journalMode.step();
         if (code != SQLITE_ROW)
             return failure(code);
-        if (walMode.text(0) != QLatin1String("wal"))
+        if (journalMode.text(0) != QLatin1String(mode))
             return FileResult::failure(FileError::WriteFailed, m_path);
+    }
+    if (!sharedMemoryTrusted) {
+        if (const int code = sqlite3_exec(m_db, "PRAGMA locking_mode = NORMAL", nullptr, nullptr, nullptr);
+            code != SQLITE_OK)
+            return failure(code);
     }
     // Each game is on the disk once its transaction is committed, as the
     // settings file is once it is replaced.
@@ -293,7 +453,28 @@ FileResult ResultsDatabase::configure(Access access)
         if (const int code = sqlite3_exec(m_db, pragma, nullptr, nullptr, nullptr); code != SQLITE_OK)
             return failure(code);
     }
+    // The migration reads the file again, which also lets go of the
+    // exclusive lock.
     return migration().migrate(m_db, m_path);
+}
+
+bool ResultsDatabase::isUnchanged() const
+{
+    struct stat now
+    { };
+    if (::lstat(m_sqlitePath.constData(), &now) != 0 || !sameEntry(now, m_unlocked->file)
+        || now.st_size != m_unlocked->file.st_size || now.st_mtim.tv_sec != m_unlocked->file.st_mtim.tv_sec
+        || now.st_mtim.tv_nsec != m_unlocked->file.st_mtim.tv_nsec
+        || now.st_ctim.tv_sec != m_unlocked->file.st_ctim.tv_sec
+        || now.st_ctim.tv_nsec != m_unlocked->file.st_ctim.tv_nsec)
+        return false;
+    // A copy that opened it meanwhile made a -wal; one that wrote into it
+    // made the -wal grow. Only a copy's checkpoint writes the file itself,
+    // and that needs a -wal.
+    struct stat wal
+    { };
+    const bool walThere = ::lstat(walPath(m_sqlitePath).constData(), &wal) == 0;
+    return walThere == m_unlocked->walThere && (!walThere || qint64(wal.st_size) == m_unlocked->walSize);
 }
 
 FileResult ResultsDatabase::record(const GameRecord &game, qint64 *id)
@@ -322,11 +503,17 @@ FileResult ResultsDatabase::inSnapshot(const std::function<FileResult()> &work)
 {
     if (!m_db)
         return FileResult::failure(FileError::ReadFailed, m_path);
+    if (m_snapshotDepth > 0)
+        return work();
     if (const int code = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr); code != SQLITE_OK)
         return failure(code);
-    const FileResult result = work();
+    ++m_snapshotDepth;
+    FileResult result = work();
+    --m_snapshotDepth;
     // Nothing was written: ending it can only let go of the snapshot.
     sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (result && m_unlocked && !isUnchanged())
+        result = FileResult::failure(FileError::ChangedDuringRead, m_path);
     return result;
 }
 

@@ -8,25 +8,44 @@
 //
 // Why the SQLite C library and not Qt's SQL module: SQLITE_OPEN_NOFOLLOW,
 // which Qt's driver cannot pass, so a symlink put in the file's place is
-// never followed; the busy handling exactly as the file worker wants it
-// (no busy timeout at all: a held lock comes back at once as LockBusy, and
-// the worker waits it out with its own pauses and bound, never blocking the
-// file thread's queue for long); the pragmas (WAL, synchronous, foreign
-// keys) set on the one connection in a known order before any statement;
-// and the connection owned by the file thread alone, with no connection
-// registry shared between threads as QSqlDatabase keeps.
+// never followed; the busy handling exactly as the worker wants it (no busy
+// timeout at all: a held lock comes back at once as DatabaseBusy, and the
+// worker waits it out with its own pauses and bound, never blocking its
+// queue for long); the pragmas (journal, synchronous, foreign keys) set on
+// the one connection in a known order before any statement; SQLite's file
+// controls and URI parameters; and the connection owned by one thread
+// alone, with no connection registry shared between threads as
+// QSqlDatabase keeps.
 //
 // Nothing of the file is written before it is known to be a database of a
 // version this program knows: a file of junk bytes, a directory, a FIFO, a
 // file that cannot be read or one of a newer schema is refused with its
 // reason and never overwritten, truncated or deleted. Before SQLite is
 // given the path, the entry is looked at with O_NOFOLLOW | O_NONBLOCK, so a
-// FIFO under the name never blocks the file thread.
+// FIFO under the name never blocks the thread, and the -wal, -shm and
+// -journal beside it must be its own (DatabaseFiles.h).
 //
-// An object is used on one thread only: the file thread in the game, any
-// one thread in a program without windows (the export, the tests).
+// The journal follows the file system: the write-ahead log (WAL) where
+// shared memory can be trusted, so that readers never wait for a writer; a
+// rollback journal (DELETE) and nothing mapped on network and FUSE file
+// systems (DatabaseFiles.h), where a database found in WAL mode is taken in
+// with the log read into the connection's own memory and turned to the
+// rollback journal.
+//
+// Read-only access makes and changes nothing beside the file: a database
+// with a rollback journal is read under SQLite's shared lock; one in WAL
+// mode whose -wal and -shm are there is read through them; one in WAL mode
+// with no -wal (so no copy has it open, and everything is in the file) is
+// read without locks (SQLite's "immutable"), and inSnapshot() then checks
+// that nothing wrote it meanwhile (ChangedDuringRead); one whose -wal holds
+// changes but has no -shm, or lies on a file system that cannot share
+// memory, cannot be read without writing (JournalUnreadable).
+//
+// An object is used on one thread only: the database's thread in the game,
+// any one thread in a program without windows (the export, the tests).
 
 #include "files/FileResult.h"
+#include "results/DatabaseFiles.h"
 #include "results/GameRecord.h"
 
 #include <QByteArrayView>
@@ -35,6 +54,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <sys/stat.h>
 
 struct sqlite3;
 class SqliteStatement;
@@ -57,9 +78,23 @@ public:
     ResultsDatabase &operator=(const ResultsDatabase &) = delete;
     ~ResultsDatabase();
 
-    // Opens the database `fileName` in `folder`.
+    // Opens the database `fileName` in `folder`. ReadWrite refuses, without
+    // trying, a file that this user cannot write (ReadOnlyFile, ReadOnlyDisk,
+    // PermissionDenied: such a file can still be opened ReadOnly), and makes
+    // a missing one with open(2) before SQLite opens it.
     FileResult open(const QString &folder, const QString &fileName, Access access);
     bool isOpen() const { return m_db != nullptr; }
+    bool isReadOnly() const { return m_readOnly; }
+    // True while the name still reaches the file that is open, and the -wal
+    // and -shm under their names are still the ones SQLite opened with it.
+    // False once any was deleted, moved or replaced: the caller closes and
+    // opens the file now at the name, so that nothing is written into a
+    // file no name reaches.
+    bool isAtName() const;
+    // Closes the connection. Where the -wal and -shm under their names are
+    // still its own, SQLite folds the log into the file it has open and
+    // removes them, as at any last close; where they are not, they are left
+    // alone (they may be another file's now).
     void close();
     // The file's full path, once open() was called.
     QString path() const { return m_path; }
@@ -74,7 +109,9 @@ public:
     FileResult inTransaction(const std::function<FileResult()> &work);
     // Runs `work` in one read transaction: every read in it sees the
     // database as it was when the first one began, whatever another
-    // connection commits meanwhile. Never waits for a writer (WAL).
+    // connection commits meanwhile. Never waits for a writer (WAL). Inside
+    // another inSnapshot(), it is part of that one. A database read without
+    // locks fails with ChangedDuringRead when anything wrote it meanwhile.
     FileResult inSnapshot(const std::function<FileResult()> &work);
     // Inside inTransaction(): one game and its presses.
     FileResult insertGame(const GameRecord &game, qint64 *id = nullptr);
@@ -173,8 +210,19 @@ public:
     FileResult removePlayer(const QString &player, int *removed = nullptr);
 
 private:
+    // What a database read without locks must still be at the end.
+    struct Unchanged
+    {
+        struct stat file;
+        bool walThere = false;
+        qint64 walSize = 0;
+    };
+
     FileResult failure(int code) const;
-    FileResult configure(Access access);
+    // After a read-only open: how the database is to be read (see above).
+    FileResult openForReadingOnly(bool sharedMemoryTrusted, const struct stat &file);
+    FileResult configure(Access access, bool sharedMemoryTrusted);
+    bool isUnchanged() const;
     bool hasGamesTable();
     // Each row of a read, in order; no rows where there is no games table yet.
     FileResult forEachRow(QByteArrayView sql, const std::function<void(SqliteStatement &)> &bind,
@@ -182,4 +230,11 @@ private:
 
     sqlite3 *m_db = nullptr;
     QString m_path;
+    QByteArray m_sqlitePath;  // the folder's real path and the name
+    FileIdentity m_file;
+    std::optional<FileIdentity> m_wal;
+    std::optional<FileIdentity> m_shm;
+    bool m_readOnly = false;
+    std::optional<Unchanged> m_unlocked;
+    int m_snapshotDepth = 0;
 };

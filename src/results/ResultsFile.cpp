@@ -8,40 +8,80 @@
 #include "results/ResultsDatabase.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <sys/stat.h>
 
-// Touched by the jobs only, one after another on the file thread.
+namespace {
+
+// A database this user cannot write: still read, read-only.
+bool cannotBeWritten(const FileResult &result)
+{
+    return result.error() == FileError::ReadOnlyFile || result.error() == FileError::ReadOnlyDisk
+        || result.error() == FileError::PermissionDenied;
+}
+
+}  // namespace
+
+// Touched by the jobs only, one after another on the worker's thread.
 struct ResultsFile::State
 {
     QString folder;
     ResultsDatabase db;
+    // Why new games are not kept in the file, where it can only be read.
+    FileResult readOnlyReason;
 
+    // For a write: the file at the name, open for writing. One that was
+    // deleted, moved or replaced since it was opened is closed first, and
+    // whatever is at the name now is opened, or made.
     FileResult ensureOpen()
     {
-        if (db.isOpen())
-            return {};
+        if (db.isOpen() && !db.isReadOnly()) {
+            if (db.isAtName())
+                return {};
+            qCInfo(lcFiles, "%s: the file under the name is not the one open: it is opened again",
+                   qPrintable(db.path()));
+        }
+        db.close();
         const FileResult opened = db.open(folder, kResultsFileName, ResultsDatabase::Access::ReadWrite);
         logFileResult("Opening", opened);
+        readOnlyReason = cannotBeWritten(opened) ? opened : FileResult();
         return opened;
     }
 
     // For a read: a database that is not there yet holds nothing, and is
-    // not made for it. True when there is one to read.
+    // not made for it; one this user cannot write is read read-only, and
+    // closed after the read. True when there is one to read.
     bool openForReading(FileResult &result)
     {
+        if (db.isOpen() && !db.isReadOnly() && db.isAtName()) {
+            result = {};
+            return true;
+        }
         struct stat entry
         { };
-        if (!db.isOpen()
-            && ::lstat(QFile::encodeName(FilePlace {folder, kResultsFileName}.path()).constData(), &entry) != 0
+        if (::lstat(QFile::encodeName(FilePlace {folder, kResultsFileName}.path()).constData(), &entry) != 0
             && errno == ENOENT) {
+            db.close();
             result = {};
             return false;
         }
         result = ensureOpen();
+        if (result || !cannotBeWritten(result))
+            return result.isOk();
+        result = db.open(folder, kResultsFileName, ResultsDatabase::Access::ReadOnly);
+        logFileResult("Opening read-only", result);
         return result.isOk();
+    }
+
+    // After a read: a read-only connection is not kept, so that the next
+    // read looks at the file anew.
+    void readDone()
+    {
+        if (db.isReadOnly())
+            db.close();
     }
 };
 
@@ -106,7 +146,48 @@ void ResultsFile::record(const GameRecord &game)
             logFileResult("Recording a game in", recorded);
             return recorded;
         },
-        this, [this](const FileResult &result) { emit recorded(result); });
+        this, [this](const FileResult &result) { recordEnded(result); }, FileWorker::Report::ByCaller);
+}
+
+void ResultsFile::recordEnded(const FileResult &result)
+{
+    emit recorded(result);
+    if (result) {
+        m_toldRecordFailure = FileResult();
+        return;
+    }
+    // A full disk or a read-only file fails every game: the player hears of
+    // it once (the games given up together counted in it), and the log says
+    // it at each.
+    const bool toldAlready
+        = m_toldRecordFailure.error() == result.error() && m_toldRecordFailure.path() == result.path();
+    if (toldAlready && m_tellingLost.isEmpty())
+        return;
+    m_toldRecordFailure = result;
+    tell(result);
+}
+
+void ResultsFile::tell(const FileResult &result)
+{
+    // The jobs of one give-up end one after another in one turn of the
+    // event loop: they go out together, counted by file.
+    const QString path = result.path().isEmpty() ? m_path : result.path();
+    if (!m_tellingLost.isEmpty() && (m_telling.error() != result.error() || m_tellingLost.front().path != path))
+        sendTold();
+    if (m_tellingLost.isEmpty()) {
+        m_telling = result;
+        m_tellingLost = {{path, 0}};
+        QMetaObject::invokeMethod(this, &ResultsFile::sendTold, Qt::QueuedConnection);
+    }
+    ++m_tellingLost.front().count;
+}
+
+void ResultsFile::sendTold()
+{
+    if (m_tellingLost.isEmpty())
+        return;
+    const QList<GivenUp> lost = std::exchange(m_tellingLost, {});
+    emit failed(m_telling, lost);
 }
 
 template<typename Value>
@@ -114,15 +195,26 @@ void ResultsFile::submitRead(QObject *context, std::function<void(const FileResu
                              std::function<FileResult(ResultsDatabase &, Value &)> query)
 {
     auto value = std::make_shared<Value>();
+    auto readOnlyReason = std::make_shared<FileResult>();
     m_worker.submit(
         m_path,
-        [state = m_state, value, query = std::move(query)]() -> FileResult {
+        [state = m_state, value, readOnlyReason, query = std::move(query)]() -> FileResult {
             FileResult opened;
-            if (!state->openForReading(opened))
+            const bool there = state->openForReading(opened);
+            *readOnlyReason = state->readOnlyReason;
+            if (!there)
                 return opened;
-            return query(state->db, *value);
+            // One snapshot, whatever the query reads.
+            const FileResult read = state->db.inSnapshot([&] { return query(state->db, *value); });
+            state->readDone();
+            return read;
         },
-        context, [value, done = std::move(done)](const FileResult &result) { done(result, *value); },
+        context,
+        [self = QPointer<ResultsFile>(this), value, readOnlyReason, done = std::move(done)](const FileResult &result) {
+            if (self)
+                self->m_readOnlyReason = *readOnlyReason;
+            done(result, *value);
+        },
         FileWorker::Report::Never);
 }
 
@@ -181,8 +273,15 @@ void ResultsFile::removePlayer(const QString &player, QObject *context,
                 return opened;
             return state->db.removePlayer(player, removed.get());
         },
-        context, [removed, done = std::move(done)](const FileResult &result) { done(result, *removed); },
-        FileWorker::Report::Failure);
+        this,
+        [this, removed, context = QPointer<QObject>(context), hasContext = context != nullptr,
+         done = std::move(done)](const FileResult &result) {
+            if (!result)
+                tell(result);
+            if (!hasContext || context)
+                done(result, *removed);
+        },
+        FileWorker::Report::ByCaller);
 }
 
 void ResultsFile::exportCsv(ResultsTable table, const QString &target, QObject *context, FileWorker::Done done)
@@ -203,9 +302,12 @@ void ResultsFile::exportCsv(ResultsTable table, const QString &target, QObject *
             const auto write = [&file](QByteArrayView bytes) { file.write(bytes.data(), bytes.size()); };
             write(csvHeader(table));
             if (hasDatabase) {
-                const FileResult read = table == ResultsTable::Games
-                    ? state->db.forEachGame([&](const StoredGame &game) { write(csvRow(game)); })
-                    : state->db.forEachPress([&](const StoredPress &press) { write(csvRow(press)); });
+                const FileResult read = state->db.inSnapshot([&] {
+                    return table == ResultsTable::Games
+                        ? state->db.forEachGame([&](const StoredGame &game) { write(csvRow(game)); })
+                        : state->db.forEachPress([&](const StoredPress &press) { write(csvRow(press)); });
+                });
+                state->readDone();
                 if (!read)
                     return read;
             }

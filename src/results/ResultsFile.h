@@ -3,12 +3,13 @@
 
 #pragma once
 // The results database as the windows reach it: every call queues a job on
-// the file worker, behind the settings and history writes, and returns at
-// once; what the window needs back comes as a call on its own thread. The
-// one connection lives in the jobs' shared state and is touched on the file
-// thread only. A database that could not be opened (junk bytes, a newer
-// schema, a directory under the name, no permission) is tried again by the
-// next job, and left as it is each time.
+// the worker it is given, a queue of its own in the game (the text files'
+// writes never wait behind the database, nor it behind them), and returns
+// at once; what the window needs back comes as a call on its own thread.
+// The one connection lives in the jobs' shared state and is touched on the
+// worker's thread only. A database that could not be opened (junk bytes, a
+// newer schema, a directory under the name, no permission) is tried again
+// by the next job, and left as it is each time.
 
 #include "files/FileWorker.h"
 #include "results/GameRecord.h"
@@ -19,6 +20,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -26,8 +28,15 @@ class ResultsFile : public QObject
 {
     Q_OBJECT
 public:
+    // How long a record waits for another program that holds the database
+    // before it and the jobs behind it are given up: a bound of the
+    // database's own, for a worker of its own.
+    static constexpr std::chrono::milliseconds kDatabaseBound {60000};
+
     explicit ResultsFile(FileWorker &worker, QObject *parent = nullptr);
     ~ResultsFile() override;
+
+    FileWorker &worker() { return m_worker; }
 
     // The folder the database lives in (the data folder the start-up chose).
     // The database is opened by the first job that needs it, so a run in
@@ -42,9 +51,10 @@ public:
     void close();
 
     // The game and its presses, in one transaction. A lock another program
-    // holds is waited out within the worker's bound, or the record is given
-    // up with the worker's one message; any other failure is said in the
-    // "migunok.files" log and by recorded().
+    // holds is waited out within the worker's bound. A record that fails or
+    // is given up is said in the "migunok.files" log and by recorded(), and
+    // told by failed() once for its cause: the same failure again is not
+    // told until a record has gone in.
     void record(const GameRecord &game);
 
     // What the results window shows first: every player's figures, the
@@ -64,7 +74,8 @@ public:
     // The newest `limit` games, newest first.
     void loadNewestGames(int limit, QObject *context,
                          std::function<void(const FileResult &, const QList<StoredGame> &)> done);
-    // Every game of the player goes, with its presses; `done` gets how many.
+    // Every game of the player goes, with its presses; `done` gets how many,
+    // and a failure is also told by failed().
     void removePlayer(const QString &player, QObject *context, std::function<void(const FileResult &, int)> done);
     // The table as CSV in the file `target` (a path the player chose), through
     // the same connection: the header alone while there is no database yet.
@@ -80,6 +91,10 @@ public:
 
     // The database's full path, once open() was called.
     QString path() const { return m_path; }
+    // Why new games are not kept in the database as the last read found
+    // it (it could only be read: ReadOnlyFile, ReadOnlyDisk or
+    // PermissionDenied); no error where they are, or there is none yet.
+    FileResult readOnlyReason() const { return m_readOnlyReason; }
 
     // How far the import has got, as the last importProgress() said, for a
     // window opened after it: `running` from the import's first step to its
@@ -95,6 +110,10 @@ public:
 signals:
     // After each game's record, with how it went (given up included).
     void recorded(const FileResult &result);
+    // Writes of the database that were not done, for the player: the file
+    // (the database, or its -wal, -shm or -journal where that was the cause)
+    // and how many, as FileWorker::failed() tells those of the text files.
+    void failed(const FileResult &result, const QList<GivenUp> &givenUp);
     // How far the history log has been taken in, in bytes of it.
     void importProgress(qint64 done, qint64 total);
     void importFinished(const FileResult &result);
@@ -109,6 +128,9 @@ private:
     void submitRead(QObject *context, std::function<void(const FileResult &, const Value &)> done,
                     std::function<FileResult(ResultsDatabase &, Value &)> query);
     void importStep();
+    void recordEnded(const FileResult &result);
+    void tell(const FileResult &result);
+    void sendTold();
 
     FileWorker &m_worker;
     QString m_path;
@@ -116,4 +138,10 @@ private:
     bool m_closing = false;
     ImportStatus m_importStatus;
     std::shared_ptr<State> m_state;
+    FileResult m_readOnlyReason;
+    // The failure of a record told last; none once a record has gone in.
+    FileResult m_toldRecordFailure;
+    // Told but not yet sent: the records of one give-up come one by one.
+    FileResult m_telling;
+    QList<GivenUp> m_tellingLost;
 };

@@ -27,8 +27,8 @@ public:
     int latestVersion() const { return int(m_steps.size()); }
 
     // The database's version: 0 for a new, empty file. A file that is not a
-    // database is NotADatabase, a held write lock in the old journal mode
-    // LockBusy; nothing is written.
+    // database is NotADatabase, a held write lock in the rollback journal
+    // mode DatabaseBusy; nothing is written.
     static FileResult readVersion(sqlite3 *db, const QString &path, int &version);
 
     // Runs the steps the database lacks. NewerSchema, with nothing written,

@@ -79,7 +79,7 @@ FileResult sqliteFailure(sqlite3 *db, int code, const QString &path)
     qCInfo(lcFiles, "SQLite on %s: %s (%d)", qPrintable(path), db ? sqlite3_errmsg(db) : sqlite3_errstr(code), code);
     switch (code & 0xff) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return FileResult::failure(FileError::LockBusy, path);
+    case SQLITE_LOCKED: return FileResult::failure(FileError::DatabaseBusy, path);
     case SQLITE_FULL: return FileResult::failure(FileError::DiskFull, path, systemError);
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT: return FileResult::failure(FileError::NotADatabase, path);

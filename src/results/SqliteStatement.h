@@ -50,5 +50,6 @@ private:
 
 // The result code's meaning for the file layer, with SQLite's own message
 // and the errno behind it in the "migunok.files" log. A busy or locked
-// database is LockBusy, which the file worker waits out within its bound.
+// database is DatabaseBusy, which the results' worker waits out within its
+// bound.
 FileResult sqliteFailure(sqlite3 *db, int code, const QString &path);

@@ -11,6 +11,7 @@
 #include "platform/RandomSource.h"
 #include "platform/TextCodec.h"
 #include "platform/Timer.h"
+#include "results/ResultsFile.h"
 
 #include "DialogDriver.h"
 #include "HeldLock.h"
@@ -35,6 +36,7 @@
 #include <atomic>
 #include <fcntl.h>
 #include <semaphore>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -284,6 +286,61 @@ TEST(AppController, TheWritesEndByTheFadeAndThreeSecondsMoreWhateverHoldsTheLock
     EXPECT_TRUE(writesEndedInTime) << "the writes went on past the end of the fade plus 3 s";
     // The lock was held throughout: the deadline, not the lock, ended them.
     EXPECT_FALSE(writesFinished[0][0].value<QList<GivenUp>>().isEmpty());
+}
+
+// Another program holds the results database for good when the game window
+// closes with a game running: the dropped games' records wait in the
+// database's own queue, the history and settings writes are not held up by
+// it, and the run still ends at the exit's time (the fade and the grace),
+// long before the database's own bound, with the record counted as given up
+// by the database's queue alone.
+TEST(AppController, ADatabaseHeldForGoodAtTheExitHoldsUpNeitherTheOtherFilesNorTheEnd)
+{
+    TempDir dir;
+    RandomSource random(5);
+    AppController controller([&] { return dir.Path(); }, random);
+    QSignalSpy gameShown(&controller, &AppController::gameShown);
+    QSignalSpy finished(&controller, &AppController::finished);
+    QSignalSpy filesFinished(&controller.worker(), &FileWorker::finished);
+    QSignalSpy resultsFinished(&controller.resultsWorker(), &FileWorker::finished);
+    controller.start();
+    ASSERT_TRUE(WaitUntil([&] { return !gameShown.isEmpty(); }));
+    GameWindow *game = controller.gameWindow();
+    Quieten(*game);
+    // A game dropped by the next makes the database.
+    QSignalSpy recorded(&controller.results(), &ResultsFile::recorded);
+    game->game().startNewGame();
+    game->game().startNewGame();
+    ASSERT_TRUE(WaitUntil([&] { return recorded.size() == 1; }));
+    ASSERT_TRUE(recorded[0][0].value<FileResult>());
+
+    sqlite3 *other = nullptr;
+    const auto closeOther = qScopeGuard([&] { sqlite3_close(other); });
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(dir.File(kResultsFileName)).constData(), &other, SQLITE_OPEN_READWRITE,
+                              nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    SetLanes(*game, QStringLiteral("7"));
+    game->game().startNewGame();
+    // Timed on this thread, as the exit's own timers are: a machine slow
+    // enough to stretch one stretches the other.
+    QTimer databaseBound;
+    databaseBound.setSingleShot(true);
+    databaseBound.setTimerType(Qt::PreciseTimer);
+    databaseBound.start(ResultsFile::kDatabaseBound);
+    game->close();
+
+    ASSERT_TRUE(WaitUntil([&] { return !finished.isEmpty(); }));
+    EXPECT_TRUE(databaseBound.isActive()) << "the exit waited for the database's own bound";
+    EXPECT_EQ(finished[0][0].toInt(), 0);
+    ASSERT_EQ(filesFinished.size(), 1);
+    EXPECT_TRUE(filesFinished[0][0].value<QList<GivenUp>>().isEmpty());
+    ASSERT_EQ(resultsFinished.size(), 1);
+    // The game the settings dropped and the one the exit dropped.
+    EXPECT_EQ(resultsFinished[0][0].value<QList<GivenUp>>(), QList<GivenUp>({{dir.File(kResultsFileName), 2}}));
+    EXPECT_EQ(TempDir::ReadBytes(dir.File("Программа.ini")), settingsFileBytes(7, 200));
+    EXPECT_EQ(TempDir::ReadBytes(dir.File("История.txt")),
+              encodeCp1251(u"   Параметры: count = 7; interval = 200\r\n"));
 }
 
 }  // namespace

@@ -892,4 +892,50 @@ TEST(GameWindowFiles, AFailedSaveShowsOneErrorBoxOverTheGameWindow)
               encodeCp1251(u"   Параметры: count = 5; interval = 200\r\n"));
 }
 
+// A game that could not be recorded is told as a failed save is, with its
+// file and reason, and while the one box is open it is added to that box
+// rather than opening a second one.
+TEST(GameWindowFiles, AGameNotRecordedIsToldInTheOneBoxWithAFailedSave)
+{
+    TempDir dir;
+    RandomSource random {7};
+    StartedFiles files(dir.Path());
+    const QString settingsPath = dir.File("Программа.ini");
+    ASSERT_TRUE(QFile::setPermissions(settingsPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QString databasePath = dir.File(kResultsFileName);
+    TempDir::WriteBytes(databasePath, QByteArray("no database here\n").repeated(100));
+    FileWorker resultsWorker;
+    ResultsFile results(resultsWorker);
+    results.setFolder(dir.Path());
+    GameWindow window(files.files, files.start.values, random);
+    window.setResults(&results);
+    namedChild<Timer>(window, "gameTimer")->setEnabled(false);
+    window.show();
+
+    QStringList boxes;
+    dialog_driver::ModalDriver driver(60000, 60000);
+    driver.WhenModalAppears(
+        [](QWidget *dialog) { QTest::mouseClick(namedChild<QPushButton>(*dialog, "okButton"), Qt::LeftButton); });
+    driver.WhenModalAppears([&](QWidget *widget) {
+        auto *box = static_cast<QMessageBox *>(widget);
+        GameRecord game;
+        game.player = QStringLiteral("Тест");
+        game.started = QDateTime::currentDateTime();
+        results.record(game);
+        driver.WaitFor([&] { return box->text().contains(u'\n'); });
+        boxes << box->text();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    window.showSettings();
+    ASSERT_TRUE(driver.Wait());
+    QApplication::processEvents();
+
+    EXPECT_EQ(boxes,
+              QStringList({QStringLiteral("Не удалось записать файл \"%1\": файл только для чтения.\n"
+                                          "Не удалось записать файл \"%2\": файл не база данных SQLite "
+                                          "или повреждён.")
+                               .arg(QDir::toNativeSeparators(settingsPath), QDir::toNativeSeparators(databasePath))}));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 }  // namespace

@@ -8,8 +8,8 @@
 # the window), a reader still sees the database as it was, and the record
 # goes in once the other program lets go. Nothing is given up.
 #
-# The record is given up once the lock has stayed held 10 s from its first
-# try (the worker's fixed bound), so the lock is held over that one game.
+# The record is given up once the lock has stayed held 60 s from its first
+# try (the database's own bound), so the lock is held over that one game.
 set -euo pipefail
 # shellcheck source=../support/e2e.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
@@ -42,11 +42,11 @@ holder=$!
 E2E_PIDS+=("$holder")
 holding() { grep -qx held "$E2E_TMP/holder"; }
 e2e_until 10 holding || e2e_fail "the holder did not take the lock: $(cat "$E2E_TMP/holder")"
-tries=$(e2e_lock_tries "$errors")
+tries=$(e2e_lock_tries "$errors" DatabaseBusy)
 
 e2e_lose "$E2E_PID" 4
 e2e_wait_lines "$log" $((lines + 2)) 5 || e2e_fail "the second defeat line did not arrive while the database was held"
-e2e_until 10 e2e_lock_tried "$errors" $((tries + 2)) \
+e2e_until 10 e2e_lock_tried "$errors" $((tries + 2)) DatabaseBusy \
   || e2e_fail "the record was not tried again while the database was held: $(tail -n 5 "$errors")"
 [ "$(lost_games)" -eq 1 ] || e2e_fail "a reader did not see the database as it was before the lock"
 echo >"$E2E_TMP/go"
@@ -55,5 +55,5 @@ wait "$holder" || e2e_fail "the holder failed: $(cat "$E2E_TMP/holder")"
 e2e_until 10 has_lost 2 || e2e_fail "the game lost while the database was held was not recorded once it was free"
 e2e_close "$E2E_PID"
 ! grep -i 'given up\|not done by the exit\|stayed held' "$errors" || e2e_fail "a write was given up"
-echo "results database held: the record went in after $(($(e2e_lock_tries "$errors") - tries)) refused tries"
+echo "results database held: the record went in after $(($(e2e_lock_tries "$errors" DatabaseBusy) - tries)) refused tries"
 e2e_end "results lock"

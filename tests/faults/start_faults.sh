@@ -25,6 +25,7 @@ skipped=()
 # new_case NAME: a fresh game folder with a copy of the program in $dir.
 new_case() {
   CASE=$1
+  not_recorded=''
   dir="$E2E_TMP/case$(( passed + ${#skipped[@]} ))"
   mkdir "$dir"
   echo "-- $CASE"
@@ -35,10 +36,13 @@ skip_case() { echo "SKIPPED: $CASE: $1"; skipped+=("$CASE"); }
 
 # A full start and a won game with the default four lanes. Alt+F4 comes
 # straight after the clicks: the X server hands the program the clicks first.
+# Where the folder takes no new file ($not_recorded set), the game cannot be
+# recorded: that is told in a box, closed first.
 play_won() {
   e2e_start "$dir" "$@"
   e2e_name "$E2E_PID" "$E2E_PROMPT" tester
   e2e_win "$E2E_PID" 4
+  [ -z "$not_recorded" ] || e2e_close_box "$E2E_PID"
   e2e_close "$E2E_PID"
 }
 
@@ -107,6 +111,7 @@ row_read_only() {
     copy_exe
     hand_files
     mount -o remount,ro "$dir"
+    not_recorded=1
     play_won
     expect_hand_files
     done_case
@@ -127,6 +132,7 @@ row_disk_full() {
     { head -c "$pad" /dev/zero | tr '\0' x; printf '\r\n'; } >>"$dir/$LOG"
     log_sum=$(md5sum <"$dir/$LOG")
     dd if=/dev/zero of="$dir/filler" bs=4k >/dev/null 2>&1 || true
+    not_recorded=1
     play_won
     # Nothing could be written: both files keep their old bytes, and no
     # half-written temporary file is left behind.

@@ -36,6 +36,7 @@ struct FakeFolder
 {
     std::mutex mutex;
     int busyTries = 0;
+    FileError busyError = FileError::LockBusy;  // or the database's
     QStringList tried;
     QStringList written;
 
@@ -47,7 +48,7 @@ struct FakeFolder
             if (busyTries != 0) {
                 if (busyTries > 0)
                     --busyTries;
-                return FileResult::failure(FileError::LockBusy, QStringLiteral("/folder"));
+                return FileResult::failure(busyError, QStringLiteral("/folder"));
             }
             if (failure != FileError::NoError)
                 return FileResult::failure(failure, QStringLiteral("/folder/") + name);
@@ -206,7 +207,7 @@ TEST(FileWorker, AFailureOtherThanTheLockIsToldOnlyWhenTheJobAsked)
         int reports;
     };
     for (const Case c : {Case {FileWorker::Report::Failure, 1}, Case {FileWorker::Report::Quietly, 0},
-                         Case {FileWorker::Report::Never, 0}}) {
+                         Case {FileWorker::Report::Never, 0}, Case {FileWorker::Report::ByCaller, 0}}) {
         FakeFolder folder;
         folder.setBusy(1);
         FileWorker worker;
@@ -297,29 +298,72 @@ TEST(FileWorker, FinishEndsAtItsDeadlineWhileAJobIsStuck)
     EXPECT_EQ(folder.triedNow(), QStringList({"A"}));
 }
 
+// A job whose submitter tells the player itself: failed() never tells it,
+// whatever became of it, and the exit still counts it among what it gave up.
+TEST(FileWorker, AJobItsCallerTellsIsNeverToldButCountedAtExit)
+{
+    FakeFolder folder;
+    folder.busyError = FileError::DatabaseBusy;
+    folder.setBusy(kForever);
+    FileWorker worker(100ms);
+    QSignalSpy failed(&worker, &FileWorker::failed);
+    QSignalSpy finished(&worker, &FileWorker::finished);
+    QList<FileError> ended;
+    QObject context;
+    const auto submit = [&](const QString &name) {
+        worker.submit(
+            QStringLiteral("/folder/") + name, folder.write(name), &context,
+            [&](const FileResult &result) { ended.append(result.error()); }, FileWorker::Report::ByCaller);
+    };
+
+    submit(QStringLiteral("db"));
+    ASSERT_TRUE(WaitUntil([&] { return ended.size() == 1; }));
+    EXPECT_EQ(ended, QList<FileError>({FileError::DatabaseBusy}));
+    submit(QStringLiteral("db"));
+    worker.finish(300ms);
+    ASSERT_TRUE(WaitUntil([&] { return !finished.isEmpty(); }));
+
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(finished[0][0].value<QList<GivenUp>>(), QList<GivenUp>({{"/folder/db", 1}}));
+}
+
 // A give-up is said in the "migunok.files" log whether or not anything
-// shows failed() to the player: a window already hidden shows no box.
-TEST(FileWorker, AGiveUpIsAlwaysLogged)
+// shows failed() to the player (a window already hidden shows no box), with
+// what kept it out.
+TEST(FileWorker, AGiveUpIsAlwaysLoggedWithItsCause)
 {
     static QStringList warnings;
-    warnings.clear();
     const QtMessageHandler previous
         = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
               if (type == QtWarningMsg && context.category && QByteArray(context.category) == "migunok.files")
                   warnings.append(message);
           });
-    FakeFolder folder;
-    folder.setBusy(kForever);
+    struct Case
     {
-        FileWorker worker(100ms);
-        bool done = false;
-        QObject context;
-        worker.submit(QStringLiteral("/folder/История.txt"), folder.write("A"), &context,
-                      [&](const FileResult &) { done = true; });
-        WaitUntil([&] { return done; });
+        FileError busy;
+        FileWorker::Report report;
+        const char *logged;
+    };
+    for (const Case &c : {Case {FileError::LockBusy, FileWorker::Report::Quietly,
+                                "/folder/История.txt: 1 write(s) given up, the folder lock stayed held"},
+                          Case {FileError::DatabaseBusy, FileWorker::Report::ByCaller,
+                                "/folder/История.txt: 1 write(s) given up, another program held the database"}}) {
+        warnings.clear();
+        FakeFolder folder;
+        folder.busyError = c.busy;
+        folder.setBusy(kForever);
+        {
+            FileWorker worker(100ms);
+            bool done = false;
+            QObject context;
+            worker.submit(
+                QStringLiteral("/folder/История.txt"), folder.write("A"), &context,
+                [&](const FileResult &) { done = true; }, c.report);
+            WaitUntil([&] { return done; });
+        }
+        EXPECT_EQ(warnings, QStringList({QString::fromUtf8(c.logged)}));
     }
     qInstallMessageHandler(previous);
-    EXPECT_EQ(warnings, QStringList({"/folder/История.txt: 1 write(s) given up, the folder lock stayed held"}));
 }
 
 TEST(FileWorker, FailureTextNamesTheFileTheReasonAndTheCount)

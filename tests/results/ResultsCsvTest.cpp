@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The export's CSV: quoting by RFC 4180, the exact header and rows of a
-// recorded game, the header alone where there is no database, and a
-// refusal, with nothing written, where the database cannot be read.
+// recorded game, the header alone where there is no database, nothing made
+// beside the database, and a refusal, with nothing written, where the
+// database cannot be read, to its end.
 
 #include "results/ResultsCsv.h"
 
@@ -11,7 +12,13 @@
 
 #include "TempDir.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -109,4 +116,94 @@ TEST(ResultsCsv, AnUnreadableDatabaseIsRefusedWithNothingWritten)
     EXPECT_EQ(ExportOf(dir.Path(), ResultsTable::Games, &result), QByteArray());
     EXPECT_EQ(result.error(), FileError::NotADatabase);
     EXPECT_EQ(TempDir::ReadBytes(dir.File(kResultsFileName)), junk);
+}
+
+namespace {
+
+// A database of `games` games of 20 presses each, closed as the game leaves it.
+void MakeGamesWithPresses(const QString &folder, int games)
+{
+    ResultsDatabase db;
+    ASSERT_TRUE(db.open(folder, kResultsFileName, ResultsDatabase::Access::ReadWrite));
+    GameRecord game;
+    game.player = QStringLiteral("Аня");
+    game.started = QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9), Qt::OffsetFromUTC, 0);
+    game.outcome = GameOutcome::Won;
+    for (int press = 0; press < 20; ++press)
+        game.presses.append({press % 4 + 1, 200, PressPhase::Lit, 150'000 + press});
+    for (int i = 0; i < games; ++i)
+        ASSERT_TRUE(db.record(game));
+    db.close();
+}
+
+// The folder's entries with their inodes, sizes and times of change.
+QStringList EntriesOf(const QString &folder)
+{
+    QStringList entries;
+    for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        struct stat info
+        { };
+        ::lstat(QFile::encodeName(folder + u'/' + name).constData(), &info);
+        entries.append(
+            QStringLiteral("%1 %2 %3 %4").arg(name).arg(info.st_ino).arg(info.st_size).arg(info.st_mtim.tv_nsec));
+    }
+    return entries;
+}
+
+}  // namespace
+
+// The export reads a database the game left, in WAL mode, and makes nothing
+// beside it: no -wal, no -shm.
+TEST(ResultsCsv, TheExportMakesNothingBesideTheDatabase)
+{
+    TempDir dir;
+    MakeGamesWithPresses(dir.Path(), 3);
+    const QStringList before = EntriesOf(dir.Path());
+    FileResult result;
+
+    EXPECT_EQ(ExportOf(dir.Path(), ResultsTable::Presses, &result).count("\r\n"), 1 + 3 * 20);
+    EXPECT_TRUE(result) << fileErrorName(result.error());
+    EXPECT_EQ(ExportOf(dir.Path(), ResultsTable::Games, &result).count("\r\n"), 1 + 3);
+    EXPECT_EQ(EntriesOf(dir.Path()), before);
+}
+
+// A damaged page in the middle of the presses: the export says so and hands
+// on not one row, rather than the rows before the page.
+TEST(ResultsCsv, ADamagedPageHandsOnNothing)
+{
+    TempDir dir;
+    MakeGamesWithPresses(dir.Path(), 400);
+    const QString path = dir.File(kResultsFileName);
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *query = nullptr;
+        // The leaf pages of the presses, in the order of the table; the one
+        // in the middle.
+        sqlite3_prepare_v2(db,
+                           "SELECT pageno, (SELECT page_size FROM pragma_page_size) FROM dbstat "
+                           "WHERE name = 'presses' AND pagetype = 'leaf' ORDER BY path",
+                           -1, &query, nullptr);
+        QList<qint64> leaves;
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            leaves.append(sqlite3_column_int64(query, 0));
+            pageSize = sqlite3_column_int64(query, 1);
+        }
+        sqlite3_finalize(query);
+        sqlite3_close(db);
+        ASSERT_GT(leaves.size(), 4);
+        page = leaves.at(leaves.size() / 2);
+    }
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek((page - 1) * pageSize));
+        ASSERT_EQ(file.write(QByteArray(int(pageSize), '\xA5')), pageSize);
+    }
+    FileResult result;
+
+    EXPECT_EQ(ExportOf(dir.Path(), ResultsTable::Presses, &result), QByteArray());
+    EXPECT_EQ(result.error(), FileError::NotADatabase) << fileErrorName(result.error());
 }

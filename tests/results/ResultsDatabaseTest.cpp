@@ -189,7 +189,7 @@ TEST(ResultsDatabase, AHeldWriteLockIsBusyAtOnceAndTheGameGoesInOnceItIsGone)
     ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
 
     // No busy handler waits inside SQLite: waiting is the file worker's.
-    EXPECT_EQ(db.record(SampleGame()).error(), FileError::LockBusy);
+    EXPECT_EQ(db.record(SampleGame()).error(), FileError::DatabaseBusy);
     EXPECT_TRUE(AllGames(db).isEmpty());
 
     ASSERT_EQ(other.exec("ROLLBACK"), SQLITE_OK);
@@ -360,3 +360,90 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       true}),
     [](const ::testing::TestParamInfo<BadEntryCase> &info) { return std::string(info.param.label); });
+
+// A player's name is data in every query that takes it or gives it back:
+// names made of quotes, comment marks, wildcards, parameter marks and
+// control characters are stored, found, counted and removed as the names
+// they are, each apart from the others and from a plain one.
+TEST(ResultsDatabase, APlayersNameIsDataInEveryQuery)
+{
+    const QStringList names = {QStringLiteral("Аня"),
+                               QStringLiteral("a'b"),
+                               QStringLiteral("a\"b"),
+                               QStringLiteral("'; DELETE FROM games; --"),
+                               QStringLiteral("x' OR '1'='1"),
+                               QStringLiteral("\" OR \"\"=\""),
+                               QStringLiteral("Аня'"),
+                               QStringLiteral("%"),
+                               QStringLiteral("_"),
+                               QStringLiteral("a\\b"),
+                               QStringLiteral("?1"),
+                               QStringLiteral(":name"),
+                               QStringLiteral("@v $v"),
+                               QStringLiteral("line\nbreak\r"),
+                               QStringLiteral(" spaced "),
+                               QStringLiteral("/* not a comment */")};
+    TempDir dir;
+    ResultsDatabase db;
+    ASSERT_TRUE(db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadWrite));
+    // Player i wins one game and loses i + 1 on lane i % 4 + 1, with
+    // reaction times of its own.
+    const auto reactionOf = [](qsizetype player, int game) { return 100'000 + player * 1000 + game; };
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        GameRecord won = SampleGame(names[i]);
+        won.outcome = GameOutcome::Won;
+        won.lostLane.reset();
+        won.presses.clear();
+        ASSERT_TRUE(db.record(won)) << names[i].toStdString();
+        for (int game = 0; game <= i; ++game) {
+            GameRecord record = SampleGame(names[i]);
+            record.lostLane = int(i % 4) + 1;
+            record.presses = {{4, 200, PressPhase::Lit, reactionOf(i, game)}};
+            ASSERT_TRUE(db.record(record)) << names[i].toStdString();
+        }
+    }
+
+    QMap<QString, int> totals;
+    ASSERT_TRUE(
+        db.forEachPlayer([&](const ResultsDatabase::PlayerTotals &player) { totals[player.player] = player.games; }));
+    QMap<QString, int> bests;
+    ASSERT_TRUE(db.forEachBestWin([&](const StoredGame &game) { ++bests[game.game.player]; }));
+    QMap<QString, int> stored;
+    ASSERT_TRUE(db.forEachGame([&](const StoredGame &game) { ++stored[game.game.player]; }));
+    QList<StoredGame> newest;
+    ASSERT_TRUE(db.newestGames(1, newest));
+    ASSERT_EQ(newest.size(), 1);
+    EXPECT_EQ(newest.front().game.player, names.last());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        EXPECT_EQ(totals.value(names[i]), i + 2);
+        EXPECT_EQ(stored.value(names[i]), i + 2);
+        EXPECT_EQ(bests.value(names[i]), 1);
+        QMap<int, int> losses;
+        ASSERT_TRUE(db.lossesByLane(names[i], losses));
+        EXPECT_EQ(losses, (QMap<int, int> {{int(i % 4) + 1, int(i) + 1}}));
+        QList<qint64> reactions;
+        ASSERT_TRUE(db.rankedReactions(names[i], 0, 1000, reactions));
+        QList<qint64> expected;
+        for (int game = 0; game <= i; ++game)
+            expected.append(reactionOf(i, game));
+        EXPECT_EQ(reactions, expected);
+    }
+    EXPECT_EQ(totals.size(), names.size());
+
+    // Removed one at a time, the odd ones first: each takes its own games.
+    int left = 0;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        left += int(i) + 2;
+    for (qsizetype i = names.size() - 1; i >= 0; --i) {
+        SCOPED_TRACE(names[i].toStdString());
+        int removed = 0;
+        ASSERT_TRUE(db.removePlayer(names[i], &removed));
+        EXPECT_EQ(removed, i + 2);
+        left -= int(i) + 2;
+        EXPECT_EQ(AllGames(db).size(), left);
+        QMap<int, int> losses;
+        ASSERT_TRUE(db.lossesByLane(names[i], losses));
+        EXPECT_TRUE(losses.isEmpty());
+    }
+}

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Migunok developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The results database through the file worker: the jobs run on the file
+// The results database through its worker: the jobs run on the worker's
 // thread, a database another program holds locked is waited out without
-// the submitting thread waiting, or given up with the worker's one message
-// once the lock bound has passed.
+// the submitting thread waiting, or given up and told once, with that
+// cause, when the bound has passed.
 
 #include "results/ResultsFile.h"
 
@@ -106,7 +106,7 @@ TEST(ResultsFile, AGameRecordedWhileAnotherProgramHoldsTheDatabaseGoesInOnceTheL
     EXPECT_EQ(CountGames(dir.Path()), 1);
 }
 
-TEST(ResultsFile, ALockHeldPastTheBoundGivesTheRecordUpWithTheWorkersOneMessage)
+TEST(ResultsFile, ALockHeldPastTheBoundGivesTheRecordsUpAndTellsThatOnceWithItsCause)
 {
     TempDir dir;
     FileWorker worker(300ms);
@@ -118,16 +118,20 @@ TEST(ResultsFile, ALockHeldPastTheBoundGivesTheRecordUpWithTheWorkersOneMessage)
     HeldDatabase held(dir.File(kResultsFileName));
     ASSERT_TRUE(held.isHeld());
     QSignalSpy recorded(&results, &ResultsFile::recorded);
-    QSignalSpy failed(&worker, &FileWorker::failed);
+    QSignalSpy failed(&results, &ResultsFile::failed);
+    QSignalSpy workerFailed(&worker, &FileWorker::failed);
 
     results.record(PlayedGame(QStringLiteral("Аня")));
     results.record(PlayedGame(QStringLiteral("Борис")));
 
-    ASSERT_TRUE(WaitUntil([&] { return recorded.size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return recorded.size() == 2 && !failed.isEmpty(); }));
+    QCoreApplication::processEvents();
     ASSERT_EQ(failed.size(), 1);
-    EXPECT_EQ(failed.front().at(0).value<FileResult>().error(), FileError::LockBusy);
+    EXPECT_EQ(failed.front().at(0).value<FileResult>().error(), FileError::DatabaseBusy);
     const auto givenUp = failed.front().at(1).value<QList<GivenUp>>();
     EXPECT_EQ(givenUp, QList<GivenUp>({{dir.File(kResultsFileName), 2}}));
+    // Told by the results alone, not a second time by the worker.
+    EXPECT_TRUE(workerFailed.isEmpty());
     held.release();
     EXPECT_EQ(CountGames(dir.Path()), 0);
     // The next game goes in: nothing of the given-up ones comes late.
@@ -136,7 +140,7 @@ TEST(ResultsFile, ALockHeldPastTheBoundGivesTheRecordUpWithTheWorkersOneMessage)
     EXPECT_EQ(CountGames(dir.Path()), 1);
 }
 
-TEST(ResultsFile, ABadDatabaseIsSaidAtEveryRecordAndNeverWritten)
+TEST(ResultsFile, ABadDatabaseIsSaidAtEveryRecordToldOnceAndNeverWritten)
 {
     TempDir dir;
     const QByteArray junk = QByteArray("junk").repeated(1000);
@@ -144,19 +148,62 @@ TEST(ResultsFile, ABadDatabaseIsSaidAtEveryRecordAndNeverWritten)
     FileWorker worker;
     ResultsFile results(worker);
     QSignalSpy recorded(&results, &ResultsFile::recorded);
-    QSignalSpy failed(&worker, &FileWorker::failed);
+    QSignalSpy failed(&results, &ResultsFile::failed);
     results.open(dir.Path());
 
     results.record(PlayedGame(QStringLiteral("Аня")));
+    ASSERT_TRUE(WaitUntil([&] { return recorded.size() == 1 && failed.size() == 1; }));
     results.record(PlayedGame(QStringLiteral("Аня")));
-
     ASSERT_TRUE(WaitUntil([&] { return recorded.size() == 2; }));
+    QCoreApplication::processEvents();
+
     for (const QList<QVariant> &signal : recorded)
         EXPECT_EQ(signal.front().value<FileResult>().error(), FileError::NotADatabase);
-    // No box for it: the results window says what is wrong.
-    EXPECT_TRUE(failed.isEmpty());
+    // Told to the player once, not at every game.
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.front().at(0).value<FileResult>().error(), FileError::NotADatabase);
+    EXPECT_EQ(failed.front().at(1).value<QList<GivenUp>>(), QList<GivenUp>({{dir.File(kResultsFileName), 1}}));
     EXPECT_EQ(TempDir::ReadBytes(dir.File(kResultsFileName)), junk);
     EXPECT_EQ(dir.Entries(), QStringList({kResultsFileName}));
+}
+
+// Once a game has gone in, the same failure is news again.
+TEST(ResultsFile, AFailureToldOnceIsToldAgainAfterARecordWentIn)
+{
+    TempDir dir;
+    FileWorker worker;
+    ResultsFile results(worker);
+    QObject context;
+    bool opened = false;
+    results.open(dir.Path(), &context, [&](const FileResult &result) { opened = result.isOk(); });
+    ASSERT_TRUE(WaitUntil([&] { return opened; }));
+    {
+        sqlite3 *other = nullptr;
+        sqlite3_open_v2(QFile::encodeName(dir.File(kResultsFileName)).constData(), &other, SQLITE_OPEN_READWRITE,
+                        nullptr);
+        ASSERT_EQ(sqlite3_exec(other,
+                               "CREATE TRIGGER refuse BEFORE INSERT ON games WHEN NEW.player = 'refused' "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(other);
+    }
+    QSignalSpy recorded(&results, &ResultsFile::recorded);
+    QSignalSpy failed(&results, &ResultsFile::failed);
+    const auto recordAndWait = [&](const char *player) {
+        const qsizetype before = recorded.size();
+        results.record(PlayedGame(QString::fromLatin1(player)));
+        EXPECT_TRUE(WaitUntil([&] { return recorded.size() == before + 1; }));
+        QCoreApplication::processEvents();
+    };
+
+    recordAndWait("refused");
+    recordAndWait("refused");
+    EXPECT_EQ(failed.size(), 1);
+    recordAndWait("kept");
+    EXPECT_EQ(failed.size(), 1);
+    recordAndWait("refused");
+    EXPECT_EQ(failed.size(), 2);
 }
 
 // The export into a file the player chose: made whole, or the file already

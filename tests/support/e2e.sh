@@ -227,18 +227,48 @@ e2e_release_lock() {
 # error each time a file operation found the lock held.
 E2E_FILES_LOG=(env QT_LOGGING_RULES=migunok.files.info=true)
 
-# e2e_lock_tries FILE: how many lock tries the program's standard error in
-# FILE reports as refused.
+# e2e_lock_tries FILE [KIND]: how many tries the program's standard error in
+# FILE reports as refused for a held folder lock (KIND LockBusy, the default)
+# or a results database another program holds (KIND DatabaseBusy).
 e2e_lock_tries() {
   local tries=0
-  [ ! -f "$1" ] || tries=$(grep -c ': not done, LockBusy' "$1" || true)
+  [ ! -f "$1" ] || tries=$(grep -c ": not done, ${2:-LockBusy}" "$1" || true)
   echo "${tries:-0}"
 }
 
-# e2e_lock_tried FILE COUNT: true once FILE reports at least COUNT.
-e2e_lock_tried() { [ "$(e2e_lock_tries "$1")" -ge "$2" ]; }
+# e2e_lock_tried FILE COUNT [KIND]: true once FILE reports at least COUNT.
+e2e_lock_tried() { [ "$(e2e_lock_tries "$1" "${3:-LockBusy}")" -ge "$2" ]; }
 
 # --- Windows -----------------------------------------------------------------
+
+# e2e_find_box PID: prints the id of the process's box over its game window
+# (titled as the game window is, and not it: E2E_GAME, which e2e_game sets).
+e2e_find_box() {
+  local id
+  for id in $(xdotool search --onlyvisible --all --pid "$1" --name '^Мигунок$' 2>/dev/null || true); do
+    [ "$id" = "$E2E_GAME" ] || e2e_is_picture "$id" || { echo "$id" && return 0; }
+  done
+  return 1
+}
+e2e_no_box() { ! e2e_find_box "$1" >/dev/null; }
+
+# e2e_close_box PID: waits for the process's box over its game window and
+# closes it with Enter.
+e2e_close_box() {
+  local box
+  box=$(e2e_until 5 e2e_find_box "$1") || e2e_fail "no box over the game window"
+  e2e_focus "$box"
+  xdotool key Return
+  e2e_until 5 e2e_no_box "$1" || e2e_fail "Enter did not close the box"
+}
+
+# e2e_error_box PID REGEX: in an accessibility session, the process's error
+# box, read as a screen reader reads it, says REGEX (a soft check); then it is
+# closed with Enter.
+e2e_error_box() {
+  e2e_atspi error_box.py "$1" $((20 * E2E_TIME_FACTOR)) "$2" || e2e_miss "the error box does not say $2"
+  e2e_close_box "$1"
+}
 
 # e2e_is_picture WINDOW: the window is typed as a splash screen, as only the
 # picture window is (it has the game window's title).
