@@ -44,7 +44,9 @@ public:
     // The game and its presses, in one transaction. A lock another program
     // holds is waited out within the worker's bound, or the record is given
     // up with the worker's one message; any other failure is said in the
-    // "migunok.files" log and by recorded().
+    // "migunok.files" log and by recorded(). Where the game became its
+    // player's record for its lane count and starting delay (decided on the
+    // file thread, against the record kept before), newRecord() says so.
     void record(const GameRecord &game);
 
     // What the results window shows first: every player's figures, the
@@ -55,12 +57,16 @@ public:
     void loadPlayer(const QString &player, QObject *context,
                     std::function<void(const FileResult &, const PlayerDetail &)> done);
     // The results window's tables a page of `pageRows` at a time: how many
-    // rows each has, the first page of each and the row of `chosenPlayer`
-    // among the players; then any page.
-    void loadFirstView(const QString &chosenPlayer, int pageRows, int newestLimit, QObject *context,
+    // rows each has, the first page of each, the records of `recordLanes`
+    // (as ResultsPages::firstView() picks them) and the row of
+    // `chosenPlayer` among the players; then any page, or another lane
+    // count's records.
+    void loadFirstView(const QString &chosenPlayer, int recordLanes, int pageRows, int newestLimit, QObject *context,
                        std::function<void(const FileResult &, const ResultsFirstView &)> done);
-    void loadPage(ResultsView view, qint64 first, int count, int newestLimit, QObject *context,
+    void loadPage(ResultsView view, qint64 first, int count, int newestLimit, int recordLanes, QObject *context,
                   std::function<void(const FileResult &, const ResultsPage &)> done);
+    void loadRecords(int lanes, int pageRows, QObject *context,
+                     std::function<void(const FileResult &, const RecordsView &)> done);
     // The newest `limit` games, newest first.
     void loadNewestGames(int limit, QObject *context,
                          std::function<void(const FileResult &, const QList<StoredGame> &)> done);
@@ -95,6 +101,9 @@ public:
 signals:
     // After each game's record, with how it went (given up included).
     void recorded(const FileResult &result);
+    // The game just recorded is its player's new record for its lane count
+    // and starting delay: `game` as it is kept, with its median reaction.
+    void newRecord(const StoredGame &game);
     // How far the history log has been taken in, in bytes of it.
     void importProgress(qint64 done, qint64 total);
     void importFinished(const FileResult &result);
