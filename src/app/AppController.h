@@ -8,9 +8,11 @@
 // closes, the picture fading out while the writes still waiting are
 // finished, and then the end of the program with status 0. Closing the
 // picture before the game window came ends the run the same way, once the
-// start-up's file work is done.
+// start-up's file work is done. A new personal record is said on the
+// desktop as a notification, as soon as the file thread has found it one.
 
 #include "files/FileWorker.h"
+#include "platform/DesktopNotifier.h"
 #include "results/ResultsFile.h"
 #include "settings/GameFiles.h"
 
@@ -46,6 +48,7 @@ public:
     GameWindow *gameWindow() { return m_game.get(); }
     FileWorker &worker() { return m_worker; }
     ResultsFile &results() { return m_results; }
+    DesktopNotifier &notifier() { return m_notifier; }
     bool isPictureTimeOver() const { return m_pictureTimeOver; }
 
 signals:
@@ -70,6 +73,7 @@ private:
     FileWorker m_worker;
     GameFiles m_files;
     ResultsFile m_results;
+    DesktopNotifier m_notifier;
     std::unique_ptr<SplashWindow> m_splash;
     std::unique_ptr<GameWindow> m_game;
     QTimer m_pictureTimer;
