@@ -99,7 +99,9 @@ QChartView *newView(QWidget *parent, const QString &name, const QString &accessi
     view->setObjectName(name);
     view->setAccessibleName(accessibleName);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(280, 200);
+    // Two charts above each other fit the results window, which is no
+    // taller than the game window.
+    view->setMinimumSize(260, 150);
     view->setFocusPolicy(Qt::NoFocus);
     return view;
 }

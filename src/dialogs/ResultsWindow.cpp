@@ -102,6 +102,10 @@ constexpr int kNameLetters = 8;
 // The width the names' column is given beside the others when the window
 // sizes itself.
 constexpr int kNameRoomLetters = 16;
+// The window's height, where the window it belongs to is taller, and how
+// much lower than that window it is.
+constexpr int kHeight = 520;
+constexpr int kRoomInOwner = 20;
 
 }  // namespace
 
@@ -243,7 +247,10 @@ ResultsWindow::ResultsWindow(ResultsFile &results, QWidget *parent) : QDialog(pa
     });
     m_tabs->hide();
     updateButtons();
-    resize(widthForColumns(), 600);
+    // Lower than the window it belongs to (the game window), over which it
+    // stands centred: its frame within that window's, whatever frame the
+    // window manager gives a dialog and however the compositor rounds.
+    resize(widthForColumns(), parent ? std::min(kHeight, parent->window()->height() - kRoomInOwner) : kHeight);
     // Centred by the program itself, frame included, as its other dialogs are.
     centreWhenShown(this);
 }

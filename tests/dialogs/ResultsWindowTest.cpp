@@ -555,6 +555,15 @@ TEST_F(ResultsWindowTest, AtItsOwnSizeNoColumnIsCutAndNothingScrollsSideways)
                   static_cast<QAbstractItemView *>(table)->sizeHintForColumn(nameColumn));
         EXPECT_TRUE(Cell(table, longRow, nameColumn, Qt::ToolTipRole).toString().startsWith(longName));
     }
+    // The charts, shown, fit as well: the window keeps its size.
+    const QSize size = window.size();
+    auto *charts = namedChild<ReactionCharts>(window, "charts");
+    tabs->setCurrentWidget(charts);
+    ASSERT_TRUE(WaitUntil([&] { return charts->accessibleDescription().startsWith(QStringLiteral("Игрок «Аня»")); }));
+    QApplication::processEvents();
+    EXPECT_EQ(window.size(), size);
+    EXPECT_LE(window.minimumSizeHint().height(), size.height());
+    EXPECT_LE(window.minimumSizeHint().width(), size.width());
     window.close();
 }
 
