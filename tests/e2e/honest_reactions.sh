@@ -42,6 +42,11 @@ e2e_atspi results_window.py "$pid" $((20 * E2E_TIME_FACTOR)) \
   || e2e_fail "the players' table does not show the one reaction alone"
 e2e_atspi results_window.py "$pid" $((20 * E2E_TIME_FACTOR)) --table 'Рекорды' \
   || e2e_fail "a game won with anticipations is among the records"
+# The charts say the same in words: one reaction, and no clean game.
+floor='([1-9][0-9]{2}|[0-9]+.[0-9]{3})'
+e2e_atspi results_window.py "$pid" $((20 * E2E_TIME_FACTOR)) --description 'Графики игрока' \
+  "Игрок «Tester»\\. Засчитанных реакций: 1, медиана $floor мс, быстрейшая $floor мс\\. Проигрыш.*" \
+  || e2e_fail "the charts do not show the one reaction alone"
 xdotool key Escape
 e2e_gone --pid "$pid" 'Результаты' 5 || e2e_fail "Esc did not close the results window"
 e2e_close "$pid"
