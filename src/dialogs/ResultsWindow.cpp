@@ -80,6 +80,10 @@ QTableView *makeTable(QWidget *parent, const QString &objectName, const QString 
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     // Tab leaves the table for the next control; the arrows move within it.
     table->setTabKeyNavigation(false);
+    // A name too long for its column ends in "…" on its one line, rather
+    // than breaking into lines the row's height cuts off.
+    table->setWordWrap(false);
+    table->setTextElideMode(Qt::ElideRight);
     table->verticalHeader()->hide();
     // The columns fit the rows in sight (fitColumns()), not every row the
     // table has: a hidden view sized to its contents reads all its rows.
@@ -317,9 +321,11 @@ void ResultsWindow::fitColumns(QTableView *table) const
         const int fewest = table->fontMetrics().averageCharWidth() * kNameLetters + cellMargin(table);
         header->resizeSection(nameColumn, std::max(fewest, room - others));
     }
-    // Room to spare goes to the last column, so that the rows reach across.
-    if (const int last = header->count() - 1; last >= 0 && header->length() < room)
-        header->resizeSection(last, header->sectionSize(last) + room - header->length());
+    // Room to spare goes to the names (the figures stay beside each other),
+    // so that the rows reach across.
+    const int widest = nameColumn >= 0 ? nameColumn : header->count() - 1;
+    if (widest >= 0 && header->length() < room)
+        header->resizeSection(widest, header->sectionSize(widest) + room - header->length());
 }
 
 void ResultsWindow::reload()

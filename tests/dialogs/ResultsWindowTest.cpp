@@ -545,7 +545,9 @@ TEST_F(ResultsWindowTest, AtItsOwnSizeNoColumnIsCutAndNothingScrollsSideways)
                 << column;
             EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
         }
-        // The long name is cut; its cell's tip is the whole name.
+        // The long name is cut short on its line, not broken into lines the
+        // row's height cuts off; its cell's tip is the whole name.
+        EXPECT_FALSE(table->wordWrap());
         int longRow = -1;
         for (int row = 0; row < RowCount(table); ++row)
             if (Cell(table, row, nameColumn).toString() == longName)
