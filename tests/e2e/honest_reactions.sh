@@ -17,9 +17,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
 source "$E2E_SUPPORT/results_e2e.sh"
 e2e_accessibility_session "$0" "$@"
 e2e_begin "$1"
-# Three lanes, a delay long enough that the presses after the first all
-# come within its phase however busy the machine is.
-e2e_write "$E2E_DIR/$E2E_INI" "count=3\\r\\ninterval=1500\\r\\n"
+# Three lanes, a delay far above the settings dialog's range (a hand-edited
+# file's is used as it stands), so that presses sent together all come
+# within one phase however busy the machine is.
+e2e_write "$E2E_DIR/$E2E_INI" "count=3\\r\\ninterval=5000\\r\\n"
 e2e_start "$E2E_DIR"
 pid=$E2E_PID
 e2e_name "$pid" "$E2E_PROMPT" Tester
@@ -63,12 +64,12 @@ e2e_expect_line "$presses" "game,press,lane,delay_ms,phase,reaction_ms,counted"
 for press in 1 2 3; do
   e2e_expect_line "$presses" "1,$press,$((4 - press)),[0-9]+,lit,$ms,0"
 done
-e2e_expect_line "$games" "1,Tester,$iso,played,3,1500,won,3,,[0-9]+,,"
+e2e_expect_line "$games" "1,Tester,$iso,played,3,5000,won,3,,[0-9]+,,"
 # The reaction counted, at or above the floor; the two after it not.
-e2e_expect_line "$presses" "$last,1,3,1500,lit,$E2E_AT_FLOOR_MS,1"
+e2e_expect_line "$presses" "$last,1,3,5000,lit,$E2E_AT_FLOOR_MS,1"
 e2e_expect_line "$presses" "$last,2,2,[0-9]+,lit,$ms,0"
 e2e_expect_line "$presses" "$last,3,1,[0-9]+,lit,$ms,0"
 # The game's median and best are that reaction's alone.
 reaction=$(grep -E "^$last,1,3," <<<"$presses" | cut -d, -f6)
-e2e_expect_line "$games" "$last,Tester,$iso,played,3,1500,won,3,,[0-9]+,$reaction,$reaction"
+e2e_expect_line "$games" "$last,Tester,$iso,played,3,5000,won,3,,[0-9]+,$reaction,$reaction"
 e2e_end "e2e honest reactions"
