@@ -250,6 +250,9 @@ void ReactionCharts::showHistogram()
     lower->append(ms(bins.firstUs), 0);
     lower->append(ms(bins.firstUs + bins.binUs * bins.counts.size()), 0);
     auto *bars = new QAreaSeries(upper, lower);
+    // The area series does not own its two lines: they go with it.
+    upper->setParent(bars);
+    lower->setParent(bars);
     bars->setName(QStringLiteral("Реакций в интервале %1 мс").arg(milliseconds(bins.binUs)));
     bars->setColor(QColor(0, 90, 200));
     bars->setBorderColor(QColor(0, 50, 140));
