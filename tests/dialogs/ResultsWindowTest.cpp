@@ -480,8 +480,21 @@ TEST_F(ResultsWindowTest, TheExportWritesTheGamesCsvToTheFileChosen)
 
 namespace {
 
+// Pixels of the median's colour in the histogram as painted.
+int MedianPixels(QWidget &charts)
+{
+    QWidget *histogram = namedChild<QWidget>(charts, "reactionHistogram");
+    const QImage image = histogram->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == QColor(200, 0, 0);
+    return count;
+}
+
 // The charts follow the chosen player: counted reactions with the median,
-// the clean games' medians, the lanes lost on; said in their description.
+// the clean games' medians, the lanes lost on; said in their description,
+// and the median drawn.
 TEST_F(ResultsWindowTest, TheChartsShowTheChosenPlayersFigures)
 {
     results.setFolder(dir.Path());
@@ -499,11 +512,13 @@ TEST_F(ResultsWindowTest, TheChartsShowTheChosenPlayersFigures)
               QStringLiteral("Игрок «Аня». Засчитанных реакций: 3, медиана 150 мс, быстрейшая 100 мс. "
                              "Игр без упреждений: 2, медиана первой 200 мс, последней 150 мс. "
                              "Проигрыши при числе полос 4, по полосам сверху: полоса 3: 1."));
+    EXPECT_GT(MedianPixels(*charts), 0);
 
     playersTable->selectRow(1);
     ASSERT_TRUE(WaitUntil([&] { return charts->accessibleDescription().startsWith(QStringLiteral("Игрок «Борис»")); }));
     EXPECT_EQ(charts->accessibleDescription(),
               QStringLiteral("Игрок «Борис». Засчитанных реакций нет. Проигрышей нет."));
+    EXPECT_EQ(MedianPixels(*charts), 0);
     window.close();
 }
 
