@@ -107,9 +107,11 @@ constexpr int kNameLetters = 8;
 // sizes itself.
 constexpr int kNameRoomLetters = 16;
 // The window's height, where the window it belongs to is taller, and how
-// much lower than that window it is.
+// much lower than that window it is; its least width, which the columns
+// may ask to be more.
 constexpr int kHeight = 520;
 constexpr int kRoomInOwner = 20;
+constexpr int kLeastWidth = 760;
 
 }  // namespace
 
@@ -297,11 +299,12 @@ int ResultsWindow::widthForColumns() const
         widest = std::max(widest, width);
     }
     // Beside the columns: the table's frame and its scroll bar, the tab's
-    // frame and the window's margins.
+    // frame and the window's margins, and a few pixels to spare for a
+    // style that draws its frames a little wider.
     const int scrollBar = m_playersTable->verticalScrollBar()->sizeHint().width();
-    const int frames = 2 * m_playersTable->frameWidth() + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4;
+    const int frames = 2 * m_playersTable->frameWidth() + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
     const QMargins margins = layout()->contentsMargins();
-    return std::max(760, widest + scrollBar + frames + margins.left() + margins.right() + 8);
+    return std::max(kLeastWidth, widest + scrollBar + frames + margins.left() + margins.right() + 12);
 }
 
 void ResultsWindow::fitColumns(QTableView *table) const
