@@ -60,7 +60,7 @@ GameRecord GameNumber(int n)
     for (int i = 0; i < kPressesPerGame; ++i)
         game.presses.append({1 + i % 12, 10 + (n + i) % 491,
                              i == kPressesPerGame - 1 ? PressPhase::Dark : PressPhase::Lit,
-                             150'000 + (n * 7919 + i * 104'729) % 250'000});
+                             150'000 + (n * 7919 + i * 104'729) % 250'000, i != kPressesPerGame - 1});
     return game;
 }
 
@@ -140,7 +140,8 @@ bool Measure(const Options &options, const QString &folder, Report &report)
     for (int i = 0; i < 3; ++i) {
         ResultsFirstView view;
         const auto start = Clock::now();
-        if (!ResultsPages::firstView(db, QString(), ResultsTableModel::kPageRows, ResultsWindow::kNewestGames, view)) {
+        if (!ResultsPages::firstView(db, QString(), 0, ResultsTableModel::kPageRows, ResultsWindow::kNewestGames,
+                                     view)) {
             report.Fail(part, QStringLiteral("first view"), QStringLiteral("failed"));
             return false;
         }
@@ -397,9 +398,10 @@ int RunWindowMemoryChild(const QString &folder)
     const double firstView = MsSince(start);
     // Every table scrolled to its end, and the rows in sight there read.
     auto *tabs = namedChild<QTabWidget>(window, "tabs");
-    for (const char *name : {"playersTable", "bestsTable", "gamesTable"}) {
+    for (const char *name : {"playersTable", "recordsTable", "gamesTable"}) {
         auto *table = namedChild<QTableView>(window, name);
-        tabs->setCurrentWidget(table);
+        // The records' table stands on a page of its own, below the lane count.
+        tabs->setCurrentIndex(tabs->indexOf(table) >= 0 ? tabs->indexOf(table) : tabs->indexOf(table->parentWidget()));
         table->scrollToBottom();
         window.repaint();
         const QAbstractItemModel *model = table->model();

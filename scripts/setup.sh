@@ -47,12 +47,13 @@ case $setup_for in
     # a test clicks the instant a lane goes dark. mutter and kwin-wayland (with
     # its Breeze title bars), each with xwayland, run GNOME's and KDE's
     # compositors, and python3-dbus and gdbus (libglib2.0-bin) talk to them;
+    # python3-gi runs the stand-in notification service's main loop;
     # libwayland-dev builds the client that types into KWin.
     packages+=(git file libgtest-dev xvfb xdotool x11-utils python3-xlib clang libclang-rt-14-dev clang-format
                desktop-file-utils appstream librsvg2-bin reuse lintian
                openbox xcompmgr weston imagemagick x11-apps libx11-dev libxdamage-dev libxtst-dev
                at-spi2-core python3-pyatspi dbus-daemon strace bindfs fuse3 libfuse3-dev
-               mutter kwin-wayland kwin-style-breeze xwayland libwayland-dev python3-dbus libglib2.0-bin)
+               mutter kwin-wayland kwin-style-breeze xwayland libwayland-dev python3-dbus python3-gi libglib2.0-bin)
     ;;
   *)
     echo "scripts/setup.sh: unknown set '$setup_for' (play, package or test)" >&2

@@ -6,7 +6,10 @@
 #include "app/GameWindow.h"
 #include "app/SplashWindow.h"
 #include "platform/MessageBox.h"
+#include "results/RecordNotice.h"
 #include "settings/SettingsFile.h"
+
+#include <QGuiApplication>
 
 AppController::AppController(std::function<QString()> chooseFolder, RandomSource &random, QObject *parent)
     : QObject(parent),
@@ -15,6 +18,8 @@ AppController::AppController(std::function<QString()> chooseFolder, RandomSource
       m_resultsWorker(QStringLiteral("results"), ResultsFile::kDatabaseBound),
       m_files(m_worker, applicationTitle()),
       m_results(m_resultsWorker),
+      // The desktop file's name is the icon's and the menu entry's.
+      m_notifier(applicationTitle(), QGuiApplication::desktopFileName(), QGuiApplication::desktopFileName()),
       m_splash(std::make_unique<SplashWindow>())
 {
     m_pictureTimer.setSingleShot(true);
@@ -32,6 +37,11 @@ AppController::AppController(std::function<QString()> chooseFolder, RandomSource
     connect(m_splash.get(), &SplashWindow::closeRequested, this, &AppController::pictureClosed);
     connect(&m_worker, &FileWorker::finished, this, &AppController::writesDone);
     connect(&m_resultsWorker, &FileWorker::finished, this, &AppController::writesDone);
+    // Nothing of the game window changes for it; nothing waits for the bus.
+    connect(&m_results, &ResultsFile::newRecord, this, [this](const StoredGame &game) {
+        const RecordNotice notice = recordNotice(game);
+        m_notifier.notify(notice.summary, notice.body);
+    });
 }
 
 // The game window goes before the worker, whose jobs may still hold it as

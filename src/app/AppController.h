@@ -9,9 +9,11 @@
 // finished (the text files' and the database's, each in a queue of its
 // own), and then the end of the program with status 0. Closing the
 // picture before the game window came ends the run the same way, once the
-// start-up's file work is done.
+// start-up's file work is done. A new personal record is said on the
+// desktop as a notification, as soon as the file thread has found it one.
 
 #include "files/FileWorker.h"
+#include "platform/DesktopNotifier.h"
 #include "results/ResultsFile.h"
 #include "settings/GameFiles.h"
 
@@ -49,6 +51,7 @@ public:
     FileWorker &worker() { return m_worker; }
     FileWorker &resultsWorker() { return m_resultsWorker; }
     ResultsFile &results() { return m_results; }
+    DesktopNotifier &notifier() { return m_notifier; }
     bool isPictureTimeOver() const { return m_pictureTimeOver; }
 
 signals:
@@ -74,6 +77,7 @@ private:
     FileWorker m_resultsWorker;
     GameFiles m_files;
     ResultsFile m_results;
+    DesktopNotifier m_notifier;
     std::unique_ptr<SplashWindow> m_splash;
     std::unique_ptr<GameWindow> m_game;
     QTimer m_pictureTimer;

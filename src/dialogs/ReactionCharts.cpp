@@ -13,6 +13,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTimeAxis>
+#include <QGraphicsLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,6 +91,12 @@ QChart *newChart(const QString &title)
     chart->setTitle(title);
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->setAlignment(Qt::AlignBottom);
+    // Little room around the plot: three charts share a window no taller
+    // than the game window, and Qt Charts cuts an axis's labels short
+    // ("…") where their plot leaves them no room.
+    chart->setMargins(QMargins(4, 2, 4, 2));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setBackgroundRoundness(0);
     return chart;
 }
 
@@ -99,7 +106,9 @@ QChartView *newView(QWidget *parent, const QString &name, const QString &accessi
     view->setObjectName(name);
     view->setAccessibleName(accessibleName);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(280, 200);
+    // Two charts above each other fit the results window, which is no
+    // taller than the game window.
+    view->setMinimumSize(260, 150);
     view->setFocusPolicy(Qt::NoFocus);
     return view;
 }

@@ -163,10 +163,16 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const
         if (!row.highlight.isEmpty())
             return QApplication::palette().color(QPalette::AlternateBase);
         break;
-    case Qt::ToolTipRole:
+    case Qt::ToolTipRole: {
+        QStringList tip;
+        if (index.column() == m_wholeTextColumn && !text.isEmpty())
+            tip << text;
         if (!row.highlight.isEmpty())
-            return row.highlight;
+            tip << row.highlight;
+        if (!tip.isEmpty())
+            return tip.join(u'\n');
         break;
+    }
     default: break;
     }
     return {};
@@ -174,7 +180,12 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const
 
 QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
-        return m_headers.at(section);
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_headers.size()) {
+        if (role == Qt::DisplayRole)
+            return m_headers.at(section);
+        // Said on one line.
+        if (role == Qt::AccessibleTextRole)
+            return QString(m_headers.at(section)).replace(u'\n', u' ').replace(QStringLiteral("- "), QString());
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }

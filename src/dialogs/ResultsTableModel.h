@@ -34,8 +34,12 @@ public:
     // generation the model had when it asked.
     using Fetch = std::function<void(quint64 generation, int first, int count)>;
 
+    // A header may hold a line break, to stand on two lines.
     explicit ResultsTableModel(const QStringList &headers, QObject *parent = nullptr);
     void setFetch(Fetch fetch) { m_fetch = std::move(fetch); }
+    // The column whose texts a narrow view cuts short: each cell's tip
+    // holds its whole text. -1 for none.
+    void setWholeTextColumn(int column) { m_wholeTextColumn = column; }
 
     // Everything held goes: the table has `rowCount` rows, of which `rows`
     // from `first` are known.
@@ -72,6 +76,7 @@ private:
 
     QStringList m_headers;
     Fetch m_fetch;
+    int m_wholeTextColumn = -1;
     int m_rowCount = 0;
     quint64 m_generation = 0;
     // Changed by data(), which the view calls as it paints.

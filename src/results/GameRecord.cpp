@@ -41,11 +41,11 @@ QString phaseName(PressPhase phase)
 
 namespace {
 
-QList<qint64> litReactions(const QList<PressRecord> &presses)
+QList<qint64> countedReactions(const QList<PressRecord> &presses)
 {
     QList<qint64> times;
     for (const PressRecord &press : presses) {
-        if (press.phase == PressPhase::Lit)
+        if (press.phase == PressPhase::Lit && press.counted.value_or(false))
             times.append(press.reactionUs);
     }
     return times;
@@ -62,15 +62,29 @@ std::optional<qint64> medianOf(QList<qint64> times)
     return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
 }
 
-std::optional<qint64> medianLitReaction(const QList<PressRecord> &presses)
+std::optional<qint64> medianReaction(const QList<PressRecord> &presses)
 {
-    return medianOf(litReactions(presses));
+    return medianOf(countedReactions(presses));
 }
 
-std::optional<qint64> bestLitReaction(const QList<PressRecord> &presses)
+std::optional<qint64> bestReaction(const QList<PressRecord> &presses)
 {
-    const QList<qint64> times = litReactions(presses);
+    const QList<qint64> times = countedReactions(presses);
     if (times.isEmpty())
         return std::nullopt;
     return *std::min_element(times.begin(), times.end());
+}
+
+std::optional<bool> everyHitCounted(const QList<PressRecord> &presses)
+{
+    std::optional<bool> every = true;
+    for (const PressRecord &press : presses) {
+        if (press.phase != PressPhase::Lit)
+            continue;
+        if (!press.counted)
+            every.reset();
+        else if (!*press.counted)
+            return false;
+    }
+    return every;
 }

@@ -26,6 +26,12 @@ struct PressRecord
     // Lit: from the paint that showed the lane lit to the press as received;
     // dark: since the lane went dark. Microseconds.
     qint64 reactionUs = 0;
+    // Whether it counts as a reaction (GameRecorder.h says when one does):
+    // only a press on a lit lane can; the others on a lit lane are
+    // anticipations, kept with their times and left out of every reaction
+    // figure. None where it is not known: a press kept before the program
+    // told the two apart.
+    std::optional<bool> counted;
 
     bool operator==(const PressRecord &) const = default;
 };
@@ -45,7 +51,8 @@ struct GameRecord
 };
 
 // A game read back, with its number in the database and its reaction
-// figures over its lit presses (none for a game without one).
+// figures over its presses that count as reactions (none for a game without
+// one).
 struct StoredGame
 {
     qint64 id = 0;
@@ -53,6 +60,8 @@ struct StoredGame
     QString startedText;  // as stored: ISO 8601 with the offset
     std::optional<qint64> medianReactionUs;
     std::optional<qint64> bestReactionUs;
+    // Every hit a reaction (everyHitCounted()); none where not known.
+    std::optional<bool> clean;
 };
 
 struct StoredPress
@@ -71,6 +80,11 @@ QString phaseName(PressPhase phase);
 // mean of the middle two of an even count; none of none. The one rule every
 // median of the results follows.
 std::optional<qint64> medianOf(QList<qint64> times);
-// The median and the lowest of the lit presses' reaction times.
-std::optional<qint64> medianLitReaction(const QList<PressRecord> &presses);
-std::optional<qint64> bestLitReaction(const QList<PressRecord> &presses);
+// The median and the lowest reaction time of the presses that count as
+// reactions; anticipations and presses not known to count are left out.
+std::optional<qint64> medianReaction(const QList<PressRecord> &presses);
+std::optional<qint64> bestReaction(const QList<PressRecord> &presses);
+// Whether every hit (press on a lit lane) counts as a reaction: true for a
+// game without a hit; none when one of them is not known to. A won game
+// whose every hit was a reaction is a clean win.
+std::optional<bool> everyHitCounted(const QList<PressRecord> &presses);

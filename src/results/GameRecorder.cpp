@@ -57,7 +57,10 @@ void GameRecorder::press(int lane, int delayMs, bool lit, Clock::time_point at)
     if (!m_recording)
         return;
     const qint64 reaction = duration_cast<microseconds>(at - m_phaseSince).count();
-    m_game.presses.append({lane, delayMs, lit ? PressPhase::Lit : PressPhase::Dark, std::max<qint64>(reaction, 0)});
+    const std::optional<Clock::time_point> litSince = shownLitSince(lane);
+    const bool counted = lit && litSince && at - *litSince >= kReactionFloor;
+    m_game.presses.append(
+        {lane, delayMs, lit ? PressPhase::Lit : PressPhase::Dark, std::max<qint64>(reaction, 0), counted});
     if (lit)
         ++m_hits;
 }

@@ -13,6 +13,15 @@
 // A press that comes between a tick and its paint, the screen still showing
 // the phase before, is timed from the tick; the first phase of a game,
 // before any tick, from the start, whose blank field is shown at once.
+//
+// A press on a lit lane counts as a reaction only when the screen had shown
+// that lane lit before it, kReactionFloor or more before it. Every other
+// press on a lit lane is an anticipation, though the game's rules take it
+// for a hit all the same: one before the lane was painted lit (in the gap
+// between a hit and the next tick the next lane is current and lit, but
+// still drawn dark; in a game's first phase no lane is drawn at all), or
+// one that came too soon after it. The game is not changed by this; only
+// the results' figures leave anticipations out.
 
 #include "results/GameRecord.h"
 
@@ -20,6 +29,12 @@
 
 #include <chrono>
 #include <optional>
+
+// Human simple visual reaction takes about 100 ms at the fastest, from the
+// light reaching the eye to the finger's press; reaction testers take a
+// press that comes sooner after the stimulus (or before it) for an
+// anticipation, a guess made before anything was seen, and leave it out.
+inline constexpr std::chrono::milliseconds kReactionFloor {100};
 
 class GameRecorder
 {
@@ -36,7 +51,8 @@ public:
     // The field has painted the current lane.
     void shown(Clock::time_point at);
     // A press in a running game: `lane` counted from the top, the delay in
-    // force and the phase the game judged it in.
+    // force and the phase the game judged it in. Kept with whether it
+    // counts as a reaction (above).
     void press(int lane, int delayMs, bool lit, Clock::time_point at);
     // The game is over; nothing is recorded until the next start().
     GameRecord finish(GameOutcome outcome, std::optional<int> lostLane, Clock::time_point at);

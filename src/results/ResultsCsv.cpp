@@ -55,7 +55,7 @@ QByteArray csvHeader(ResultsTable table)
     if (table == ResultsTable::Games)
         return "game,player,started,source,lanes,start_delay_ms,outcome,lanes_climbed,lost_lane,duration_ms,"
                "median_reaction_ms,best_reaction_ms\r\n";
-    return "game,press,lane,delay_ms,phase,reaction_ms\r\n";
+    return "game,press,lane,delay_ms,phase,reaction_ms,counted\r\n";
 }
 
 QByteArray csvRow(const StoredGame &stored)
@@ -72,7 +72,8 @@ QByteArray csvRow(const StoredPress &press)
 {
     return row({QByteArray::number(press.game), QByteArray::number(press.press), QByteArray::number(press.record.lane),
                 QByteArray::number(press.record.delayMs), phaseName(press.record.phase).toUtf8(),
-                millisecondsText(press.record.reactionUs)});
+                millisecondsText(press.record.reactionUs),
+                press.record.counted ? QByteArray(*press.record.counted ? "1" : "0") : QByteArray()});
 }
 
 FileResult exportResultsCsv(const QString &folder, const QString &fileName, ResultsTable table,

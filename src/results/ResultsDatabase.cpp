@@ -5,6 +5,7 @@
 
 #include "files/LockedFolder.h"
 #include "files/UniqueFd.h"
+#include "results/ResultsSchema.h"
 #include "results/SchemaMigration.h"
 #include "results/SqliteStatement.h"
 
@@ -16,107 +17,44 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
 
-// Version 1: the games and their presses. A game's reaction figures are
-// kept with it, so the window's tables need not read every press.
-constexpr const char *kSchemaV1 = R"sql(
-CREATE TABLE games (
-    id INTEGER PRIMARY KEY,
-    player TEXT NOT NULL,
-    started TEXT NOT NULL,
-    source TEXT NOT NULL CHECK (source IN ('played', 'imported')),
-    lanes INTEGER,
-    start_delay_ms INTEGER,
-    outcome TEXT NOT NULL CHECK (outcome IN ('won', 'lost', 'dropped')),
-    lanes_climbed INTEGER,
-    lost_lane INTEGER,
-    duration_ms INTEGER,
-    median_reaction_us INTEGER,
-    best_reaction_us INTEGER
-);
-CREATE TABLE presses (
-    game INTEGER NOT NULL REFERENCES games (id) ON DELETE CASCADE,
-    press INTEGER NOT NULL,
-    lane INTEGER NOT NULL,
-    delay_ms INTEGER NOT NULL,
-    phase TEXT NOT NULL CHECK (phase IN ('lit', 'dark')),
-    reaction_us INTEGER NOT NULL,
-    PRIMARY KEY (game, press)
-) WITHOUT ROWID;
-CREATE TABLE history_import (
-    id INTEGER PRIMARY KEY CHECK (id = 1),
-    log_offset INTEGER NOT NULL,
-    log_end INTEGER NOT NULL,
-    skipping INTEGER NOT NULL,
-    player TEXT,
-    started TEXT,
-    lanes INTEGER,
-    start_delay_ms INTEGER,
-    done INTEGER NOT NULL
-);
-CREATE INDEX games_by_player ON games (player, id);
-CREATE INDEX games_by_setting ON games (lanes, start_delay_ms, outcome);
-
--- What the results window shows first, kept up as games are recorded, so
--- that opening it reads a few rows a player instead of every game and
--- press: each player's totals and streaks (in the order the games were
--- recorded), and each player's lit reaction times in order, from which a
--- median or the best is one step into the index. The reactions name their
--- player by number, which keeps them at about half the size of the presses.
-CREATE TABLE players (
-    id INTEGER PRIMARY KEY,
-    name TEXT NOT NULL UNIQUE,
-    games INTEGER NOT NULL DEFAULT 0,
-    wins INTEGER NOT NULL DEFAULT 0,
-    losses INTEGER NOT NULL DEFAULT 0,
-    current_streak INTEGER NOT NULL DEFAULT 0,
-    longest_streak INTEGER NOT NULL DEFAULT 0,
-    lit_presses INTEGER NOT NULL DEFAULT 0
-);
-CREATE TABLE lit_reactions (
-    player INTEGER NOT NULL,
-    reaction_us INTEGER NOT NULL,
-    game INTEGER NOT NULL,
-    press INTEGER NOT NULL,
-    PRIMARY KEY (player, reaction_us, game, press)
-) WITHOUT ROWID;
--- The best wins are ranked in this index's order alone.
-CREATE INDEX wins_by_setting ON games (player, coalesce(lanes, -1), coalesce(start_delay_ms, -1) = 0,
-    coalesce(start_delay_ms, 0), median_reaction_us IS NULL, median_reaction_us, id) WHERE outcome = 'won';
--- A dropped game neither extends nor breaks a streak.
-CREATE TRIGGER game_into_players AFTER INSERT ON games BEGIN
-    INSERT INTO players (name) VALUES (NEW.player) ON CONFLICT (name) DO NOTHING;
-    UPDATE players SET
-        games = games + 1,
-        wins = wins + (NEW.outcome = 'won'),
-        losses = losses + (NEW.outcome = 'lost'),
-        current_streak = CASE NEW.outcome WHEN 'won' THEN current_streak + 1 WHEN 'lost' THEN 0
-                         ELSE current_streak END,
-        longest_streak = max(longest_streak, current_streak + (NEW.outcome = 'won'))
-    WHERE name = NEW.player;
-END;
-CREATE TRIGGER lit_press_into_reactions AFTER INSERT ON presses WHEN NEW.phase = 'lit' BEGIN
-    UPDATE players SET lit_presses = lit_presses + 1
-        WHERE name = (SELECT player FROM games WHERE id = NEW.game);
-    INSERT INTO lit_reactions (player, reaction_us, game, press)
-        SELECT players.id, NEW.reaction_us, NEW.game, NEW.press
-        FROM games JOIN players ON players.name = games.player WHERE games.id = NEW.game;
-END;
-)sql";
-
-const SchemaMigration &migration()
+// What a query reads of a game, as the database's version has it: one of
+// version 1 (a file read as it is, never migrated: the export, a database
+// that cannot be written) has no counted press, so no reaction figure and
+// no clean game. `table`, when given, names the games' table.
+QByteArray gameColumns(int version, const char *table = nullptr)
 {
-    static const SchemaMigration steps({kSchemaV1});
-    return steps;
+    const QByteArray prefix = table ? QByteArray(table) + '.' : QByteArray();
+    QByteArrayList columns;
+    for (const char *column : {"id", "player", "started", "source", "lanes", "start_delay_ms", "outcome",
+                               "lanes_climbed", "lost_lane", "duration_ms"})
+        columns << prefix + column;
+    for (const char *column : {"median_reaction_us", "best_reaction_us", "clean"})
+        columns << (version >= 2 ? prefix + column : QByteArray("NULL"));
+    return columns.join(", ");
 }
 
-constexpr const char *kGameColumns = "id, player, started, source, lanes, start_delay_ms, outcome, lanes_climbed, "
-                                     "lost_lane, duration_ms, median_reaction_us, best_reaction_us";
+// The records of version 2, or what stands for them in a database of
+// version 1: its imported wins whose settings are known (none of its
+// played games is known to be a clean win).
+QByteArray recordsTable(int version)
+{
+    if (version >= 2)
+        return "records";
+    return "(SELECT player, lanes, start_delay_ms, min(id) AS game, NULL AS median_reaction_us FROM games "
+           "WHERE outcome = 'won' AND source = 'imported' AND lanes IS NOT NULL AND start_delay_ms IS NOT NULL "
+           "GROUP BY player, lanes, start_delay_ms) AS records";
+}
+
+// The order records rank in, within one lane count (records_by_rank).
+constexpr const char *kRecordRank = "records.start_delay_ms = 0, records.start_delay_ms, "
+                                    "records.median_reaction_us IS NULL, records.median_reaction_us, records.game";
 
 std::optional<int> toInt(std::optional<qint64> value)
 {
@@ -150,10 +88,19 @@ StoredGame gameOf(const SqliteStatement &row)
     stored.game.durationMs = row.optionalInteger(9);
     stored.medianReactionUs = row.optionalInteger(10);
     stored.bestReactionUs = row.optionalInteger(11);
+    if (const std::optional<qint64> clean = row.optionalInteger(12))
+        stored.clean = *clean != 0;
     return stored;
 }
 
 std::optional<qint64> wide(std::optional<int> value)
+{
+    if (!value)
+        return std::nullopt;
+    return qint64(*value);
+}
+
+std::optional<qint64> wide(std::optional<bool> value)
 {
     if (!value)
         return std::nullopt;
@@ -169,7 +116,7 @@ bool sameEntry(const struct stat &a, const struct stat &b)
 
 int ResultsDatabase::schemaVersion()
 {
-    return migration().latestVersion();
+    return resultsSchema().latestVersion();
 }
 
 // Without the thread check: the owner closes the connection on its thread
@@ -455,7 +402,7 @@ FileResult ResultsDatabase::configure(Access access, bool sharedMemoryTrusted)
     }
     // The migration reads the file again, which also lets go of the
     // exclusive lock.
-    return migration().migrate(m_db, m_path);
+    return resultsSchema().migrate(m_db, m_path);
 }
 
 bool ResultsDatabase::isUnchanged() const
@@ -477,10 +424,10 @@ bool ResultsDatabase::isUnchanged() const
     return walThere == m_unlocked->walThere && (!walThere || qint64(wal.st_size) == m_unlocked->walSize);
 }
 
-FileResult ResultsDatabase::record(const GameRecord &game, qint64 *id)
+FileResult ResultsDatabase::record(const GameRecord &game, qint64 *id, bool *newRecord)
 {
     checkNotOnGuiThread("Recording a game");
-    return inTransaction([&] { return insertGame(game, id); });
+    return inTransaction([&] { return insertGame(game, id, newRecord); });
 }
 
 FileResult ResultsDatabase::inTransaction(const std::function<FileResult()> &work)
@@ -517,12 +464,12 @@ FileResult ResultsDatabase::inSnapshot(const std::function<FileResult()> &work)
     return result;
 }
 
-FileResult ResultsDatabase::insertGame(const GameRecord &game, qint64 *id)
+FileResult ResultsDatabase::insertGame(const GameRecord &game, qint64 *id, bool *newRecord)
 {
     SqliteStatement insertGame(m_db,
                                "INSERT INTO games (player, started, source, lanes, start_delay_ms, outcome, "
-                               "lanes_climbed, lost_lane, duration_ms, median_reaction_us, best_reaction_us) "
-                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+                               "lanes_climbed, lost_lane, duration_ms, median_reaction_us, best_reaction_us, clean) "
+                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
     if (insertGame.prepareCode() != SQLITE_OK)
         return failure(insertGame.prepareCode());
     insertGame.bind(1, game.player);
@@ -534,16 +481,18 @@ FileResult ResultsDatabase::insertGame(const GameRecord &game, qint64 *id)
     insertGame.bind(7, wide(game.lanesClimbed));
     insertGame.bind(8, wide(game.lostLane));
     insertGame.bind(9, game.durationMs);
-    insertGame.bind(10, medianLitReaction(game.presses));
-    insertGame.bind(11, bestLitReaction(game.presses));
+    insertGame.bind(10, medianReaction(game.presses));
+    insertGame.bind(11, bestReaction(game.presses));
+    // An imported game has no presses to tell by.
+    insertGame.bind(12, game.source == GameSource::Played ? wide(everyHitCounted(game.presses)) : std::nullopt);
     if (const int code = insertGame.step(); code != SQLITE_DONE)
         return failure(code);
     const qint64 gameId = sqlite3_last_insert_rowid(m_db);
 
     if (!game.presses.isEmpty()) {
         SqliteStatement insertPress(m_db,
-                                    "INSERT INTO presses (game, press, lane, delay_ms, phase, reaction_us) "
-                                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+                                    "INSERT INTO presses (game, press, lane, delay_ms, phase, reaction_us, counted) "
+                                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
         if (insertPress.prepareCode() != SQLITE_OK)
             return failure(insertPress.prepareCode());
         for (qsizetype i = 0; i < game.presses.size(); ++i) {
@@ -554,6 +503,7 @@ FileResult ResultsDatabase::insertGame(const GameRecord &game, qint64 *id)
             insertPress.bind(4, qint64(press.delayMs));
             insertPress.bind(5, phaseName(press.phase));
             insertPress.bind(6, press.reactionUs);
+            insertPress.bind(7, wide(press.counted));
             if (const int code = insertPress.step(); code != SQLITE_DONE)
                 return failure(code);
             insertPress.reset();
@@ -561,6 +511,17 @@ FileResult ResultsDatabase::insertGame(const GameRecord &game, qint64 *id)
     }
     if (id)
         *id = gameId;
+    if (newRecord) {
+        // The trigger has kept the game where it beat the player's record
+        // for its setting, or where there was none.
+        *newRecord = false;
+        if (game.lanes && game.startDelayMs) {
+            qint64 recordGame = -1;
+            if (const FileResult read = recordOf(game.player, *game.lanes, *game.startDelayMs, recordGame); !read)
+                return read;
+            *newRecord = recordGame == gameId;
+        }
+    }
     return {};
 }
 
@@ -632,12 +593,17 @@ FileResult ResultsDatabase::saveImportState(const ImportState &state)
     return code == SQLITE_DONE ? FileResult() : failure(code);
 }
 
+int ResultsDatabase::storedVersion()
+{
+    int version = 0;
+    return SchemaMigration::readVersion(m_db, m_path, version) ? version : 0;
+}
+
 bool ResultsDatabase::hasGamesTable()
 {
     // A database of version 0 (a file another copy has only just made) has
     // no tables yet; read as it is, it holds no game.
-    int version = 0;
-    return SchemaMigration::readVersion(m_db, m_path, version) && version >= 1;
+    return storedVersion() >= 1;
 }
 
 FileResult ResultsDatabase::forEachRow(QByteArrayView sql, const std::function<void(SqliteStatement &)> &bind,
@@ -659,58 +625,70 @@ FileResult ResultsDatabase::forEachRow(QByteArrayView sql, const std::function<v
 
 FileResult ResultsDatabase::forEachGame(const std::function<void(const StoredGame &)> &take)
 {
-    return forEachRow(QByteArray("SELECT ") + kGameColumns + " FROM games ORDER BY id", {},
+    return forEachRow("SELECT " + gameColumns(storedVersion()) + " FROM games ORDER BY id", {},
                       [&take](const SqliteStatement &row) { take(gameOf(row)); });
 }
 
 FileResult ResultsDatabase::forEachPress(const std::function<void(const StoredPress &)> &take)
 {
-    return forEachRow("SELECT game, press, lane, delay_ms, phase, reaction_us FROM presses ORDER BY game, press", {},
-                      [&take](const SqliteStatement &row) {
-                          StoredPress press;
-                          press.game = row.integer(0);
-                          press.press = int(row.integer(1));
-                          press.record.lane = int(row.integer(2));
-                          press.record.delayMs = int(row.integer(3));
-                          press.record.phase
-                              = row.text(4) == QLatin1String("dark") ? PressPhase::Dark : PressPhase::Lit;
-                          press.record.reactionUs = row.integer(5);
-                          take(press);
-                      });
-}
-
-FileResult
-ResultsDatabase::forEachLitReaction(const std::function<void(const QString &player, qint64 reactionUs)> &take)
-{
-    return forEachRow("SELECT games.player, presses.reaction_us FROM presses JOIN games ON games.id = presses.game "
-                      "WHERE presses.phase = 'lit' ORDER BY presses.game, presses.press",
-                      {}, [&take](const SqliteStatement &row) { take(row.text(0), row.integer(1)); });
+    const QByteArray counted = storedVersion() >= 2 ? "counted" : "NULL";
+    return forEachRow(
+        "SELECT game, press, lane, delay_ms, phase, reaction_us, " + counted + " FROM presses ORDER BY game, press", {},
+        [&take](const SqliteStatement &row) {
+            StoredPress press;
+            press.game = row.integer(0);
+            press.press = int(row.integer(1));
+            press.record.lane = int(row.integer(2));
+            press.record.delayMs = int(row.integer(3));
+            press.record.phase = row.text(4) == QLatin1String("dark") ? PressPhase::Dark : PressPhase::Lit;
+            press.record.reactionUs = row.integer(5);
+            if (const std::optional<qint64> counted = row.optionalInteger(6))
+                press.record.counted = *counted != 0;
+            take(press);
+        });
 }
 
 FileResult ResultsDatabase::newestGames(int limit, QList<StoredGame> &games)
 {
     games.clear();
     return forEachRow(
-        QByteArray("SELECT ") + kGameColumns + " FROM games ORDER BY id DESC LIMIT ?1",
+        "SELECT " + gameColumns(storedVersion()) + " FROM games ORDER BY id DESC LIMIT ?1",
         [limit](SqliteStatement &query) { query.bind(1, qint64(limit)); },
         [&games](const SqliteStatement &row) { games.append(gameOf(row)); });
 }
 
+namespace {
+
+// A player's totals; none of the presses of version 1 counts.
+QByteArray playerColumns(int version)
+{
+    return QByteArray("name, games, wins, losses, current_streak, longest_streak, ")
+        + (version >= 2 ? "reactions" : "0");
+}
+
+ResultsDatabase::PlayerTotals totalsOf(const SqliteStatement &row)
+{
+    return {row.text(0),         int(row.integer(1)), int(row.integer(2)), int(row.integer(3)),
+            int(row.integer(4)), int(row.integer(5)), row.integer(6)};
+}
+
+}  // namespace
+
 FileResult ResultsDatabase::forEachPlayer(const std::function<void(const PlayerTotals &)> &take)
 {
-    return forEachRow("SELECT name, games, wins, losses, current_streak, longest_streak, lit_presses FROM players", {},
-                      [&take](const SqliteStatement &row) {
-                          take({row.text(0), int(row.integer(1)), int(row.integer(2)), int(row.integer(3)),
-                                int(row.integer(4)), int(row.integer(5)), row.integer(6)});
-                      });
+    return forEachRow("SELECT " + playerColumns(storedVersion()) + " FROM players", {},
+                      [&take](const SqliteStatement &row) { take(totalsOf(row)); });
 }
 
 FileResult ResultsDatabase::rankedReactions(const QString &player, qint64 first, qint64 count,
                                             QList<qint64> &reactionsUs)
 {
     reactionsUs.clear();
+    // None of the presses of version 1 counts.
+    if (m_db && storedVersion() < 2)
+        return {};
     return forEachRow(
-        "SELECT reaction_us FROM lit_reactions WHERE player = (SELECT id FROM players WHERE name = ?1) "
+        "SELECT reaction_us FROM reaction_times WHERE player = (SELECT id FROM players WHERE name = ?1) "
         "ORDER BY reaction_us LIMIT ?3 OFFSET ?2",
         [&](SqliteStatement &query) {
             query.bind(1, player);
@@ -718,20 +696,6 @@ FileResult ResultsDatabase::rankedReactions(const QString &player, qint64 first,
             query.bind(3, count);
         },
         [&reactionsUs](const SqliteStatement &row) { reactionsUs.append(row.integer(0)); });
-}
-
-FileResult ResultsDatabase::forEachBestWin(const std::function<void(const StoredGame &)> &take)
-{
-    // The ranking runs over the wins' index alone; only the best games are
-    // read whole.
-    return forEachRow(QByteArray("SELECT ") + kGameColumns
-                          + " FROM games WHERE id IN ("
-                            "SELECT id FROM (SELECT id, row_number() OVER ("
-                            "PARTITION BY player, coalesce(lanes, -1), coalesce(start_delay_ms, -1) = 0 "
-                            "ORDER BY coalesce(start_delay_ms, 0), median_reaction_us IS NULL, median_reaction_us, id"
-                            ") AS rank FROM games WHERE outcome = 'won') WHERE rank = 1) "
-                            "ORDER BY player, coalesce(lanes, -1), coalesce(start_delay_ms, -1) = 0",
-                      {}, [&take](const SqliteStatement &row) { take(gameOf(row)); });
 }
 
 FileResult ResultsDatabase::countPlayers(qint64 &count)
@@ -745,16 +709,12 @@ FileResult ResultsDatabase::playersByName(qint64 first, qint64 count, QList<Play
 {
     players.clear();
     return forEachRow(
-        "SELECT name, games, wins, losses, current_streak, longest_streak, lit_presses FROM players "
-        "ORDER BY name LIMIT ?2 OFFSET ?1",
+        "SELECT " + playerColumns(storedVersion()) + " FROM players ORDER BY name LIMIT ?2 OFFSET ?1",
         [&](SqliteStatement &query) {
             query.bind(1, first);
             query.bind(2, count);
         },
-        [&players](const SqliteStatement &row) {
-            players.append({row.text(0), int(row.integer(1)), int(row.integer(2)), int(row.integer(3)),
-                            int(row.integer(4)), int(row.integer(5)), row.integer(6)});
-        });
+        [&players](const SqliteStatement &row) { players.append(totalsOf(row)); });
 }
 
 FileResult ResultsDatabase::playerRow(const QString &player, qint64 &row)
@@ -766,62 +726,91 @@ FileResult ResultsDatabase::playerRow(const QString &player, qint64 &row)
         [&row](const SqliteStatement &found) { row = found.integer(0); });
 }
 
-namespace {
-
-// A player's best wins are the first of each group of the wins' index.
-constexpr const char *kBestWinGroups
-    = "SELECT player, coalesce(lanes, -1) AS lane_key, coalesce(start_delay_ms, -1) = 0 AS random_key "
-      "FROM games WHERE outcome = 'won' GROUP BY player, lane_key, random_key";
-
-}  // namespace
-
-FileResult ResultsDatabase::countBestWins(qint64 &count)
+FileResult ResultsDatabase::recordLaneCounts(QList<int> &lanes)
 {
-    count = 0;
-    return forEachRow(QByteArray("SELECT count(*) FROM (") + kBestWinGroups + ")", {},
-                      [&count](const SqliteStatement &row) { count = row.integer(0); });
-}
-
-FileResult ResultsDatabase::bestWins(qint64 first, qint64 count, QList<StoredGame> &games)
-{
-    games.clear();
-    struct Group
-    {
-        QString player;
-        qint64 lanes = 0;
-        qint64 random = 0;
-    };
-    QList<Group> groups;
-    FileResult result = forEachRow(
-        QByteArray(kBestWinGroups) + " ORDER BY player, lane_key, random_key LIMIT ?2 OFFSET ?1",
-        [&](SqliteStatement &query) {
-            query.bind(1, first);
-            query.bind(2, count);
-        },
-        [&groups](const SqliteStatement &row) {
-            groups.append({row.text(0), row.integer(1), row.integer(2)});
-        });
-    if (!result || groups.isEmpty())
-        return result;
-    SqliteStatement best(m_db,
-                         QByteArray("SELECT ") + kGameColumns
-                             + " FROM games WHERE outcome = 'won' AND player = ?1 AND coalesce(lanes, -1) = ?2 "
-                               "AND (coalesce(start_delay_ms, -1) = 0) = ?3 ORDER BY coalesce(start_delay_ms, 0), "
-                               "median_reaction_us IS NULL, median_reaction_us, id LIMIT 1");
-    if (best.prepareCode() != SQLITE_OK)
-        return failure(best.prepareCode());
-    for (const Group &group : std::as_const(groups)) {
-        best.bind(1, group.player);
-        best.bind(2, group.lanes);
-        best.bind(3, group.random);
-        int code = SQLITE_OK;
-        while ((code = best.step()) == SQLITE_ROW)
-            games.append(gameOf(best));
-        if (code != SQLITE_DONE)
-            return failure(code);
-        best.reset();
+    lanes.clear();
+    // One step into the records' index for each lane count: there are a
+    // few, however many records there are.
+    const QByteArray next = "SELECT min(lanes) FROM " + recordsTable(storedVersion()) + " WHERE lanes > ?1";
+    std::optional<qint64> after = std::numeric_limits<qint64>::min();
+    while (after) {
+        const qint64 above = *after;
+        after.reset();
+        const FileResult read = forEachRow(
+            next, [above](SqliteStatement &query) { query.bind(1, above); },
+            [&after](const SqliteStatement &row) { after = row.optionalInteger(0); });
+        if (!read)
+            return read;
+        if (after)
+            lanes.append(int(*after));
     }
     return {};
+}
+
+FileResult ResultsDatabase::countRecords(int lanes, qint64 &count)
+{
+    count = 0;
+    return forEachRow(
+        "SELECT count(*) FROM " + recordsTable(storedVersion()) + " WHERE lanes = ?1",
+        [lanes](SqliteStatement &query) { query.bind(1, qint64(lanes)); },
+        [&count](const SqliteStatement &row) { count = row.integer(0); });
+}
+
+FileResult ResultsDatabase::records(int lanes, qint64 first, qint64 count, QList<PersonalBest> &records)
+{
+    records.clear();
+    const int version = storedVersion();
+    FileResult result = forEachRow(
+        "SELECT " + gameColumns(version, "games") + " FROM " + recordsTable(version)
+            + " JOIN games ON games.id = records.game WHERE records.lanes = ?1 ORDER BY " + kRecordRank
+            + " LIMIT ?3 OFFSET ?2",
+        [&](SqliteStatement &query) {
+            query.bind(1, qint64(lanes));
+            query.bind(2, first);
+            query.bind(3, count);
+        },
+        [&records](const SqliteStatement &row) {
+            records.append({0, gameOf(row)});
+        });
+    if (!result || records.isEmpty())
+        return result;
+    // Each record's place among those of its delay: the first one's from
+    // how many of its delay rank above it, the rest counted on from there.
+    const auto delayOf = [](const PersonalBest &record) { return record.game.game.startDelayMs.value_or(0); };
+    const auto rankKey = [&delayOf](const PersonalBest &record) {
+        return std::pair {delayOf(record) == 0, delayOf(record)};
+    };
+    qint64 groupStart = 0;
+    result = forEachRow(
+        "SELECT count(*) FROM " + recordsTable(version)
+            + " WHERE lanes = ?1 AND ((start_delay_ms = 0) < ?2 OR ((start_delay_ms = 0) = ?2 AND start_delay_ms < "
+              "?3))",
+        [&](SqliteStatement &query) {
+            query.bind(1, qint64(lanes));
+            query.bind(2, qint64(delayOf(records.front()) == 0));
+            query.bind(3, qint64(delayOf(records.front())));
+        },
+        [&groupStart](const SqliteStatement &row) { groupStart = row.integer(0); });
+    if (!result)
+        return result;
+    records.front().place = std::max<qint64>(first, 0) - groupStart + 1;
+    for (qsizetype i = 1; i < records.size(); ++i)
+        records[i].place = rankKey(records[i]) == rankKey(records[i - 1]) ? records[i - 1].place + 1 : 1;
+    return {};
+}
+
+FileResult ResultsDatabase::recordOf(const QString &player, int lanes, int startDelayMs, qint64 &game)
+{
+    game = -1;
+    return forEachRow(
+        "SELECT game FROM " + recordsTable(storedVersion())
+            + " WHERE player = ?1 AND lanes = ?2 AND start_delay_ms = ?3",
+        [&](SqliteStatement &query) {
+            query.bind(1, player);
+            query.bind(2, qint64(lanes));
+            query.bind(3, qint64(startDelayMs));
+        },
+        [&game](const SqliteStatement &row) { game = row.integer(0); });
 }
 
 FileResult ResultsDatabase::countNewestGames(qint64 limit, qint64 &count, qint64 &newestId)
@@ -842,7 +831,7 @@ FileResult ResultsDatabase::newestGames(qint64 first, qint64 count, QList<Stored
 {
     games.clear();
     return forEachRow(
-        QByteArray("SELECT ") + kGameColumns + " FROM games ORDER BY id DESC LIMIT ?2 OFFSET ?1",
+        "SELECT " + gameColumns(storedVersion()) + " FROM games ORDER BY id DESC LIMIT ?2 OFFSET ?1",
         [&](SqliteStatement &query) {
             query.bind(1, first);
             query.bind(2, count);
@@ -850,14 +839,37 @@ FileResult ResultsDatabase::newestGames(qint64 first, qint64 count, QList<Stored
         [&games](const SqliteStatement &row) { games.append(gameOf(row)); });
 }
 
-FileResult ResultsDatabase::lossesByLane(const QString &player, QMap<int, int> &losses)
+FileResult ResultsDatabase::newestGameLanes(std::optional<int> &lanes)
+{
+    lanes.reset();
+    return forEachRow("SELECT lanes FROM games ORDER BY id DESC LIMIT 1", {},
+                      [&lanes](const SqliteStatement &row) { lanes = toInt(row.optionalInteger(0)); });
+}
+
+FileResult ResultsDatabase::cleanGameMedians(const QString &player, QList<std::pair<QDateTime, qint64>> &medians)
+{
+    medians.clear();
+    if (m_db && storedVersion() < 2)
+        return {};
+    return forEachRow(
+        "SELECT started, median_reaction_us FROM games WHERE player = ?1 AND clean = 1 "
+        "AND median_reaction_us IS NOT NULL ORDER BY id",
+        [&player](SqliteStatement &query) { query.bind(1, player); },
+        [&medians](const SqliteStatement &row) {
+            medians.append({QDateTime::fromString(row.text(0), Qt::ISODate), row.integer(1)});
+        });
+}
+
+FileResult ResultsDatabase::lossesByLaneCount(const QString &player, QMap<int, QMap<int, int>> &losses)
 {
     losses.clear();
     return forEachRow(
-        "SELECT lost_lane, count(*) FROM games WHERE player = ?1 AND outcome = 'lost' AND lost_lane IS NOT NULL "
-        "GROUP BY lost_lane",
+        "SELECT lanes, lost_lane, count(*) FROM games WHERE player = ?1 AND outcome = 'lost' AND lanes IS NOT NULL "
+        "AND lost_lane IS NOT NULL GROUP BY lanes, lost_lane",
         [&player](SqliteStatement &query) { query.bind(1, player); },
-        [&losses](const SqliteStatement &row) { losses.insert(int(row.integer(0)), int(row.integer(1))); });
+        [&losses](const SqliteStatement &row) {
+            losses[int(row.integer(0))].insert(int(row.integer(1)), int(row.integer(2)));
+        });
 }
 
 FileResult ResultsDatabase::removePlayer(const QString &player, int *removed)
@@ -866,8 +878,9 @@ FileResult ResultsDatabase::removePlayer(const QString &player, int *removed)
     return inTransaction([&]() -> FileResult {
         // The presses go with their games (ON DELETE CASCADE); what is kept
         // up beside them goes by the player's name, in one step each.
-        for (const char *sql : {"DELETE FROM lit_reactions WHERE player = (SELECT id FROM players WHERE name = ?1)",
-                                "DELETE FROM players WHERE name = ?1", "DELETE FROM games WHERE player = ?1"}) {
+        for (const char *sql : {"DELETE FROM reaction_times WHERE player = (SELECT id FROM players WHERE name = ?1)",
+                                "DELETE FROM records WHERE player = ?1", "DELETE FROM players WHERE name = ?1",
+                                "DELETE FROM games WHERE player = ?1"}) {
             SqliteStatement remove(m_db, sql);
             if (remove.prepareCode() != SQLITE_OK)
                 return failure(remove.prepareCode());

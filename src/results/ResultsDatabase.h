@@ -62,6 +62,13 @@ class SqliteStatement;
 
 inline const QString kResultsFileName = QStringLiteral("Результаты.sqlite");
 
+// A record with its place among the records of its lane count and delay.
+struct PersonalBest
+{
+    qint64 place = 0;
+    StoredGame game;
+};
+
 class ResultsDatabase
 {
 public:
@@ -100,8 +107,10 @@ public:
     QString path() const { return m_path; }
 
     // The game and all its presses in one transaction: all of it or none.
-    // `id` gets the game's number.
-    FileResult record(const GameRecord &game, qint64 *id = nullptr);
+    // `id` gets the game's number, and `newRecord` whether the game is now
+    // its player's record for its lane count and starting delay (it beat
+    // the one kept before, or there was none).
+    FileResult record(const GameRecord &game, qint64 *id = nullptr, bool *newRecord = nullptr);
 
     // Runs `work` in one write transaction, committed when it succeeds and
     // rolled back when it fails: LockBusy at once while another connection
@@ -113,8 +122,8 @@ public:
     // another inSnapshot(), it is part of that one. A database read without
     // locks fails with ChangedDuringRead when anything wrote it meanwhile.
     FileResult inSnapshot(const std::function<FileResult()> &work);
-    // Inside inTransaction(): one game and its presses.
-    FileResult insertGame(const GameRecord &game, qint64 *id = nullptr);
+    // Inside inTransaction(): one game and its presses, as record() has it.
+    FileResult insertGame(const GameRecord &game, qint64 *id = nullptr, bool *newRecord = nullptr);
 
     // A game taken in from the history log: no presses, no duration, and
     // its start already as stored (ISO 8601 with the offset).
@@ -158,9 +167,6 @@ public:
     FileResult forEachGame(const std::function<void(const StoredGame &)> &take);
     // Every press, by game and then in the order pressed.
     FileResult forEachPress(const std::function<void(const StoredPress &)> &take);
-    // The reaction time of every press on a lit lane, with its player, by
-    // game and then in the order pressed.
-    FileResult forEachLitReaction(const std::function<void(const QString &player, qint64 reactionUs)> &take);
     // The newest `limit` games, newest first.
     FileResult newestGames(int limit, QList<StoredGame> &games);
 
@@ -174,20 +180,14 @@ public:
         int losses = 0;
         int currentStreak = 0;
         int longestStreak = 0;
-        qint64 litPresses = 0;
+        qint64 reactions = 0;  // presses that count as reactions
     };
     // Every player's totals, in no particular order.
     FileResult forEachPlayer(const std::function<void(const PlayerTotals &)> &take);
-    // `count` of the player's lit reaction times in order from the fastest,
-    // starting at `first` (0 for the fastest): the median is one step into
-    // the index, whatever the number of presses.
+    // `count` of the player's reaction times (counted presses only) in
+    // order from the fastest, starting at `first` (0 for the fastest): the
+    // median is one step into the index, whatever the number of presses.
     FileResult rankedReactions(const QString &player, qint64 first, qint64 count, QList<qint64> &reactionsUs);
-    // For each player, lane count (unknown as a count of its own) and kind of
-    // starting delay (a fixed one, or random), the best win: the lowest
-    // starting delay, ties broken by the lower median reaction (a win without
-    // one loses the tie), then by the earlier game. By player, then lane
-    // count, a fixed delay before random.
-    FileResult forEachBestWin(const std::function<void(const StoredGame &)> &take);
     // The results window's tables a page at a time, so that what it holds
     // does not grow with the database. Counts first, then rows from the
     // `first` (0 for the first row).
@@ -196,15 +196,30 @@ public:
     FileResult playersByName(qint64 first, qint64 count, QList<PlayerTotals> &players);
     // The row of the player among the players by name; -1 when there is none.
     FileResult playerRow(const QString &player, qint64 &row);
-    // The best wins as forEachBestWin() gives them.
-    FileResult countBestWins(qint64 &count);
-    FileResult bestWins(qint64 first, qint64 count, QList<StoredGame> &games);
+    // The records (ResultsSchema.h): each player's best win for each lane
+    // count and starting delay, a clean win or an imported one whose
+    // settings are known. The lane counts that have any, fewest lanes first.
+    FileResult recordLaneCounts(QList<int> &lanes);
+    FileResult countRecords(int lanes, qint64 &count);
+    // One lane count's records from the `first`, as they rank: the fixed
+    // delays from the lowest, then random; within one delay from the lowest
+    // median reaction, a win without one last, ties to the earlier game.
+    // Each with its place among the records of its delay (1 for the best).
+    FileResult records(int lanes, qint64 first, qint64 count, QList<PersonalBest> &records);
+    // The game that is the player's record for the setting; -1 for none.
+    FileResult recordOf(const QString &player, int lanes, int startDelayMs, qint64 &game);
     // Games newest first: how many of them up to `limit`, and the newest
     // game's number (-1 for none).
     FileResult countNewestGames(qint64 limit, qint64 &count, qint64 &newestId);
     FileResult newestGames(qint64 first, qint64 count, QList<StoredGame> &games);
-    // How many games the player lost on each lane (counted from the top).
-    FileResult lossesByLane(const QString &player, QMap<int, int> &losses);
+    // The newest game's lane count: none without a game, or where unknown.
+    FileResult newestGameLanes(std::optional<int> &lanes);
+    // The median reaction of each of the player's clean games (every hit a
+    // reaction, at least one), with when it began, oldest first.
+    FileResult cleanGameMedians(const QString &player, QList<std::pair<QDateTime, qint64>> &medians);
+    // How many games the player lost on each lane (counted from the top),
+    // for each lane count; games of an unknown lane count are left out.
+    FileResult lossesByLaneCount(const QString &player, QMap<int, QMap<int, int>> &losses);
     // Removes every game of the player, with its presses and totals, in one
     // transaction; `removed` gets how many games.
     FileResult removePlayer(const QString &player, int *removed = nullptr);
@@ -223,6 +238,8 @@ private:
     FileResult openForReadingOnly(bool sharedMemoryTrusted, const struct stat &file);
     FileResult configure(Access access, bool sharedMemoryTrusted);
     bool isUnchanged() const;
+    // The schema version of the file as it is now; 0 where it cannot be read.
+    int storedVersion();
     bool hasGamesTable();
     // Each row of a read, in order; no rows where there is no games table yet.
     FileResult forEachRow(QByteArrayView sql, const std::function<void(SqliteStatement &)> &bind,

@@ -137,16 +137,37 @@ void ResultsFile::open(const QString &folder, QObject *context, FileWorker::Done
 
 void ResultsFile::record(const GameRecord &game)
 {
+    // What is said of a new record: the game as kept, its figures among it.
+    auto news = std::make_shared<std::optional<StoredGame>>();
     m_worker.submit(
         m_path,
-        [state = m_state, game]() -> FileResult {
+        [state = m_state, game, news]() -> FileResult {
             if (const FileResult opened = state->ensureOpen(); !opened)
                 return opened;
-            const FileResult recorded = state->db.record(game);
+            qint64 id = -1;
+            bool isRecord = false;
+            const FileResult recorded = state->db.record(game, &id, &isRecord);
             logFileResult("Recording a game in", recorded);
+            if (recorded && isRecord) {
+                StoredGame stored;
+                stored.id = id;
+                stored.game = game;
+                stored.game.presses.clear();
+                stored.startedText = isoWithOffset(game.started);
+                stored.medianReactionUs = medianReaction(game.presses);
+                stored.bestReactionUs = bestReaction(game.presses);
+                stored.clean = everyHitCounted(game.presses);
+                *news = stored;
+            }
             return recorded;
         },
-        this, [this](const FileResult &result) { recordEnded(result); }, FileWorker::Report::ByCaller);
+        this,
+        [this, news](const FileResult &result) {
+            recordEnded(result);
+            if (result && *news)
+                emit newRecord(**news);
+        },
+        FileWorker::Report::ByCaller);
 }
 
 void ResultsFile::recordEnded(const FileResult &result)
@@ -235,23 +256,33 @@ void ResultsFile::loadPlayer(const QString &player, QObject *context,
     });
 }
 
-void ResultsFile::loadFirstView(const QString &chosenPlayer, int pageRows, int newestLimit, QObject *context,
+void ResultsFile::loadFirstView(const QString &chosenPlayer, int recordLanes, int pageRows, int newestLimit,
+                                QObject *context,
                                 std::function<void(const FileResult &, const ResultsFirstView &)> done)
 {
-    submitRead<ResultsFirstView>(context, std::move(done),
-                                 [chosenPlayer, pageRows, newestLimit](ResultsDatabase &db, ResultsFirstView &view) {
-                                     return ResultsPages::firstView(db, chosenPlayer, pageRows, newestLimit, view);
-                                 });
+    submitRead<ResultsFirstView>(
+        context, std::move(done),
+        [chosenPlayer, recordLanes, pageRows, newestLimit](ResultsDatabase &db, ResultsFirstView &view) {
+            return ResultsPages::firstView(db, chosenPlayer, recordLanes, pageRows, newestLimit, view);
+        });
 }
 
-void ResultsFile::loadPage(ResultsView view, qint64 first, int count, int newestLimit, QObject *context,
-                           std::function<void(const FileResult &, const ResultsPage &)> done)
+void ResultsFile::loadPage(ResultsView view, qint64 first, int count, int newestLimit, int recordLanes,
+                           QObject *context, std::function<void(const FileResult &, const ResultsPage &)> done)
 {
     submitRead<ResultsPage>(context, std::move(done),
-                            [view, first, count, newestLimit](ResultsDatabase &db, ResultsPage &page) {
+                            [view, first, count, newestLimit, recordLanes](ResultsDatabase &db, ResultsPage &page) {
                                 page.first = first;
-                                return ResultsPages::page(db, view, first, count, newestLimit, page);
+                                return ResultsPages::page(db, view, first, count, newestLimit, recordLanes, page);
                             });
+}
+
+void ResultsFile::loadRecords(int lanes, int pageRows, QObject *context,
+                              std::function<void(const FileResult &, const RecordsView &)> done)
+{
+    submitRead<RecordsView>(context, std::move(done), [lanes, pageRows](ResultsDatabase &db, RecordsView &view) {
+        return ResultsPages::records(db, lanes, pageRows, view);
+    });
 }
 
 void ResultsFile::loadNewestGames(int limit, QObject *context,

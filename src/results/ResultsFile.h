@@ -54,7 +54,9 @@ public:
     // holds is waited out within the worker's bound. A record that fails or
     // is given up is said in the "migunok.files" log and by recorded(), and
     // told by failed() once for its cause: the same failure again is not
-    // told until a record has gone in.
+    // told until a record has gone in. Where the game became its player's
+    // record for its lane count and starting delay (decided on the database's
+    // thread, against the record kept before), newRecord() says so.
     void record(const GameRecord &game);
 
     // What the results window shows first: every player's figures, the
@@ -65,12 +67,16 @@ public:
     void loadPlayer(const QString &player, QObject *context,
                     std::function<void(const FileResult &, const PlayerDetail &)> done);
     // The results window's tables a page of `pageRows` at a time: how many
-    // rows each has, the first page of each and the row of `chosenPlayer`
-    // among the players; then any page.
-    void loadFirstView(const QString &chosenPlayer, int pageRows, int newestLimit, QObject *context,
+    // rows each has, the first page of each, the records of `recordLanes`
+    // (as ResultsPages::firstView() picks them) and the row of
+    // `chosenPlayer` among the players; then any page, or another lane
+    // count's records.
+    void loadFirstView(const QString &chosenPlayer, int recordLanes, int pageRows, int newestLimit, QObject *context,
                        std::function<void(const FileResult &, const ResultsFirstView &)> done);
-    void loadPage(ResultsView view, qint64 first, int count, int newestLimit, QObject *context,
+    void loadPage(ResultsView view, qint64 first, int count, int newestLimit, int recordLanes, QObject *context,
                   std::function<void(const FileResult &, const ResultsPage &)> done);
+    void loadRecords(int lanes, int pageRows, QObject *context,
+                     std::function<void(const FileResult &, const RecordsView &)> done);
     // The newest `limit` games, newest first.
     void loadNewestGames(int limit, QObject *context,
                          std::function<void(const FileResult &, const QList<StoredGame> &)> done);
@@ -114,6 +120,9 @@ signals:
     // (the database, or its -wal, -shm or -journal where that was the cause)
     // and how many, as FileWorker::failed() tells those of the text files.
     void failed(const FileResult &result, const QList<GivenUp> &givenUp);
+    // The game just recorded is its player's new record for its lane count
+    // and starting delay: `game` as it is kept, with its median reaction.
+    void newRecord(const StoredGame &game);
     // How far the history log has been taken in, in bytes of it.
     void importProgress(qint64 done, qint64 total);
     void importFinished(const FileResult &result);

@@ -30,9 +30,13 @@ FileResult ResultsSummary::overview(ResultsDatabase &db, int newestLimit, Result
                 return result;
             overview.players.append(summary);
         }
-        result = db.forEachBestWin([&](const StoredGame &game) { overview.bests.append(bestOf(game)); });
-        if (!result)
+        QList<int> laneCounts;
+        if (result = db.recordLaneCounts(laneCounts); !result)
             return result;
+        for (const int lanes : std::as_const(laneCounts)) {
+            if (result = db.records(lanes, 0, -1, overview.records[lanes]); !result)
+                return result;
+        }
         return db.newestGames(newestLimit, overview.newestGames);
     });
 }
@@ -44,7 +48,7 @@ FileResult ResultsSummary::summaryOf(ResultsDatabase &db, const ResultsDatabase:
                totals.longestStreak, {},           {}};
     if (totals.wins + totals.losses > 0)
         summary.winRate = double(totals.wins) / double(totals.wins + totals.losses);
-    if (const qint64 count = totals.litPresses; count > 0) {
+    if (const qint64 count = totals.reactions; count > 0) {
         QList<qint64> times;
         // The middle one of an odd count, the middle two of an even one.
         if (const FileResult read = db.rankedReactions(totals.player, (count - 1) / 2, 2 - count % 2, times); !read)
@@ -58,15 +62,14 @@ FileResult ResultsSummary::summaryOf(ResultsDatabase &db, const ResultsDatabase:
     return {};
 }
 
-PersonalBest ResultsSummary::bestOf(const StoredGame &game)
-{
-    return {game.game.player, game.game.lanes, game.game.startDelayMs.value_or(-1) == 0, game};
-}
-
 FileResult ResultsSummary::player(ResultsDatabase &db, const QString &player, PlayerDetail &detail)
 {
     detail = PlayerDetail();
-    if (FileResult result = db.lossesByLane(player, detail.lossesByLane); !result)
-        return result;
-    return db.rankedReactions(player, 0, -1, detail.reactionsUs);
+    return db.inSnapshot([&]() -> FileResult {
+        if (FileResult result = db.lossesByLaneCount(player, detail.lossesByLaneCount); !result)
+            return result;
+        if (FileResult result = db.cleanGameMedians(player, detail.cleanGameMediansUs); !result)
+            return result;
+        return db.rankedReactions(player, 0, -1, detail.reactionsUs);
+    });
 }

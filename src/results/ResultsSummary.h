@@ -3,26 +3,28 @@
 
 #pragma once
 // What the results window shows, read on the file thread from what the
-// database keeps up as games are recorded (each player's totals, and the
-// reaction times in order), so that it takes a few steps a player however
-// many games there are.
+// database keeps up as games are recorded (each player's totals, the
+// reaction times in order, the records), so that it takes a few steps a
+// player however many games there are. Only presses that count as
+// reactions (GameRecorder.h) make a reaction figure.
 //
 // - Per player: games (all of them, dropped ones included), wins, losses,
 //   win rate (wins of the games won or lost: a dropped game counts neither
 //   way), the current and the longest winning streak (a win extends one, a
 //   loss breaks it, a dropped game does neither), and the median and best
-//   reaction over the player's presses on lit lanes.
-// - Personal bests per setting: for each player, lane count and kind of
-//   delay (a fixed one, or random as a setting of its own), the best win:
-//   the lowest starting delay won, ties broken by the lower median reaction
-//   (a win without one loses a tie), then by the earlier game.
-// - For one player: every reaction time on a lit lane (for a histogram)
-//   and how many games were lost on each lane.
+//   reaction.
+// - Records, a page per lane count: each player's best win for each
+//   starting delay (random a delay of its own), a clean win or an imported
+//   win whose settings are known, ranked as ResultsDatabase::records() says.
+// - For one player: every reaction time (for a histogram), the median
+//   reaction of each clean game over time, and how many games were lost on
+//   each lane, for each lane count.
 
 #include "files/FileResult.h"
 #include "results/GameRecord.h"
 #include "results/ResultsDatabase.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -42,25 +44,20 @@ struct PlayerSummary
     bool operator==(const PlayerSummary &) const = default;
 };
 
-struct PersonalBest
-{
-    QString player;
-    std::optional<int> lanes;
-    bool randomDelay = false;
-    StoredGame game;  // the best win
-};
-
 struct ResultsOverview
 {
-    QList<PlayerSummary> players;   // by name
-    QList<PersonalBest> bests;      // by player, lane count, fixed delay before random
-    QList<StoredGame> newestGames;  // newest first
+    QList<PlayerSummary> players;            // by name
+    QMap<int, QList<PersonalBest>> records;  // lane count -> its records as they rank
+    QList<StoredGame> newestGames;           // newest first
 };
 
 struct PlayerDetail
 {
-    QList<qint64> reactionsUs;    // lit presses, fastest first
-    QMap<int, int> lossesByLane;  // lane counted from the top -> games lost there
+    QList<qint64> reactionsUs;  // counted presses, fastest first
+    // Each clean game's median reaction, with when it began, oldest first.
+    QList<std::pair<QDateTime, qint64>> cleanGameMediansUs;
+    // lane count -> lane counted from the top -> games lost there
+    QMap<int, QMap<int, int>> lossesByLaneCount;
 };
 
 class ResultsSummary
@@ -73,8 +70,6 @@ public:
     // One player's figures from the totals the database keeps.
     static FileResult summaryOf(ResultsDatabase &db, const ResultsDatabase::PlayerTotals &totals,
                                 PlayerSummary &summary);
-    // A best win as the window shows it.
-    static PersonalBest bestOf(const StoredGame &game);
 
     // The median of unsorted times (the mean of the middle two of an even count).
     static std::optional<qint64> median(QList<qint64> times);

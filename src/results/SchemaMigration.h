@@ -21,7 +21,9 @@ class SchemaMigration
 {
 public:
     // steps[i] brings version i to version i + 1: the newest version is the
-    // number of steps. Each step is the schema's own SQL, no data in it.
+    // number of steps. Each step is SQL of the program's own (no value from
+    // outside in it), run whole in the migration's one transaction: the
+    // schema and whatever the step does to the rows kept so far.
     explicit SchemaMigration(QList<const char *> steps);
 
     int latestVersion() const { return int(m_steps.size()); }

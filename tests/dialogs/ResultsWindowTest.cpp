@@ -7,7 +7,7 @@
 // removal of one player's games and the export.
 
 #include "dialogs/ResultsWindow.h"
-#include "dialogs/ReactionPlot.h"
+#include "dialogs/ReactionCharts.h"
 #include "dialogs/ResultsTableModel.h"
 
 #include "files/FileWorker.h"
@@ -22,14 +22,17 @@
 #include "TempDir.h"
 #include "WaitUntil.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFont>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -99,14 +102,15 @@ protected:
             ASSERT_TRUE(answer.front().value<FileResult>().isOk());
     }
 
+    // Аня's second game's hit is an anticipation: kept, and in no figure.
     void RecordTwoPlayers()
     {
         Record({
             ResultsGame(QStringLiteral("Аня"), 1, GameOutcome::Won, 4, 200,
-                        {{4, 200, PressPhase::Lit, 100'000}, {3, 180, PressPhase::Lit, 300'000}}),
+                        {{4, 200, PressPhase::Lit, 100'000, true}, {3, 180, PressPhase::Lit, 300'000, true}}),
             ResultsGame(QStringLiteral("Аня"), 2, GameOutcome::Lost, 4, 200,
-                        {{4, 200, PressPhase::Lit, 250'000}, {3, 180, PressPhase::Dark, 50'000}}, 3),
-            ResultsGame(QStringLiteral("Аня"), 3, GameOutcome::Won, 4, 100, {{4, 100, PressPhase::Lit, 150'000}}),
+                        {{4, 200, PressPhase::Lit, 40'000, false}, {3, 180, PressPhase::Dark, 50'000, false}}, 3),
+            ResultsGame(QStringLiteral("Аня"), 3, GameOutcome::Won, 4, 100, {{4, 100, PressPhase::Lit, 150'000, true}}),
             ResultsGame(QStringLiteral("Борис"), 4, GameOutcome::Dropped, 5, 0, {}),
         });
     }
@@ -145,7 +149,9 @@ protected:
     QLabel *statusText = namedChild<QLabel>(window, "statusText");
     QTabWidget *tabs = namedChild<QTabWidget>(window, "tabs");
     QTableView *playersTable = namedChild<QTableView>(window, "playersTable");
-    QTableView *bestsTable = namedChild<QTableView>(window, "bestsTable");
+    QWidget *recordsPage = namedChild<QWidget>(window, "recordsPage");
+    QTableView *recordsTable = namedChild<QTableView>(window, "recordsTable");
+    QComboBox *recordLanes = namedChild<QComboBox>(window, "recordLanes");
     QTableView *gamesTable = namedChild<QTableView>(window, "gamesTable");
 };
 
@@ -167,45 +173,85 @@ TEST_F(ResultsWindowTest, ItSaysItIsLoadingAtOnceAndShowsTheFiguresOnceTheFileTh
     EXPECT_EQ(window.focusWidget(), playersTable);
     EXPECT_EQ(window.chosenPlayer(), QStringLiteral("Аня"));
     // Аня: two wins and a loss, the streak broken by it and begun again;
-    // the median and the best over the four lit presses. Борис' one game was
-    // dropped: neither won nor lost.
+    // the median and the best over the three presses that were reactions,
+    // not the anticipation of 40 ms. Борис' one game was dropped: neither
+    // won nor lost.
     ASSERT_EQ(RowCount(playersTable), 2);
-    EXPECT_EQ(RowTexts(playersTable, 0), QStringList({"Аня", "3", "2", "66,7", "1", "1", "200,0", "100,0"}));
+    EXPECT_EQ(RowTexts(playersTable, 0), QStringList({"Аня", "3", "2", "66,7", "1", "1", "150,0", "100,0"}));
     EXPECT_EQ(RowTexts(playersTable, 1), QStringList({"Борис", "1", "0", "", "0", "0", "", ""}));
-    // The lowest delay won on four lanes; Борис won nothing.
-    ASSERT_EQ(RowCount(bestsTable), 1);
-    EXPECT_EQ(RowTexts(bestsTable, 0), QStringList({"Аня", "4", "100", "150,0", "03.12.2026 18:05:09"}));
-    // The newest game first, in the time it was played in.
+    // Four lanes, each delay won, the lowest first; Борис won nothing.
+    EXPECT_EQ(recordLanes->currentText(), QStringLiteral("4"));
+    ASSERT_EQ(RowCount(recordsTable), 2);
+    EXPECT_EQ(RowTexts(recordsTable, 0), QStringList({"100", "1", "Аня", "150,0", "03.12.2026 18:05:09", "игра"}));
+    EXPECT_EQ(RowTexts(recordsTable, 1), QStringList({"200", "1", "Аня", "200,0", "01.12.2026 18:05:09", "игра"}));
+    // The newest game first, in the time it was played in; the lost game's
+    // only hit was no reaction.
     ASSERT_EQ(RowCount(gamesTable), 4);
     EXPECT_EQ(RowTexts(gamesTable, 0),
               QStringList({"04.12.2026 18:05:09", "Борис", "5", "случайная", "прервана", "0", "", "4000", "", ""}));
     EXPECT_EQ(RowTexts(gamesTable, 2),
-              QStringList({"02.12.2026 18:05:09", "Аня", "4", "200", "поражение", "2", "3", "2000", "250,0", "250,0"}));
+              QStringList({"02.12.2026 18:05:09", "Аня", "4", "200", "поражение", "2", "3", "2000", "", ""}));
     QStringList outcomes;
     for (int row = 0; row < RowCount(gamesTable); ++row)
         outcomes << Cell(gamesTable, row, 1).toString() + u' ' + Cell(gamesTable, row, 4).toString();
     EXPECT_EQ(outcomes, QStringList({"Борис прервана", "Аня победа", "Аня поражение", "Аня победа"}));
 }
 
-// The newest game's row stands out among the bests when it set one.
-TEST_F(ResultsWindowTest, ANewBestByTheNewestGameIsHighlighted)
+// The newest game's row stands out among the records when it set one; a
+// faster win with an anticipation in it sets none.
+TEST_F(ResultsWindowTest, ANewRecordByTheNewestGameIsHighlighted)
 {
     results.setFolder(dir.Path());
     RecordTwoPlayers();
-    Record({ResultsGame(QStringLiteral("Аня"), 5, GameOutcome::Won, 4, 50, {{4, 50, PressPhase::Lit, 120'000}})});
+    Record({ResultsGame(QStringLiteral("Аня"), 5, GameOutcome::Won, 4, 50, {{4, 50, PressPhase::Lit, 120'000, true}})});
 
     window.open();
     ASSERT_TRUE(WaitUntil([&] { return Loaded(); }));
-    ASSERT_EQ(RowCount(bestsTable), 1);
-    EXPECT_EQ(RowTexts(bestsTable, 0).at(2), QStringLiteral("50"));
-    EXPECT_TRUE(Bold(bestsTable, 0));
+    ASSERT_EQ(RowCount(recordsTable), 3);
+    EXPECT_EQ(RowTexts(recordsTable, 0).at(0), QStringLiteral("50"));
+    EXPECT_TRUE(Bold(recordsTable, 0));
+    EXPECT_FALSE(Bold(recordsTable, 1));
 
-    // A later game that sets none: no row stands out.
-    Record({ResultsGame(QStringLiteral("Аня"), 6, GameOutcome::Won, 4, 200, {{4, 200, PressPhase::Lit, 90'000}})});
-    window.reload();
+    // Later games that set none: slower at a delay won before, and faster
+    // but not clean. No row stands out.
+    for (const GameRecord &game :
+         {ResultsGame(QStringLiteral("Аня"), 6, GameOutcome::Won, 4, 200, {{4, 200, PressPhase::Lit, 250'000, true}}),
+          ResultsGame(QStringLiteral("Аня"), 7, GameOutcome::Won, 4, 50, {{4, 50, PressPhase::Lit, 30'000, false}})}) {
+        Record({game});
+        window.reload();
+        ASSERT_TRUE(WaitUntil([&] { return Loaded(); }));
+        ASSERT_EQ(RowCount(recordsTable), 3);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_FALSE(Bold(recordsTable, row)) << row;
+        EXPECT_EQ(RowTexts(recordsTable, 0).at(3), QStringLiteral("120,0"));
+    }
+    window.close();
+}
+
+// A page per lane count: the window opens on the newest game's, and the
+// choice shows another's.
+TEST_F(ResultsWindowTest, EachLaneCountHasItsOwnRecords)
+{
+    results.setFolder(dir.Path());
+    RecordTwoPlayers();
+    Record({ResultsGame(QStringLiteral("Борис"), 5, GameOutcome::Won, 7, 0, {{7, 50, PressPhase::Lit, 320'000, true}}),
+            ResultsGame(QStringLiteral("Вера"), 6, GameOutcome::Won, 7, 0, {{7, 50, PressPhase::Lit, 310'000, true}})});
+
+    window.open();
     ASSERT_TRUE(WaitUntil([&] { return Loaded(); }));
-    ASSERT_EQ(RowCount(bestsTable), 1);
-    EXPECT_FALSE(Bold(bestsTable, 0));
+    ASSERT_EQ(recordLanes->count(), 2);
+    EXPECT_EQ(recordLanes->itemText(0), QStringLiteral("4"));
+    EXPECT_EQ(recordLanes->itemText(1), QStringLiteral("7"));
+    EXPECT_EQ(window.shownRecordLanes(), 7);
+    // The random delay its own row, the faster player first.
+    ASSERT_EQ(RowCount(recordsTable), 2);
+    EXPECT_EQ(RowTexts(recordsTable, 0).mid(0, 4), QStringList({"случайная", "1", "Вера", "310,0"}));
+    EXPECT_EQ(RowTexts(recordsTable, 1).mid(0, 4), QStringList({"случайная", "2", "Борис", "320,0"}));
+
+    recordLanes->setCurrentIndex(0);
+    ASSERT_TRUE(WaitUntil([&] { return RowCount(recordsTable) == 2 && RowTexts(recordsTable, 0).at(2) == "Аня"; }));
+    EXPECT_EQ(window.shownRecordLanes(), 4);
+    EXPECT_EQ(RowTexts(recordsTable, 0).at(0), QStringLiteral("100"));
     window.close();
 }
 
@@ -318,12 +364,13 @@ TEST_F(ResultsWindowTest, OverThousandsOfPlayersOnlyThePagesInSightAreRead)
         for (int round = 0; round <= ResultsTableModel::kMaxPages; ++round)
             Flush();
     };
-    for (QTableView *table : {bestsTable, gamesTable, playersTable}) {
-        tabs->setCurrentWidget(table);
+    for (QWidget *tab : {recordsPage, static_cast<QWidget *>(gamesTable), static_cast<QWidget *>(playersTable)}) {
+        tabs->setCurrentWidget(tab);
         settle();
     }
     ASSERT_EQ(RowCount(playersTable), players);
-    ASSERT_EQ(RowCount(bestsTable), players);
+    // Each one's imported win is a record.
+    ASSERT_EQ(RowCount(recordsTable), players);
     ASSERT_EQ(RowCount(gamesTable), ResultsWindow::kNewestGames);
     const auto held = [](const QTableView *table) {
         const auto *model = qobject_cast<const ResultsTableModel *>(table->model());
@@ -333,7 +380,7 @@ TEST_F(ResultsWindowTest, OverThousandsOfPlayersOnlyThePagesInSightAreRead)
         return pages;
     };
     EXPECT_EQ(held(playersTable), 1);
-    EXPECT_EQ(held(bestsTable), 1);
+    EXPECT_EQ(held(recordsTable), 1);
     EXPECT_EQ(held(gamesTable), 1);
 
     playersTable->scrollToBottom();
@@ -433,43 +480,11 @@ TEST_F(ResultsWindowTest, TheExportWritesTheGamesCsvToTheFileChosen)
 
 namespace {
 
-TEST(ReactionPlotHistogram, CountsEveryTimeIntoEqualBinsFromTheFastest)
+// Pixels of the median's colour in the histogram as painted.
+int MedianPixels(QWidget &charts)
 {
-    QList<qint64> many;
-    for (qint64 i = 0; i < 10000; ++i)
-        many << 100'000 + i * 37;
-    const struct
-    {
-        const char *what;
-        QList<qint64> times;
-        qint64 firstUs;
-        qint64 binUs;
-        QList<int> counts;
-    } cases[] = {
-        {"none", {}, 0, 1, {}},
-        {"one", {215'000}, 215'000, 1, {1}},
-        {"four, two bins", {400'000, 100'000, 300'000, 200'000}, 100'000, 150'001, {2, 2}},
-        {"all alike", QList<qint64>(9, 250'000), 250'000, 1, {9, 0, 0}},
-    };
-    for (const auto &c : cases) {
-        const ReactionPlot::Histogram histogram = ReactionPlot::histogram(c.times);
-        EXPECT_EQ(histogram.counts, c.counts) << c.what;
-        if (!c.counts.isEmpty()) {
-            EXPECT_EQ(histogram.firstUs, c.firstUs) << c.what;
-            EXPECT_EQ(histogram.binUs, c.binUs) << c.what;
-        }
-    }
-    // Never more than the bins asked for, and every time counted once.
-    const ReactionPlot::Histogram capped = ReactionPlot::histogram(many, 20);
-    ASSERT_EQ(capped.counts.size(), 20);
-    EXPECT_EQ(std::accumulate(capped.counts.begin(), capped.counts.end(), 0), 10000);
-    EXPECT_GT(capped.firstUs + capped.binUs * 20, many.back());
-}
-
-// Pixels of the median's colour in the painted plot.
-int MedianPixels(QWidget *plot)
-{
-    const QImage image = plot->grab().toImage();
+    QWidget *histogram = namedChild<QWidget>(charts, "reactionHistogram");
+    const QImage image = histogram->grab().toImage();
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -477,29 +492,95 @@ int MedianPixels(QWidget *plot)
     return count;
 }
 
-// The plot follows the chosen player: reaction times with the median,
-// the lanes lost on; said in its description and drawn.
-TEST_F(ResultsWindowTest, ThePlotShowsTheChosenPlayersReactionsAndLossesByLane)
+// The charts follow the chosen player: counted reactions with the median,
+// the clean games' medians, the lanes lost on; said in their description,
+// and the median drawn.
+TEST_F(ResultsWindowTest, TheChartsShowTheChosenPlayersFigures)
 {
     results.setFolder(dir.Path());
     RecordTwoPlayers();
     window.open();
     ASSERT_TRUE(WaitUntil([&] { return Loaded(); }));
-    auto *plot = namedChild<QWidget>(window, "plot");
-    tabs->setCurrentWidget(plot);
+    auto *charts = namedChild<ReactionCharts>(window, "charts");
+    tabs->setCurrentWidget(charts);
 
     playersTable->selectRow(0);
-    ASSERT_TRUE(WaitUntil([&] { return plot->accessibleDescription().startsWith(QStringLiteral("Игрок «Аня»")); }));
-    EXPECT_EQ(plot->accessibleDescription(),
-              QStringLiteral("Игрок «Аня». Нажатий на горящую полосу: 4, медиана 200,0 мс. "
-                             "Проигрыши по полосам сверху: полоса 3: 1."));
-    EXPECT_GT(MedianPixels(plot), 0);
+    ASSERT_TRUE(WaitUntil([&] { return charts->accessibleDescription().startsWith(QStringLiteral("Игрок «Аня»")); }));
+    // The anticipation of 40 ms is in none of them; the lost game, whose
+    // hit was one, is no clean game.
+    EXPECT_EQ(charts->accessibleDescription(),
+              QStringLiteral("Игрок «Аня». Засчитанных реакций: 3, медиана 150 мс, быстрейшая 100 мс. "
+                             "Игр без упреждений: 2, медиана первой 200 мс, последней 150 мс. "
+                             "Проигрыши при числе полос 4, по полосам сверху: полоса 3: 1."));
+    EXPECT_GT(MedianPixels(*charts), 0);
 
     playersTable->selectRow(1);
-    ASSERT_TRUE(WaitUntil([&] { return plot->accessibleDescription().startsWith(QStringLiteral("Игрок «Борис»")); }));
-    EXPECT_EQ(plot->accessibleDescription(),
-              QStringLiteral("Игрок «Борис». Нажатий на горящую полосу нет. Проигрышей нет."));
-    EXPECT_EQ(MedianPixels(plot), 0);
+    ASSERT_TRUE(WaitUntil([&] { return charts->accessibleDescription().startsWith(QStringLiteral("Игрок «Борис»")); }));
+    EXPECT_EQ(charts->accessibleDescription(),
+              QStringLiteral("Игрок «Борис». Засчитанных реакций нет. Проигрышей нет."));
+    EXPECT_EQ(MedianPixels(*charts), 0);
+    window.close();
+}
+
+// At the window's own size every table shows every column whole and none
+// scrolls sideways: a long name is cut short, and its tip holds it whole.
+TEST_F(ResultsWindowTest, AtItsOwnSizeNoColumnIsCutAndNothingScrollsSideways)
+{
+    const QString longName = QStringLiteral("Очень длинное имя игрока, которое не влезет ни в одну колонку таблицы");
+    results.setFolder(dir.Path());
+    RecordTwoPlayers();
+    Record({ResultsGame(longName, 5, GameOutcome::Lost, 12, 500,
+                        {{12, 500, PressPhase::Lit, 1'234'567, true}, {11, 490, PressPhase::Dark, 50'000, false}}, 11),
+            ResultsGame(longName, 6, GameOutcome::Won, 12, 0, {{12, 480, PressPhase::Lit, 999'999, true}})});
+    window.open();
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(); }));
+    const struct
+    {
+        QWidget *tab;
+        QTableView *table;
+        int nameColumn;
+    } tables[] = {{playersTable, playersTable, 0}, {recordsPage, recordsTable, 2}, {gamesTable, gamesTable, 1}};
+    for (const auto &[tab, table, nameColumn] : tables) {
+        SCOPED_TRACE(table->objectName().toStdString());
+        tabs->setCurrentWidget(tab);
+        ASSERT_TRUE(WaitUntil([&] {
+            for (int row = 0; row < RowCount(table); ++row)
+                if (Cell(table, row, nameColumn).toString() == longName)
+                    return true;
+            return false;
+        }));
+        QApplication::processEvents();
+        const QHeaderView *header = table->horizontalHeader();
+        EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+        EXPECT_LE(header->length(), table->viewport()->width());
+        for (int column = 0; column < header->count(); ++column) {
+            if (column == nameColumn)
+                continue;
+            EXPECT_GE(header->sectionSize(column), static_cast<QAbstractItemView *>(table)->sizeHintForColumn(column))
+                << column;
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
+        }
+        // The long name is cut short on its line, not broken into lines the
+        // row's height cuts off; its cell's tip is the whole name.
+        EXPECT_FALSE(table->wordWrap());
+        int longRow = -1;
+        for (int row = 0; row < RowCount(table); ++row)
+            if (Cell(table, row, nameColumn).toString() == longName)
+                longRow = row;
+        ASSERT_GE(longRow, 0);
+        EXPECT_LT(header->sectionSize(nameColumn),
+                  static_cast<QAbstractItemView *>(table)->sizeHintForColumn(nameColumn));
+        EXPECT_TRUE(Cell(table, longRow, nameColumn, Qt::ToolTipRole).toString().startsWith(longName));
+    }
+    // The charts, shown, fit as well: the window keeps its size.
+    const QSize size = window.size();
+    auto *charts = namedChild<ReactionCharts>(window, "charts");
+    tabs->setCurrentWidget(charts);
+    ASSERT_TRUE(WaitUntil([&] { return charts->accessibleDescription().startsWith(QStringLiteral("Игрок «Аня»")); }));
+    QApplication::processEvents();
+    EXPECT_EQ(window.size(), size);
+    EXPECT_LE(window.minimumSizeHint().height(), size.height());
+    EXPECT_LE(window.minimumSizeHint().width(), size.width());
     window.close();
 }
 

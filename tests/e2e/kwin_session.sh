@@ -6,11 +6,12 @@
 # package), as a native Wayland client ("wayland") or through KWin's
 # Xwayland ("xwayland"): the picture kept out of the task bar, the window
 # switcher and the keyboard; the name prompt with the keyboard; a game won
-# with Space; the name prompt, the settings and the help window each over
-# the game window, and the keyboard back in the game window the moment each
-# closes; a click on the game window while a dialog is open leaving the
-# keyboard with the dialog (through Xwayland also a click straight into the
-# X server, as on KWin's X11 session); the fade; exit status 0 and the same files as on
+# with Space; the name prompt, the settings, the help window and the
+# results window each over the game window, and the keyboard back in the
+# game window the moment each of the first three closes; a click on the
+# game window while a dialog is open leaving the keyboard with the dialog
+# (through Xwayland also a click straight into the X server, as on KWin's
+# X11 session); the fade; exit status 0 and the same files as on
 # X11. Where the windows stand and which is active is read from KWin itself
 # (tests/support/kwin.sh). Keys go to a Wayland client through KWin's fake
 # input (tests/support/kwin_input.c), to an X client with xdotool; clicks
@@ -230,6 +231,19 @@ fi
 expect_over_game "$help" "help window"
 keys key Tab key space
 e2e_until 5 window_gone "Справка по программе \"Мигунок\"" || e2e_fail "the help window's button did not close it"
+
+# Right after the help window: F3, the results window, over the game window
+# as the other dialogs; Esc closes it.
+keys key F3
+if ! results=$(window "Результаты" 3); then
+  e2e_miss "F3 right after the help window opened nothing"
+  click_game
+  keys key F3
+  results=$(window "Результаты" 5) || e2e_fail "F3 opened no results window even after a click"
+fi
+expect_over_game "$results" "results window"
+keys key Escape
+e2e_until 5 window_gone "Результаты" || e2e_fail "Esc did not close the results window"
 
 # Right after the help window: F5 again, Enter keeps the values.
 keys key F5

@@ -62,6 +62,13 @@ dialog=$(e2e_key_opens "$pid" F5 "$settings" "the help window")
 xdotool key Return
 e2e_gone --pid "$pid" "$settings" 5 || e2e_fail "Enter did not close the settings dialog"
 
+# The results window over the game window, as the other dialogs.
+dialog=$(e2e_key_opens "$pid" F3 "Результаты" "the settings dialog")
+e2e_expect_centred "$dialog" "results window"
+e2e_expect_over "$dialog" "$game" "results window"
+xdotool key Escape
+e2e_gone --pid "$pid" "Результаты" 5 || e2e_fail "Esc did not close the results window"
+
 # mutter blends the picture by its _NET_WM_WINDOW_OPACITY.
 e2e_spy_opacity "$pid"
 e2e_close "$pid"

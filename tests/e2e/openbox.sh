@@ -38,6 +38,13 @@ dialog=$(e2e_key_opens "$pid" F5 "$settings" "the help window")
 xdotool key Escape Return
 e2e_gone --pid "$pid" "$settings" 5 || e2e_fail "Enter did not close the settings dialog"
 
+# The results window by the same rule, and within the game window's frame.
+dialog=$(e2e_key_opens "$pid" F3 "Результаты" "the settings dialog")
+e2e_expect_centred "$dialog" "results window"
+e2e_expect_over "$dialog" "$game" "results window"
+xdotool key Escape
+e2e_gone --pid "$pid" "Результаты" 5 || e2e_fail "Esc did not close the results window"
+
 # The manager's own Alt+F4 closes the game as the program's does.
 e2e_close "$pid"
 e2e_expect_bytes "$E2E_DIR/$E2E_INI" "$E2E_DEFAULT_INI"

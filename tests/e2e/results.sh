@@ -32,7 +32,7 @@ e2e_player_line Tester "$(e2e_text "$log" | tail -n1)"
 e2e_game "$pid"
 xdotool mousemove 0 0
 # Won: a game starts lit and a hit leaves it lit, so four Spaces before the
-# first tick are four hits.
+# first tick are four hits; none of them a reaction, as no lane was drawn.
 xdotool key --delay 40 F2 space space space space
 e2e_wait_lines "$log" 6 10 || e2e_fail "no victory line: $(e2e_text "$log")"
 # Lost: one click the moment the bottom lane is drawn dark.
@@ -46,7 +46,7 @@ xdotool key --delay 40 F2 space
 xdotool key F3
 e2e_window --pid "$pid" 'Результаты' 5 >/dev/null || e2e_fail "F3 opened no results window"
 e2e_atspi results_window.py "$pid" $((20 * E2E_TIME_FACTOR)) \
-  "Tester;3;1;50,0;0;1;[0-9]+,[0-9];[0-9]+,[0-9]" "Старый;2;1;50,0;0;1;;" \
+  "Tester;3;1;50,0;0;1;;" "Старый;2;1;50,0;0;1;;" \
   || e2e_fail "the results window does not show the games above"
 xdotool key Escape
 e2e_gone --pid "$pid" 'Результаты' 5 || e2e_fail "Esc did not close the results window"
@@ -77,16 +77,18 @@ expect_line() {
 expect_line "$games" "game,player,started,source,lanes,start_delay_ms,outcome,lanes_climbed,lost_lane,duration_ms,median_reaction_ms,best_reaction_ms"
 expect_line "$games" "1,Старый,2025-02-01T10:11:12[+-][0-9]{2}:[0-9]{2},imported,5,300,won,5,,,,"
 expect_line "$games" "2,Старый,2025-02-01T10:11:12[+-][0-9]{2}:[0-9]{2},imported,5,300,lost,2,3,,,"
-expect_line "$games" "3,Tester,$iso,played,4,5000,won,4,,[0-9]+,$ms,$ms"
+# The presses before any lane was drawn are kept, and none is a reaction:
+# no reaction figure.
+expect_line "$games" "3,Tester,$iso,played,4,5000,won,4,,[0-9]+,,"
 expect_line "$games" "4,Tester,$iso,played,4,5000,lost,0,4,[0-9]+,,"
-expect_line "$games" "5,Tester,$iso,played,4,5000,dropped,1,,[0-9]+,$ms,$ms"
+expect_line "$games" "5,Tester,$iso,played,4,5000,dropped,1,,[0-9]+,,"
 [ "$(wc -l <<<"$presses")" = 7 ] || e2e_fail "not six presses and a header"
-expect_line "$presses" "game,press,lane,delay_ms,phase,reaction_ms"
+expect_line "$presses" "game,press,lane,delay_ms,phase,reaction_ms,counted"
 for lane in 4 3 2 1; do
-  expect_line "$presses" "3,$((5 - lane)),$lane,[0-9]+,lit,$ms"
+  expect_line "$presses" "3,$((5 - lane)),$lane,[0-9]+,lit,$ms,0"
 done
 # The first press came at the game's first delay.
-expect_line "$presses" "3,1,4,5000,lit,$ms"
-expect_line "$presses" "4,1,4,5000,dark,$ms"
-expect_line "$presses" "5,1,4,5000,lit,$ms"
+expect_line "$presses" "3,1,4,5000,lit,$ms,0"
+expect_line "$presses" "4,1,4,5000,dark,$ms,0"
+expect_line "$presses" "5,1,4,5000,lit,$ms,0"
 e2e_end "e2e results"

@@ -7,8 +7,14 @@ reader does, once it has its figures: every row of its players' table must
 match one of the rows given, cell by cell; or, with --status, the text the
 window shows instead of its tables must match.
 
-results_window.py PID SECONDS ROW...: a ROW is the table's cells separated
-by ';', each a regular expression the whole cell must match.
+results_window.py PID SECONDS [--table NAME] ROW...: a ROW is the table's
+cells separated by ';' (a ';' in a cell written '\;'), each a regular
+expression the whole cell must match. --table reads the table of that name
+(its tab need not be shown) once the players' table has rows; no ROW at all
+then says it must have none.
+results_window.py PID SECONDS --description NAME REGEX: the accessible
+description of the object of that name (the charts: "Графики игрока"), once
+it is more than the loading text, must match REGEX as a whole.
 results_window.py PID SECONDS --status REGEX: the window's status text, once
 it no longer says it is loading, must match REGEX as a whole.
 Prints what it read; exits 1 when that differs, 2 when the window or its
@@ -44,14 +50,45 @@ def in_window(pid, role, name, read, problems):
     return None
 
 
-def players_rows(pid, problems):
-    """The players' table as lists of cell texts, once it has rows."""
+def table_rows(pid, name, problems, empty_too=False):
+    """The table of that name as lists of cell texts, once it has rows (or
+    at once, with empty_too)."""
     def rows(node):
         table = node.queryTable()
-        if table.nRows == 0:
+        if table.nRows == 0 and not empty_too:
             return None
         return [[table.getAccessibleAt(r, c).name or "" for c in range(table.nColumns)] for r in range(table.nRows)]
-    return in_window(pid, "table", TABLE, rows, problems)
+    return in_window(pid, "table", name, rows, problems)
+
+
+def described(pid, name, problems):
+    """The accessible description of the object of that name, once it says
+    more than that it is loading."""
+    try:
+        window = window_named(pid, TITLE)
+        if window is None:
+            return None
+        for node, _ in walk(window):
+            if node.name == name:
+                text = node.description or ""
+                return text if text and text != LOADING else None
+    except Exception as e:
+        problems.append(repr(e))
+    return None
+
+
+def check_description(pid, seconds, name, pattern):
+    problems = []
+    read = wait_for(lambda: described(pid, name, problems), seconds)
+    if read is None:
+        print(f"no description of \"{name}\" in a window \"{TITLE}\" on the accessibility bus"
+              + (f"; the last read failed with {problems[-1]}" if problems else ""))
+        return 2
+    print(f"read: {read}")
+    if not re.fullmatch(pattern, read, re.S):
+        print(f"FAIL: the description is not like {pattern}")
+        return 1
+    return 0
 
 
 def status_text(pid, problems):
@@ -82,11 +119,18 @@ def main():
     pid, seconds = int(sys.argv[1]), float(sys.argv[2])
     if sys.argv[3] == "--status":
         return check_status(pid, seconds, sys.argv[4])
-    expected = [row.split(";") for row in sys.argv[3:]]
+    if sys.argv[3] == "--description":
+        return check_description(pid, seconds, sys.argv[4], sys.argv[5])
+    name, patterns = TABLE, sys.argv[3:]
+    if patterns and patterns[0] == "--table":
+        name, patterns = patterns[1], patterns[2:]
+    expected = [re.split(r"(?<!\\);", row) for row in patterns]
     problems = []
-    rows = wait_for(lambda: players_rows(pid, problems), seconds)
+    rows = wait_for(lambda: table_rows(pid, TABLE, problems), seconds)
+    if rows is not None and name != TABLE:
+        rows = wait_for(lambda: table_rows(pid, name, problems, empty_too=True), seconds)
     if rows is None:
-        print(f"no players' table with rows in a window \"{TITLE}\" on the accessibility bus"
+        print(f"no table \"{name}\" (nor players' with rows) in a window \"{TITLE}\" on the accessibility bus"
               + (f"; the last read failed with {problems[-1]}" if problems else ""))
         return 2
     if problems:

@@ -35,7 +35,7 @@ run() {
 mkdir -p -m 0700 "$tmp/runtime"
 
 games_header='game,player,started,source,lanes,start_delay_ms,outcome,lanes_climbed,lost_lane,duration_ms,median_reaction_ms,best_reaction_ms'
-presses_header='game,press,lane,delay_ms,phase,reaction_ms'
+presses_header='game,press,lane,delay_ms,phase,reaction_ms,counted'
 
 run "$dir/migunok" --help
 [ "$status" = 0 ] || fail "--help: status $status"

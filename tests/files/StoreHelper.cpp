@@ -216,7 +216,7 @@ int run(QStringList args)
             game.startDelayMs = 100;
             game.outcome = GameOutcome::Won;
             for (int lane = 20; lane >= 1; --lane)
-                game.presses.append({lane, 100, PressPhase::Lit, 150'000 + i});
+                game.presses.append({lane, 100, PressPhase::Lit, 150'000 + i, true});
             const FileResult result = run([&, db]() -> FileResult {
                 if (!db->isOpen()) {
                     if (const FileResult opened = db->open(path, kResultsFileName, ResultsDatabase::Access::ReadWrite);

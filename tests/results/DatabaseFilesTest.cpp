@@ -42,7 +42,7 @@ GameRecord GameOf(const QString &player)
     game.outcome = GameOutcome::Lost;
     game.lanesClimbed = 1;
     game.lostLane = 3;
-    game.presses = {{4, 200, PressPhase::Lit, 150'000}, {3, 190, PressPhase::Dark, 20'000}};
+    game.presses = {{4, 200, PressPhase::Lit, 150'000, true}, {3, 190, PressPhase::Dark, 20'000, false}};
     return game;
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -41,8 +43,10 @@ TEST(GameRecorder, EachPressIsTimedFromThePaintThatShowedItsPhase)
     const GameRecord game = recorder.finish(GameOutcome::Lost, 3, kT0 + 357ms);
 
     ASSERT_EQ(game.presses.size(), 2);
-    EXPECT_EQ(game.presses[0], (PressRecord {4, 200, PressPhase::Lit, 150'000}));
-    EXPECT_EQ(game.presses[1], (PressRecord {3, 187, PressPhase::Dark, 150'000}));
+    // Neither counts as a reaction: the first phase shows no lane lit, and
+    // a press on a dark lane is a miss.
+    EXPECT_EQ(game.presses[0], (PressRecord {4, 200, PressPhase::Lit, 150'000, false}));
+    EXPECT_EQ(game.presses[1], (PressRecord {3, 187, PressPhase::Dark, 150'000, false}));
     // The dark press climbed nothing.
     EXPECT_EQ(game.lanesClimbed, 1);
 }
@@ -100,6 +104,67 @@ TEST(GameRecorder, TheEndCarriesTheGameAndStopsTheRecording)
     recorder.press(2, 170, true, kT0 + 1600ms);
     recorder.start(QStringLiteral("Аня"), 4, 200, QDateTime(), kT0 + 2000ms);
     EXPECT_TRUE(recorder.finish(GameOutcome::Dropped, std::nullopt, kT0 + 2000ms).presses.isEmpty());
+}
+
+// A press counts as a reaction only on a lane the screen has shown lit
+// for kReactionFloor or longer; every other press is kept, with its time,
+// as not counted.
+TEST(GameRecorder, APressCountsAsAReactionOnlyOnALaneShownLitLongEnoughBefore)
+{
+    using Events = std::function<void(GameRecorder &)>;
+    // The bottom lane (4) ticked dark at 200 ms, shown at 205, ticked lit at
+    // 400 ms and shown lit at 406.
+    const Events shownLit = [](GameRecorder &r) {
+        r.phaseChanged(4, false, kT0 + 200ms);
+        r.shown(kT0 + 205ms);
+        r.phaseChanged(4, true, kT0 + 400ms);
+        r.shown(kT0 + 406ms);
+    };
+    const struct
+    {
+        const char *what;
+        Events before;
+        int lane;
+        bool lit;
+        std::chrono::milliseconds at;
+        bool counted;
+        qint64 reactionUs;
+    } cases[] = {
+        {"shown lit for exactly the floor", shownLit, 4, true, 506ms, true, 100'000},
+        {"shown lit for longer", shownLit, 4, true, 730ms, true, 324'000},
+        {"shown lit, but for less than the floor", shownLit, 4, true, 505ms, false, 99'000},
+        {"the first phase, before any tick: never shown lit", {}, 4, true, 150ms, false, 150'000},
+        {"ticked lit, not yet painted", [](GameRecorder &r) { r.phaseChanged(4, true, kT0 + 400ms); }, 4, true, 550ms,
+         false, 150'000},
+        // After a hit the next lane is current and lit, and still drawn
+        // dark: timed from the paint of the lane below, as the screen has
+        // not changed since.
+        {"in the gap after a hit: never shown lit",
+         [&shownLit](GameRecorder &r) {
+             shownLit(r);
+             r.press(4, 200, true, kT0 + 650ms);
+         },
+         3, true, 700ms, false, 294'000},
+        {"on a dark lane",
+         [](GameRecorder &r) {
+             r.phaseChanged(4, false, kT0 + 200ms);
+             r.shown(kT0 + 201ms);
+         },
+         4, false, 480ms, false, 279'000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        GameRecorder recorder = StartedRecorder();
+        if (c.before)
+            c.before(recorder);
+        recorder.press(c.lane, 190, c.lit, kT0 + c.at);
+        const GameRecord game = recorder.finish(GameOutcome::Dropped, std::nullopt, kT0 + c.at);
+        ASSERT_FALSE(game.presses.isEmpty());
+        const PressRecord &press = game.presses.last();
+        EXPECT_EQ(press.counted, c.counted);
+        EXPECT_EQ(press.reactionUs, c.reactionUs);
+        EXPECT_EQ(press.phase, c.lit ? PressPhase::Lit : PressPhase::Dark);
+    }
 }
 
 // A lane counts as shown lit from the paint of its lit phase on, and only

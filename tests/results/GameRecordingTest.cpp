@@ -92,9 +92,9 @@ TEST_F(GameRecordingTest, EachPressIsTimedFromThePaintThatShowedItsLane)
     At(214ms);
     recording.fieldPainted({LaneArea(3).adjusted(30, 5, -30, -5)});
     At(400ms);
-    game.press();  // a hit, 186 ms after the lit lane was shown
+    game.press();  // a hit, 186 ms after the lit lane was shown: a reaction
     At(405ms);
-    game.press();  // a hit on lane 2, not yet shown: from the same paint
+    game.press();  // a hit on lane 2, not yet shown: from the same paint, an anticipation
     At(410ms);
     game.tick();  // lane 1 dark, not painted before the press
     At(500ms);
@@ -112,9 +112,9 @@ TEST_F(GameRecordingTest, EachPressIsTimedFromThePaintThatShowedItsLane)
     EXPECT_EQ(record.lanesClimbed, 2);
     EXPECT_EQ(record.durationMs, 500);
     EXPECT_EQ(record.presses,
-              QList<PressRecord>({{4, 200, PressPhase::Lit, 186'000},
-                                  {3, 190, PressPhase::Lit, 191'000},
-                                  {2, 180, PressPhase::Dark, 90'000}}));
+              QList<PressRecord>({{4, 200, PressPhase::Lit, 186'000, true},
+                                  {3, 190, PressPhase::Lit, 191'000, false},
+                                  {2, 180, PressPhase::Dark, 90'000, false}}));
 }
 
 // The drawing, the history line and whatever else the verdict sets off

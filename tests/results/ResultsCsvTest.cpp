@@ -10,6 +10,7 @@
 
 #include "results/ResultsDatabase.h"
 
+#include "ResultsV1.h"
 #include "TempDir.h"
 
 #include <QDir>
@@ -70,8 +71,10 @@ TEST(ResultsCsv, ARecordedGameIsExportedWithItsPresses)
         game.outcome = GameOutcome::Won;
         game.lanesClimbed = 3;
         game.durationMs = 1500;
-        game.presses = {
-            {3, 120, PressPhase::Lit, 200'000}, {2, 110, PressPhase::Lit, 180'500}, {1, 95, PressPhase::Lit, 190'001}};
+        // The second press an anticipation: kept, and left out of the figures.
+        game.presses = {{3, 120, PressPhase::Lit, 200'000, true},
+                        {2, 110, PressPhase::Lit, 180'500, false},
+                        {1, 95, PressPhase::Lit, 190'001, true}};
         ASSERT_TRUE(db.record(game));
         GameRecord imported;
         imported.player = QStringLiteral("Игрок");
@@ -85,13 +88,13 @@ TEST(ResultsCsv, ARecordedGameIsExportedWithItsPresses)
     EXPECT_EQ(ExportOf(dir.Path(), ResultsTable::Games),
               "game,player,started,source,lanes,start_delay_ms,outcome,lanes_climbed,lost_lane,duration_ms,"
               "median_reaction_ms,best_reaction_ms\r\n"
-              "1,\"a'b\"\";--,c\",2026-01-02T03:04:05-05:30,played,3,0,won,3,,1500,190.001,180.500\r\n"
+              "1,\"a'b\"\";--,c\",2026-01-02T03:04:05-05:30,played,3,0,won,3,,1500,195.000,190.001\r\n"
               "2,Игрок,2025-06-01T12:00:00+03:00,imported,,,lost,,2,,,\r\n");
     EXPECT_EQ(ExportOf(dir.Path(), ResultsTable::Presses),
-              "game,press,lane,delay_ms,phase,reaction_ms\r\n"
-              "1,1,3,120,lit,200.000\r\n"
-              "1,2,2,110,lit,180.500\r\n"
-              "1,3,1,95,lit,190.001\r\n");
+              "game,press,lane,delay_ms,phase,reaction_ms,counted\r\n"
+              "1,1,3,120,lit,200.000,1\r\n"
+              "1,2,2,110,lit,180.500,0\r\n"
+              "1,3,1,95,lit,190.001,1\r\n");
 }
 
 TEST(ResultsCsv, NoDatabaseIsTheHeaderAloneAndNothingIsMade)
@@ -99,7 +102,8 @@ TEST(ResultsCsv, NoDatabaseIsTheHeaderAloneAndNothingIsMade)
     TempDir dir;
     FileResult result;
 
-    EXPECT_EQ(ExportOf(dir.Path(), ResultsTable::Presses, &result), "game,press,lane,delay_ms,phase,reaction_ms\r\n");
+    EXPECT_EQ(ExportOf(dir.Path(), ResultsTable::Presses, &result),
+              "game,press,lane,delay_ms,phase,reaction_ms,counted\r\n");
     EXPECT_TRUE(result);
     EXPECT_EQ(ExportOf(dir.File("no such folder"), ResultsTable::Games, &result).count("\r\n"), 1);
     EXPECT_TRUE(result);
@@ -130,7 +134,7 @@ void MakeGamesWithPresses(const QString &folder, int games)
     game.started = QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9), Qt::OffsetFromUTC, 0);
     game.outcome = GameOutcome::Won;
     for (int press = 0; press < 20; ++press)
-        game.presses.append({press % 4 + 1, 200, PressPhase::Lit, 150'000 + press});
+        game.presses.append({press % 4 + 1, 200, PressPhase::Lit, 150'000 + press, true});
     for (int i = 0; i < games; ++i)
         ASSERT_TRUE(db.record(game));
     db.close();
@@ -206,4 +210,24 @@ TEST(ResultsCsv, ADamagedPageHandsOnNothing)
 
     EXPECT_EQ(ExportOf(dir.Path(), ResultsTable::Presses, &result), QByteArray());
     EXPECT_EQ(result.error(), FileError::NotADatabase) << fileErrorName(result.error());
+}
+
+// A file of version 1, read as it is (the export never migrates): its
+// presses are exported with an empty `counted`, its games with no reaction
+// figure, and the file is left as it was.
+TEST(ResultsCsv, AVersionOneFileIsExportedWithWhatItCannotTellLeftEmpty)
+{
+    TempDir dir;
+    ASSERT_TRUE(makeResultsV1(dir.File(kResultsFileName)));
+    const QByteArray file = TempDir::ReadBytes(dir.File(kResultsFileName));
+
+    const QByteArray presses = ExportOf(dir.Path(), ResultsTable::Presses);
+    EXPECT_TRUE(presses.startsWith("game,press,lane,delay_ms,phase,reaction_ms,counted\r\n"));
+    EXPECT_EQ(presses.count("\r\n"), 8);
+    EXPECT_TRUE(presses.contains("\r\n1,1,4,200,lit,5.000,\r\n"));
+    EXPECT_TRUE(presses.contains("\r\n2,2,3,187,dark,40.000,\r\n"));
+    const QByteArray games = ExportOf(dir.Path(), ResultsTable::Games);
+    EXPECT_EQ(games.count("\r\n"), 8);
+    EXPECT_TRUE(games.contains("\r\n1,Аня,2025-03-01T18:00:00+03:00,played,4,200,won,4,,1800,,\r\n"));
+    EXPECT_EQ(TempDir::ReadBytes(dir.File(kResultsFileName)), file);
 }

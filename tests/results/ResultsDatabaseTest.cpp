@@ -8,6 +8,7 @@
 
 #include "results/ResultsDatabase.h"
 
+#include "ResultsV1.h"
 #include "StoreTestHelpers.h"
 #include "TempDir.h"
 
@@ -34,8 +35,9 @@ GameRecord SampleGame(const QString &player = kTrickyName)
     game.lanesClimbed = 2;
     game.lostLane = 2;
     game.durationMs = 2345;
-    game.presses
-        = {{4, 200, PressPhase::Lit, 250'000}, {3, 187, PressPhase::Lit, 310'500}, {2, 175, PressPhase::Dark, 12'000}};
+    game.presses = {{4, 200, PressPhase::Lit, 250'000, true},
+                    {3, 187, PressPhase::Lit, 310'500, true},
+                    {2, 175, PressPhase::Dark, 12'000, false}};
     return game;
 }
 
@@ -104,6 +106,7 @@ TEST(ResultsDatabase, AGameIsReadBackExactlyAsRecorded)
     // Over the lit presses only: the dark press's time is no reaction.
     EXPECT_EQ(stored.medianReactionUs, 280'250);
     EXPECT_EQ(stored.bestReactionUs, 250'000);
+    EXPECT_EQ(stored.clean, true);
     const QList<StoredPress> presses = AllPresses(db);
     ASSERT_EQ(presses.size(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -133,6 +136,7 @@ TEST(ResultsDatabase, UnknownValuesStayUnknown)
     EXPECT_EQ(stored.game.lostLane, std::nullopt);
     EXPECT_EQ(stored.game.durationMs, std::nullopt);
     EXPECT_EQ(stored.medianReactionUs, std::nullopt);
+    EXPECT_EQ(stored.clean, std::nullopt);
 }
 
 TEST(ResultsDatabase, ANewFileIsMadeInWalModeWithTheSchemaVersion)
@@ -145,7 +149,7 @@ TEST(ResultsDatabase, ANewFileIsMadeInWalModeWithTheSchemaVersion)
     OtherConnection other(dir.File(kResultsFileName));
     EXPECT_EQ(other.text("PRAGMA journal_mode"), QStringLiteral("wal"));
     EXPECT_EQ(other.text("PRAGMA user_version"), QString::number(ResultsDatabase::schemaVersion()));
-    EXPECT_EQ(ResultsDatabase::schemaVersion(), 1);
+    EXPECT_EQ(ResultsDatabase::schemaVersion(), 2);
 }
 
 TEST(ResultsDatabase, AnEmptyFileIsMigrated)
@@ -347,7 +351,9 @@ INSTANTIATE_TEST_SUITE_P(
                           ASSERT_EQ(::symlink("elsewhere.sqlite", Encoded(dir.File(kResultsFileName)).constData()), 0);
                       }},
         BadEntryCase {"newer_schema", FileError::NewerSchema,
-                      [](const TempDir &dir) { MakeDatabaseOfVersion(dir.File(kResultsFileName), 2); }},
+                      [](const TempDir &dir) {
+                          MakeDatabaseOfVersion(dir.File(kResultsFileName), ResultsDatabase::schemaVersion() + 1);
+                      }},
         BadEntryCase {"no_write_bit", FileError::ReadOnlyFile,
                       [](const TempDir &dir) {
                           MakeDatabaseOfVersion(dir.File(kResultsFileName), 0);
@@ -398,7 +404,7 @@ TEST(ResultsDatabase, APlayersNameIsDataInEveryQuery)
         for (int game = 0; game <= i; ++game) {
             GameRecord record = SampleGame(names[i]);
             record.lostLane = int(i % 4) + 1;
-            record.presses = {{4, 200, PressPhase::Lit, reactionOf(i, game)}};
+            record.presses = {{4, 200, PressPhase::Lit, reactionOf(i, game), true}};
             ASSERT_TRUE(db.record(record)) << names[i].toStdString();
         }
     }
@@ -407,7 +413,10 @@ TEST(ResultsDatabase, APlayersNameIsDataInEveryQuery)
     ASSERT_TRUE(
         db.forEachPlayer([&](const ResultsDatabase::PlayerTotals &player) { totals[player.player] = player.games; }));
     QMap<QString, int> bests;
-    ASSERT_TRUE(db.forEachBestWin([&](const StoredGame &game) { ++bests[game.game.player]; }));
+    QList<PersonalBest> records;
+    ASSERT_TRUE(db.records(4, 0, 1000, records));
+    for (const PersonalBest &best : std::as_const(records))
+        ++bests[best.game.game.player];
     QMap<QString, int> stored;
     ASSERT_TRUE(db.forEachGame([&](const StoredGame &game) { ++stored[game.game.player]; }));
     QList<StoredGame> newest;
@@ -419,9 +428,18 @@ TEST(ResultsDatabase, APlayersNameIsDataInEveryQuery)
         EXPECT_EQ(totals.value(names[i]), i + 2);
         EXPECT_EQ(stored.value(names[i]), i + 2);
         EXPECT_EQ(bests.value(names[i]), 1);
-        QMap<int, int> losses;
-        ASSERT_TRUE(db.lossesByLane(names[i], losses));
-        EXPECT_EQ(losses, (QMap<int, int> {{int(i % 4) + 1, int(i) + 1}}));
+        qint64 recordGame = 0;
+        ASSERT_TRUE(db.recordOf(names[i], 4, 200, recordGame));
+        EXPECT_GT(recordGame, 0);
+        qint64 row = -1;
+        ASSERT_TRUE(db.playerRow(names[i], row));
+        EXPECT_GE(row, 0);
+        QMap<int, QMap<int, int>> losses;
+        ASSERT_TRUE(db.lossesByLaneCount(names[i], losses));
+        EXPECT_EQ(losses, (QMap<int, QMap<int, int>> {{4, {{int(i % 4) + 1, int(i) + 1}}}}));
+        QList<std::pair<QDateTime, qint64>> medians;
+        ASSERT_TRUE(db.cleanGameMedians(names[i], medians));
+        EXPECT_EQ(medians.size(), i + 1);
         QList<qint64> reactions;
         ASSERT_TRUE(db.rankedReactions(names[i], 0, 1000, reactions));
         QList<qint64> expected;
@@ -442,8 +460,144 @@ TEST(ResultsDatabase, APlayersNameIsDataInEveryQuery)
         EXPECT_EQ(removed, i + 2);
         left -= int(i) + 2;
         EXPECT_EQ(AllGames(db).size(), left);
-        QMap<int, int> losses;
-        ASSERT_TRUE(db.lossesByLane(names[i], losses));
+        QMap<int, QMap<int, int>> losses;
+        ASSERT_TRUE(db.lossesByLaneCount(names[i], losses));
         EXPECT_TRUE(losses.isEmpty());
     }
+}
+
+// A file of the released version 1 is brought to the newest version with
+// every game, press, player and the import's state kept; what version 1
+// cannot tell (whether a press's lane had been shown lit) is unknown: no
+// press counts, no game has a reaction figure or is clean, and only the
+// imported wins whose settings are known are records. Games recorded after
+// it are told apart as ever.
+TEST(ResultsDatabase, AVersionOneFileIsMigratedWithEveryRowKept)
+{
+    TempDir dir;
+    QString error;
+    ASSERT_TRUE(makeResultsV1(dir.File(kResultsFileName), &error)) << error.toStdString();
+    const QStringList before = resultsV1Rows(dir.File(kResultsFileName));
+    ASSERT_EQ(before.size(), 7 + 7 + 4 + 1);
+
+    ResultsDatabase db;
+    ASSERT_TRUE(db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadWrite));
+    EXPECT_EQ(OtherConnection(dir.File(kResultsFileName)).text("PRAGMA user_version"),
+              QString::number(ResultsDatabase::schemaVersion()));
+    EXPECT_EQ(resultsV1Rows(dir.File(kResultsFileName)), before);
+
+    for (const StoredGame &game : AllGames(db)) {
+        EXPECT_EQ(game.medianReactionUs, std::nullopt) << game.id;
+        EXPECT_EQ(game.bestReactionUs, std::nullopt) << game.id;
+        EXPECT_EQ(game.clean, std::nullopt) << game.id;
+    }
+    const QList<StoredPress> presses = AllPresses(db);
+    ASSERT_EQ(presses.size(), 7);
+    for (const StoredPress &press : presses)
+        EXPECT_EQ(press.record.counted, std::nullopt) << press.game << "/" << press.press;
+    QList<ResultsDatabase::PlayerTotals> players;
+    ASSERT_TRUE(db.playersByName(0, 10, players));
+    for (const ResultsDatabase::PlayerTotals &player : std::as_const(players))
+        EXPECT_EQ(player.reactions, 0) << player.player.toStdString();
+    QList<int> laneCounts;
+    ASSERT_TRUE(db.recordLaneCounts(laneCounts));
+    EXPECT_EQ(laneCounts, QList<int>({4, 5}));
+    QList<PersonalBest> four;
+    ASSERT_TRUE(db.records(4, 0, 10, four));
+    ASSERT_EQ(four.size(), 1);
+    EXPECT_EQ(four.front().game.id, 7);  // imported: game 1 is not known to be clean
+    QList<PersonalBest> five;
+    ASSERT_TRUE(db.records(5, 0, 10, five));
+    ASSERT_EQ(five.size(), 1);
+    EXPECT_EQ(five.front().game.game.player, QStringLiteral("a'b\";--,c"));
+
+    // A clean win after the migration beats the imported record.
+    GameRecord won = SampleGame();
+    won.player = QStringLiteral("Аня");
+    won.outcome = GameOutcome::Won;
+    won.lostLane.reset();
+    won.presses.removeLast();
+    qint64 id = 0;
+    bool newRecord = false;
+    ASSERT_TRUE(db.record(won, &id, &newRecord));
+    EXPECT_TRUE(newRecord);
+    ASSERT_TRUE(db.records(4, 0, 10, four));
+    ASSERT_EQ(four.size(), 1);
+    EXPECT_EQ(four.front().game.id, id);
+    ASSERT_TRUE(db.playersByName(0, 10, players));
+    EXPECT_EQ(players.front().player, QStringLiteral("a'b\";--,c"));
+    EXPECT_EQ(players.at(1).player, QStringLiteral("Аня"));
+    EXPECT_EQ(players.at(1).reactions, 2);
+    EXPECT_EQ(players.at(1).games, 4);
+}
+
+// The records of a lane count: each player's best clean win for each
+// starting delay, or an imported win whose settings are known; the fixed
+// delays from the lowest and random last, within a delay the lower median
+// first, a win without one after those with, the earlier game on a tie.
+TEST(ResultsDatabase, RecordsRankByTheDelayAndThenTheMedianReaction)
+{
+    TempDir dir;
+    ResultsDatabase db;
+    ASSERT_TRUE(db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadWrite));
+    const auto played
+        = [](const char *player, GameOutcome outcome, int lanes, int delay, qint64 reactionMs, bool counted = true) {
+              GameRecord game;
+              game.player = QString::fromUtf8(player);
+              game.started = QDateTime(QDate(2026, 2, 1), QTime(10, 0));
+              game.lanes = lanes;
+              game.startDelayMs = delay;
+              game.outcome = outcome;
+              game.presses = {{lanes, delay, PressPhase::Lit, reactionMs * 1000, counted}};
+              return game;
+          };
+    for (const GameRecord &game : {
+             played("Аня", GameOutcome::Won, 4, 100, 250), played("Борис", GameOutcome::Won, 4, 100, 200),
+             played("Аня", GameOutcome::Won, 4, 100, 200),          // better than her first; ties Борис, later
+             played("Лена", GameOutcome::Won, 4, 50, 300),          // the lowest delay ranks first, however slow
+             played("Гоша", GameOutcome::Won, 4, 100, 100, false),  // an anticipation: no clean win
+             played("Дина", GameOutcome::Lost, 4, 100, 50),         // lost
+             played("Аня", GameOutcome::Won, 4, 0, 150),            // random: a row of its own, last
+             played("Аня", GameOutcome::Won, 5, 100, 400),          // another page
+             played("Жора", GameOutcome::Won, 4, 100, 180),         // the fastest at 100
+         })
+        ASSERT_TRUE(db.record(game));
+    ASSERT_TRUE(db.inTransaction([&] {
+        return db.insertImportedGames({
+            {QStringLiteral("Вера"), QStringLiteral("2025-01-01T10:00:00+03:00"), 4, 100, GameOutcome::Won, 4, {}},
+            {QStringLiteral("Ева"), QStringLiteral("2025-01-01T10:00:00+03:00"), {}, {}, GameOutcome::Won, {}, {}},
+        });
+    }));
+
+    QList<int> laneCounts;
+    ASSERT_TRUE(db.recordLaneCounts(laneCounts));
+    EXPECT_EQ(laneCounts, QList<int>({4, 5}));
+    qint64 count = 0;
+    ASSERT_TRUE(db.countRecords(4, count));
+    EXPECT_EQ(count, 6);
+    QList<PersonalBest> records;
+    ASSERT_TRUE(db.records(4, 0, 10, records));
+    QStringList ranked;
+    for (const PersonalBest &record : std::as_const(records))
+        ranked << QStringLiteral("%1 #%2 %3 %4")
+                      .arg(record.game.game.startDelayMs.value_or(-1))
+                      .arg(record.place)
+                      .arg(record.game.game.player)
+                      .arg(record.game.medianReactionUs ? QString::number(*record.game.medianReactionUs / 1000)
+                                                        : QStringLiteral("-"));
+    EXPECT_EQ(ranked,
+              QStringList({"50 #1 Лена 300", "100 #1 Жора 180", "100 #2 Борис 200", "100 #3 Аня 200", "100 #4 Вера -",
+                           "0 #1 Аня 150"}));
+    // A page that starts inside a delay knows the places before it.
+    ASSERT_TRUE(db.records(4, 2, 2, records));
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records.at(0).game.game.player, QStringLiteral("Борис"));
+    EXPECT_EQ(records.at(0).place, 2);
+    EXPECT_EQ(records.at(1).place, 3);
+    // Each player's record for a setting: what a new game is held against.
+    qint64 game = 0;
+    ASSERT_TRUE(db.recordOf(QStringLiteral("Аня"), 4, 100, game));
+    EXPECT_EQ(game, 3);
+    ASSERT_TRUE(db.recordOf(QStringLiteral("Гоша"), 4, 100, game));
+    EXPECT_EQ(game, -1);
 }

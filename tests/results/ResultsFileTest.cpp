@@ -46,7 +46,7 @@ GameRecord PlayedGame(const QString &player)
     game.lanes = 4;
     game.startDelayMs = 200;
     game.outcome = GameOutcome::Won;
-    game.presses = {{4, 200, PressPhase::Lit, 100'000}};
+    game.presses = {{4, 200, PressPhase::Lit, 100'000, true}};
     return game;
 }
 
@@ -264,4 +264,60 @@ TEST(ResultsFile, AnExportReplacesTheChosenFileWholeOrLeavesItAsItWas)
     EXPECT_EQ(exportTo(target).error(), FileError::NotADatabase);
     EXPECT_EQ(TempDir::ReadBytes(target), before);
     EXPECT_FALSE(dir.Entries().join(u' ').contains(QStringLiteral("игры.csv.")));
+}
+
+// A new personal record is found on the file thread as the game is
+// recorded, against the player's record kept for that lane count and
+// starting delay, and said with the game as kept.
+TEST(ResultsFile, ANewPersonalRecordIsSaidAsTheGameIsRecorded)
+{
+    TempDir dir;
+    FileWorker worker;
+    ResultsFile results(worker);
+    results.setFolder(dir.Path());
+    const auto game
+        = [](const QString &player, GameOutcome outcome, int lanes, int delay, qint64 reactionUs, bool counted) {
+              GameRecord played = PlayedGame(player);
+              played.outcome = outcome;
+              played.lanes = lanes;
+              played.startDelayMs = delay;
+              played.presses = {{lanes, delay, PressPhase::Lit, reactionUs, counted}};
+              return played;
+          };
+    const QString anna = QStringLiteral("Аня");
+    const struct
+    {
+        const char *what;
+        GameRecord game;
+        bool announced;
+    } cases[] = {
+        {"the first clean win of a setting", game(anna, GameOutcome::Won, 4, 200, 300'000, true), true},
+        {"a slower one", game(anna, GameOutcome::Won, 4, 200, 310'000, true), false},
+        {"as fast: the earlier one stays", game(anna, GameOutcome::Won, 4, 200, 300'000, true), false},
+        {"faster, but an anticipation", game(anna, GameOutcome::Won, 4, 200, 50'000, false), false},
+        {"faster, and lost", game(anna, GameOutcome::Lost, 4, 200, 150'000, true), false},
+        {"faster and clean", game(anna, GameOutcome::Won, 4, 200, 250'000, true), true},
+        {"another delay", game(anna, GameOutcome::Won, 4, 0, 400'000, true), true},
+        {"another lane count", game(anna, GameOutcome::Won, 5, 200, 400'000, true), true},
+        {"another player", game(QStringLiteral("Борис"), GameOutcome::Won, 4, 200, 900'000, true), true},
+    };
+    QSignalSpy recorded(&results, &ResultsFile::recorded);
+    QSignalSpy announced(&results, &ResultsFile::newRecord);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        recorded.clear();
+        announced.clear();
+        results.record(c.game);
+        ASSERT_TRUE(WaitUntil([&] { return !recorded.isEmpty(); }));
+        ASSERT_TRUE(recorded.front().front().value<FileResult>());
+        ASSERT_EQ(announced.size(), c.announced ? 1 : 0);
+        if (c.announced) {
+            const StoredGame said = announced.front().front().value<StoredGame>();
+            EXPECT_EQ(said.game.player, c.game.player);
+            EXPECT_EQ(said.game.lanes, c.game.lanes);
+            EXPECT_EQ(said.game.startDelayMs, c.game.startDelayMs);
+            EXPECT_EQ(said.medianReactionUs, c.game.presses.front().reactionUs);
+            EXPECT_GT(said.id, 0);
+        }
+    }
 }

@@ -3,7 +3,8 @@
 
 // The results window's tables read a page at a time: pages of any size,
 // put together, are the whole tables in their order, as the overview reads
-// them at once; the counts are their rows; the chosen player's row is found.
+// them at once, the records of each lane count with their places; the
+// counts are their rows; the chosen player's row is found.
 
 #include "results/ResultsPages.h"
 
@@ -15,20 +16,17 @@
 
 namespace {
 
-// A best win as text: whose, for which setting, which game.
-QString BestText(const PersonalBest &best)
-{
-    return QStringLiteral("%1|%2|%3|%4")
-        .arg(best.player, best.lanes ? QString::number(*best.lanes) : QStringLiteral("-"),
-             best.randomDelay ? QStringLiteral("random") : QStringLiteral("fixed"))
-        .arg(best.game.id);
-}
-
-QStringList BestTexts(const QList<PersonalBest> &bests)
+// A record as text: its place, whose, for which setting, which game.
+QStringList RecordTexts(const QList<PersonalBest> &records)
 {
     QStringList texts;
-    for (const PersonalBest &best : bests)
-        texts << BestText(best);
+    for (const PersonalBest &record : records)
+        texts << QStringLiteral("%1|%2|%3|%4|%5")
+                     .arg(record.place)
+                     .arg(record.game.game.player)
+                     .arg(record.game.game.lanes.value_or(-1))
+                     .arg(record.game.game.startDelayMs.value_or(-1))
+                     .arg(record.game.id);
     return texts;
 }
 
@@ -54,7 +52,7 @@ void RecordPlayers(ResultsDatabase &db)
         game.startDelayMs = n % 4 == 0 ? 0 : 10 + n % 6 * 10;
         game.outcome = n % 3 == 0 ? GameOutcome::Lost : GameOutcome::Won;
         for (int press = 0; press < n % 4; ++press)
-            game.presses.append({1, 100, PressPhase::Lit, 100'000 + (n * 37 + press * 11) % 50 * 1000});
+            game.presses.append({1, 100, PressPhase::Lit, 100'000 + (n * 37 + press * 11) % 50 * 1000, n % 7 != 0});
         ASSERT_TRUE(db.record(game));
     }
 }
@@ -71,41 +69,57 @@ TEST(ResultsPages, PagesOfAnySizeMakeUpTheWholeTablesInOrder)
     ResultsOverview whole;
     ASSERT_TRUE(ResultsSummary::overview(db, newest, whole));
     ASSERT_EQ(whole.players.size(), 10);
-    ASSERT_GT(whole.bests.size(), 20);
+    // Three lanes were lost every time.
+    ASSERT_EQ(whole.records.keys(), QList<int>({4, 5}));
+    ASSERT_GT(whole.records.value(4).size() + whole.records.value(5).size(), 10);
     const QString chosen = whole.players.at(6).player;
 
     for (const int pageRows : {1, 7, 200}) {
         ResultsFirstView view;
-        ASSERT_TRUE(ResultsPages::firstView(db, chosen, pageRows, newest, view)) << pageRows;
+        ASSERT_TRUE(ResultsPages::firstView(db, chosen, 4, pageRows, newest, view)) << pageRows;
         EXPECT_EQ(view.players, whole.players.size());
-        EXPECT_EQ(view.bests, whole.bests.size());
         EXPECT_EQ(view.games, newest);
         EXPECT_EQ(view.newestGameId, 120);
         EXPECT_EQ(view.chosenRow, 6);
+        EXPECT_EQ(view.records.laneCounts, QList<int>({4, 5}));
+        EXPECT_EQ(view.records.lanes, 4);
 
         ResultsPage players = view.playersPage;
-        ResultsPage bests = view.bestsPage;
         ResultsPage games = view.gamesPage;
         for (qint64 first = pageRows; first < 200; first += pageRows) {
             ResultsPage page;
-            ASSERT_TRUE(ResultsPages::page(db, ResultsView::Players, first, pageRows, newest, page));
+            ASSERT_TRUE(ResultsPages::page(db, ResultsView::Players, first, pageRows, newest, 0, page));
             players.players += page.players;
-            ASSERT_TRUE(ResultsPages::page(db, ResultsView::Bests, first, pageRows, newest, page));
-            bests.bests += page.bests;
-            ASSERT_TRUE(ResultsPages::page(db, ResultsView::Games, first, pageRows, newest, page));
+            ASSERT_TRUE(ResultsPages::page(db, ResultsView::Games, first, pageRows, newest, 0, page));
             games.games += page.games;
         }
         EXPECT_EQ(players.players, whole.players) << pageRows;
-        EXPECT_EQ(BestTexts(bests.bests), BestTexts(whole.bests)) << pageRows;
         EXPECT_EQ(GameIds(games.games), GameIds(whole.newestGames)) << pageRows;
+
+        for (const int lanes : whole.records.keys()) {
+            RecordsView records;
+            ASSERT_TRUE(ResultsPages::records(db, lanes, pageRows, records));
+            EXPECT_EQ(records.lanes, lanes);
+            EXPECT_EQ(records.count, whole.records.value(lanes).size());
+            ResultsPage pages = records.page;
+            for (qint64 first = pageRows; first < 200; first += pageRows) {
+                ResultsPage page;
+                ASSERT_TRUE(ResultsPages::page(db, ResultsView::Records, first, pageRows, newest, lanes, page));
+                pages.records += page.records;
+            }
+            EXPECT_EQ(RecordTexts(pages.records), RecordTexts(whole.records.value(lanes)))
+                << pageRows << " rows a page, " << lanes << " lanes";
+        }
     }
 
     ResultsFirstView gone;
-    ASSERT_TRUE(ResultsPages::firstView(db, QStringLiteral("Никто"), 5, newest, gone));
+    ASSERT_TRUE(ResultsPages::firstView(db, QStringLiteral("Никто"), 3, 5, newest, gone));
     EXPECT_EQ(gone.chosenRow, -1);
+    // A lane count without records asked for: the newest game's (game 120, 5 lanes).
+    EXPECT_EQ(gone.records.lanes, 5);
     // A page that runs past the newest games asked for stops at them.
     ResultsPage tail;
-    ASSERT_TRUE(ResultsPages::page(db, ResultsView::Games, 20, 10, newest, tail));
+    ASSERT_TRUE(ResultsPages::page(db, ResultsView::Games, 20, 10, newest, 0, tail));
     EXPECT_EQ(GameIds(tail.games), GameIds(whole.newestGames.mid(20)));
 }
 
@@ -115,9 +129,12 @@ TEST(ResultsPages, ADatabaseOfNoGamesHasEmptyTables)
     ResultsDatabase db;
     ASSERT_TRUE(db.open(dir.Path(), kResultsFileName, ResultsDatabase::Access::ReadWrite));
     ResultsFirstView view;
-    ASSERT_TRUE(ResultsPages::firstView(db, QStringLiteral("Аня"), 5, 10, view));
-    EXPECT_EQ(view.players + view.bests + view.games, 0);
+    ASSERT_TRUE(ResultsPages::firstView(db, QStringLiteral("Аня"), 4, 5, 10, view));
+    EXPECT_EQ(view.players + view.records.count + view.games, 0);
     EXPECT_EQ(view.newestGameId, -1);
     EXPECT_EQ(view.chosenRow, -1);
-    EXPECT_TRUE(view.playersPage.players.isEmpty() && view.bestsPage.bests.isEmpty() && view.gamesPage.games.isEmpty());
+    EXPECT_EQ(view.records.lanes, 0);
+    EXPECT_TRUE(view.records.laneCounts.isEmpty());
+    EXPECT_TRUE(view.playersPage.players.isEmpty() && view.records.page.records.isEmpty()
+                && view.gamesPage.games.isEmpty());
 }

@@ -79,7 +79,7 @@ GameRecord GameWithPresses(int presses)
     game.started = QDateTime::currentDateTime();
     game.outcome = GameOutcome::Won;
     for (int i = 0; i < presses; ++i)
-        game.presses.append({1, 100, PressPhase::Lit, 123'456});
+        game.presses.append({1, 100, PressPhase::Lit, 123'456, true});
     return game;
 }
 

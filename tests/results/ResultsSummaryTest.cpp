@@ -3,8 +3,8 @@
 
 // What the results window shows, from games recorded in a real database:
 // each player's figures and streaks (a dropped game neither extends nor
-// breaks one), the best win per lane count and kind of delay, and one
-// player's reactions and lanes lost on.
+// breaks one), the records of each lane count, and one player's reactions,
+// clean games and lanes lost on.
 
 #include "results/ResultsSummary.h"
 
@@ -37,9 +37,9 @@ GameRecord SummaryGame(const QString &player, GameOutcome outcome, int lanes, in
     game.outcome = outcome;
     game.lostLane = lostLane;
     for (const int ms : reactionsMs)
-        game.presses.append({1, delayMs, PressPhase::Lit, ms * 1000});
+        game.presses.append({1, delayMs, PressPhase::Lit, ms * 1000, true});
     if (outcome == GameOutcome::Lost)
-        game.presses.append({lostLane.value_or(1), delayMs, PressPhase::Dark, 1000});
+        game.presses.append({lostLane.value_or(1), delayMs, PressPhase::Dark, 1000, false});
     return game;
 }
 
@@ -86,14 +86,18 @@ TEST(ResultsSummary, PlayersStreaksBestsAndOnePlayersPlots)
     const PlayerSummary &b = overview.players[1];
     EXPECT_EQ(b, (PlayerSummary {boris, 3, 0, 3, 0.0, 0, 0, 200'000, 200'000}));
 
-    QStringList bests;
-    for (const PersonalBest &best : overview.bests)
-        bests.append(QStringLiteral("%1 %2 %3 #%4")
-                         .arg(best.player)
-                         .arg(best.lanes.value_or(-1))
-                         .arg(best.randomDelay ? "random" : "fixed")
-                         .arg(best.game.id));
-    EXPECT_EQ(bests, QStringList({"Аня 4 fixed #4", "Аня 4 random #7", "Аня 6 fixed #11"}));
+    // A page per lane count; in each, the fixed delays from the lowest and
+    // random last, the lower median first.
+    QStringList records;
+    for (auto it = overview.records.cbegin(); it != overview.records.cend(); ++it)
+        for (const PersonalBest &record : it.value())
+            records.append(QStringLiteral("%1: %2 #%3 %4 %5")
+                               .arg(it.key())
+                               .arg(record.game.game.startDelayMs.value_or(-1))
+                               .arg(record.place)
+                               .arg(record.game.game.player)
+                               .arg(record.game.id));
+    EXPECT_EQ(records, QStringList({"4: 150 #1 Аня 4", "4: 200 #1 Аня 1", "4: 0 #1 Аня 7", "6: 300 #1 Аня 11"}));
 
     ASSERT_EQ(overview.newestGames.size(), 3);
     EXPECT_EQ(overview.newestGames[0].id, 11);
@@ -102,7 +106,10 @@ TEST(ResultsSummary, PlayersStreaksBestsAndOnePlayersPlots)
     PlayerDetail detail;
     ASSERT_TRUE(ResultsSummary::player(db, boris, detail));
     EXPECT_EQ(detail.reactionsUs, QList<qint64>({200'000}));
-    EXPECT_EQ(detail.lossesByLane, (QMap<int, int> {{2, 2}, {3, 1}}));
+    EXPECT_EQ(detail.lossesByLaneCount, (QMap<int, QMap<int, int>> {{5, {{2, 2}, {3, 1}}}}));
+    // Only game 6 had a reaction, and every hit of it was one.
+    ASSERT_EQ(detail.cleanGameMediansUs.size(), 1);
+    EXPECT_EQ(detail.cleanGameMediansUs.front().second, 200'000);
 }
 
 // The figures are kept up beside the games: a player whose results were
@@ -132,12 +139,13 @@ TEST(ResultsSummary, APlayerRemovedStartsAgainFromNothing)
     EXPECT_EQ(overview.players,
               QList<PlayerSummary>(
                   {{anna, 1, 1, 0, 1.0, 1, 1, 700'000, 700'000}, {boris, 2, 2, 0, 1.0, 2, 2, 300'000, 100'000}}));
-    QList<qint64> bestGames;
-    for (const PersonalBest &best : overview.bests)
-        bestGames.append(best.game.id);
-    EXPECT_EQ(bestGames, QList<qint64>({again, 1}));
+    QList<qint64> recordGames;
+    for (const QList<PersonalBest> &records : std::as_const(overview.records))
+        for (const PersonalBest &record : records)
+            recordGames.append(record.game.id);
+    EXPECT_EQ(recordGames, QList<qint64>({again, 1}));
     PlayerDetail detail;
     ASSERT_TRUE(ResultsSummary::player(db, anna, detail));
     EXPECT_EQ(detail.reactionsUs, QList<qint64>({700'000}));
-    EXPECT_TRUE(detail.lossesByLane.isEmpty());
+    EXPECT_TRUE(detail.lossesByLaneCount.isEmpty());
 }

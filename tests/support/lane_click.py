@@ -1,12 +1,18 @@
 # SPDX-FileCopyrightText: 2026 The Migunok developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-"""lane_click.py WINDOW LANES [win|held]: clicks the pointer's button 1 the moment the
-bottom lane of a LANES-lane game is drawn dark in the X window WINDOW, then
-prints the verdict the game draws on that lane: "miss" (red) or "hit" (green).
+"""lane_click.py WINDOW LANES [win [MS]|react MS|held]: clicks the pointer's button 1 the
+moment the bottom lane of a LANES-lane game is drawn dark in the X window
+WINDOW, then prints the verdict the game draws on that lane: "miss" (red) or
+"hit" (green).
 With "win", clicks each lane from the bottom up the moment it is drawn lit
-instead, each after the verdict on the one below, and prints "won", or
-"miss N" should a click still land on a dark lane N (counted from the top).
+instead (or MS milliseconds after it was seen lit, as a player reacts), each
+after the verdict on the one below, and prints "won", or "miss N" should a
+click still land on a dark lane N (counted from the top).
+With "react", clicks the bottom lane MS milliseconds after it was seen lit,
+and at once after it every other lane, 15 ms apart, before the next tick
+has drawn any of them lit (the rules take each for a hit), then prints "won"
+once the top lane is drawn green, or "miss N".
 With "held", holds Space down at the start of the bottom lane's lit phase,
 its repeats sent as X sends them on a loaded machine (see held_space), and
 prints "repeats counted" should a repeat be taken for a press (the game won
@@ -76,7 +82,8 @@ def held_space(screen, window):
 def main():
     window_id, lanes = int(sys.argv[1], 0), int(sys.argv[2])
     mode = sys.argv[3] if len(sys.argv) > 3 else ""
-    win = mode == "win"
+    win = mode in ("win", "react")
+    react_seconds = int(sys.argv[4]) / 1000 if len(sys.argv) > 4 else 0
     screen = display.Display()
     window = screen.create_resource_object("window", window_id)
 
@@ -172,8 +179,29 @@ def main():
         print("held once, " + verdict(above))
         return
 
+    if mode == "react":
+        y = lit_phase_begun(lanes - 1)
+        time.sleep(react_seconds)
+        click()
+        for _ in range(lanes - 1):
+            time.sleep(0.015)
+            click()
+        # A victory draws the top lane green at once; a press that came
+        # after a tick had drawn its lane dark, that lane red.
+        rows = {lane: y - (lane_rect(lanes - 1)[1] - lane_rect(lane)[1]) for lane in range(lanes)}
+
+        def outcome():
+            if pixels(window, MIDDLE, rows[0], 1, 1) == [GREEN]:
+                return "won"
+            red = [lane for lane, row in rows.items() if pixels(window, MIDDLE, row, 1, 1) == [RED]]
+            return f"miss {red[0] + 1}" if red else None
+
+        print(wait_for("the top lane drawn green or a lane red", outcome))
+        return
+
     for lane in range(lanes - 1, -1, -1):
         y = lit_phase_begun(lane)
+        time.sleep(react_seconds)
         click()
         if verdict(y) == "miss":
             print(f"miss {lane + 1}")
