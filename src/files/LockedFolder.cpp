@@ -3,6 +3,7 @@
 
 #include "files/LockedFolder.h"
 
+#include "files/RegularFile.h"
 #include "files/TextHelpers.h"
 
 #include <QCoreApplication>
@@ -226,20 +227,14 @@ FileResult LockedEntry::open(const FilePlace &place, FolderLock::Mode mode)
 
 bool LockedEntry::isFoundFile(const struct stat &info) const
 {
-    return m_entry.kind == EntryKind::File && S_ISREG(info.st_mode) && info.st_dev == m_entry.info.st_dev
-        && info.st_ino == m_entry.info.st_ino;
+    return m_entry.kind == EntryKind::File && S_ISREG(info.st_mode) && isSameFile(info, m_entry.info);
 }
 
 FileResult LockedEntry::openFound(int flags, UniqueFd &fd, struct stat &info) const
 {
-    fd.reset(::openat(folderFd(), m_name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.isValid())
-        return fromErrno(errno, (flags & O_ACCMODE) == O_RDONLY ? FileError::ReadFailed : FileError::WriteFailed);
-    if (::fstat(fd.get(), &info) != 0)
-        return fromErrno(errno, (flags & O_ACCMODE) == O_RDONLY ? FileError::ReadFailed : FileError::WriteFailed);
-    if (!isFoundFile(info))
+    if (m_entry.kind != EntryKind::File)
         return failure(FileError::ChangedDuringWrite);
-    return {};
+    return openRegularFile(folderFd(), m_name, flags, fd, info, m_path, &m_entry.info);
 }
 
 FileResult LockedEntry::recheck() const

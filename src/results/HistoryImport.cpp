@@ -4,6 +4,7 @@
 #include "results/HistoryImport.h"
 
 #include "files/HistoryLine.h"
+#include "files/RegularFile.h"
 #include "files/UniqueFd.h"
 #include "game/GameTypes.h"
 #include "platform/TextCodec.h"
@@ -36,12 +37,7 @@ FileResult openLog(const FilePlace &log, UniqueFd &fd, struct stat &info)
         return FileResult::failure(FileError::Missing, log.path());
     if (found.kind != EntryKind::File)
         return FileResult::failure(FileError::NotAFile, log.path());
-    fd.reset(::open(QFile::encodeName(found.actualPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.isValid())
-        return FileResult::fromErrno(errno, FileError::ReadFailed, log.path());
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return FileResult::failure(FileError::NotAFile, log.path());
-    return {};
+    return openRegularFile(AT_FDCWD, QFile::encodeName(found.actualPath), O_RDONLY, fd, info, log.path());
 }
 
 }  // namespace

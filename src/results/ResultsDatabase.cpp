@@ -4,6 +4,7 @@
 #include "results/ResultsDatabase.h"
 
 #include "files/LockedFolder.h"
+#include "files/RegularFile.h"
 #include "files/UniqueFd.h"
 #include "results/ResultsSchema.h"
 #include "results/SchemaMigration.h"
@@ -107,11 +108,6 @@ std::optional<qint64> wide(std::optional<bool> value)
     return qint64(*value);
 }
 
-bool sameEntry(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 }  // namespace
 
 int ResultsDatabase::schemaVersion()
@@ -210,14 +206,13 @@ FileResult ResultsDatabase::open(const QString &folder, const QString &fileName,
     bool exists = false;
     // Looked at twice where another copy made the file meanwhile.
     for (int look = 1;; ++look) {
-        exists = ::fstatat(folderFd.get(), name.constData(), &before, AT_SYMLINK_NOFOLLOW) == 0;
+        const FileResult looked = lookAtRegularFile(folderFd.get(), name, before, m_path);
+        exists = bool(looked);
+        if (!exists && looked.error() != FileError::Missing)
+            return looked;
         if (!exists) {
-            if (errno != ENOENT)
-                return FileResult::fromErrno(errno, FileError::ReadFailed, m_path);
             if (access == Access::ReadOnly)
-                return FileResult::failure(FileError::Missing, m_path);
-        } else if (!S_ISREG(before.st_mode)) {
-            return FileResult::failure(FileError::NotAFile, m_path);
+                return looked;
         } else if (::faccessat(folderFd.get(), name.constData(), R_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
             return FileResult::fromErrno(errno, FileError::ReadFailed, m_path);
         }
@@ -274,8 +269,7 @@ FileResult ResultsDatabase::open(const QString &folder, const QString &fileName,
     // refused before SQLite reads a byte of it.
     struct stat after
     { };
-    if (::fstatat(folderFd.get(), name.constData(), &after, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(after.st_mode)
-        || !sameEntry(before, after)) {
+    if (!lookAtRegularFile(folderFd.get(), name, after, m_path) || !isSameFile(before, after)) {
         close();
         return FileResult::failure(FileError::ChangedDuringWrite, m_path);
     }
@@ -340,7 +334,7 @@ FileResult ResultsDatabase::openForReadingOnly(bool sharedMemoryTrusted, const s
         return failure(code);
     struct stat after
     { };
-    if (::lstat(m_sqlitePath.constData(), &after) != 0 || !sameEntry(after, file))
+    if (::lstat(m_sqlitePath.constData(), &after) != 0 || !isSameFile(after, file))
         return FileResult::failure(FileError::ChangedDuringWrite, m_path);
     m_unlocked = Unchanged {after, walThere, walThere ? qint64(wal.st_size) : 0};
     return {};
@@ -409,7 +403,7 @@ bool ResultsDatabase::isUnchanged() const
 {
     struct stat now
     { };
-    if (::lstat(m_sqlitePath.constData(), &now) != 0 || !sameEntry(now, m_unlocked->file)
+    if (::lstat(m_sqlitePath.constData(), &now) != 0 || !isSameFile(now, m_unlocked->file)
         || now.st_size != m_unlocked->file.st_size || now.st_mtim.tv_sec != m_unlocked->file.st_mtim.tv_sec
         || now.st_mtim.tv_nsec != m_unlocked->file.st_mtim.tv_nsec
         || now.st_ctim.tv_sec != m_unlocked->file.st_ctim.tv_sec
