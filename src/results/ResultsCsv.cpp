@@ -76,6 +76,16 @@ QByteArray csvRow(const StoredPress &press)
                 press.record.counted ? QByteArray(*press.record.counted ? "1" : "0") : QByteArray()});
 }
 
+FileResult writeCsvTable(ResultsDatabase &db, ResultsTable table, const std::function<void(QByteArrayView)> &write)
+{
+    write(csvHeader(table));
+    return db.inSnapshot([&] {
+        if (table == ResultsTable::Games)
+            return db.forEachGame([&](const StoredGame &game) { write(csvRow(game)); });
+        return db.forEachPress([&](const StoredPress &press) { write(csvRow(press)); });
+    });
+}
+
 FileResult exportResultsCsv(const QString &folder, const QString &fileName, ResultsTable table,
                             const std::function<void(QByteArrayView)> &write)
 {
@@ -93,12 +103,7 @@ FileResult exportResultsCsv(const QString &folder, const QString &fileName, Resu
         // once every row of it could be read: a damaged page on the way
         // hands on nothing.
         SpillBuffer rows;
-        rows.append(csvHeader(table));
-        const FileResult read = db.inSnapshot([&] {
-            if (table == ResultsTable::Games)
-                return db.forEachGame([&](const StoredGame &game) { rows.append(csvRow(game)); });
-            return db.forEachPress([&](const StoredPress &press) { rows.append(csvRow(press)); });
-        });
+        const FileResult read = writeCsvTable(db, table, [&rows](QByteArrayView bytes) { rows.append(bytes); });
         db.close();
         // A copy of the program began writing a database that was read
         // without locks: it is read again, through that copy's log.

@@ -25,6 +25,14 @@ QByteArray csvRow(const StoredPress &press);
 // Microseconds as milliseconds with three decimals.
 QByteArray millisecondsText(qint64 microseconds);
 
+class ResultsDatabase;
+
+// The table of the open database through `write`: the header, then every
+// row, read in one snapshot. A read that fails on the way fails with its
+// reason, after some rows may have gone to `write`: the caller keeps them
+// back until it succeeds.
+FileResult writeCsvTable(ResultsDatabase &db, ResultsTable table, const std::function<void(QByteArrayView)> &write);
+
 // Writes the table of the database `fileName` in `folder`, read as it is
 // (never made, migrated or written, and nothing made beside it), through
 // `write`. Only the header when there is no database there. The table is

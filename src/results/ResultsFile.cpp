@@ -331,16 +331,14 @@ void ResultsFile::exportCsv(ResultsTable table, const QString &target, QObject *
             if (!opened)
                 return opened;
             const auto write = [&file](QByteArrayView bytes) { file.write(bytes.data(), bytes.size()); };
-            write(csvHeader(table));
             if (hasDatabase) {
-                const FileResult read = state->db.inSnapshot([&] {
-                    return table == ResultsTable::Games
-                        ? state->db.forEachGame([&](const StoredGame &game) { write(csvRow(game)); })
-                        : state->db.forEachPress([&](const StoredPress &press) { write(csvRow(press)); });
-                });
+                // A read that fails leaves the file uncommitted: as it was.
+                const FileResult read = writeCsvTable(state->db, table, write);
                 state->readDone();
                 if (!read)
                     return read;
+            } else {
+                write(csvHeader(table));
             }
             // A write that failed on the way (a full disk) fails the commit.
             if (!file.commit())
