@@ -239,15 +239,6 @@ void ResultsFile::submitRead(QObject *context, std::function<void(const FileResu
         FileWorker::Report::Never);
 }
 
-void ResultsFile::loadOverview(int newestLimit, QObject *context,
-                               std::function<void(const FileResult &, const ResultsOverview &)> done)
-{
-    submitRead<ResultsOverview>(context, std::move(done),
-                                [newestLimit](ResultsDatabase &db, ResultsOverview &overview) {
-                                    return ResultsSummary::overview(db, newestLimit, overview);
-                                });
-}
-
 void ResultsFile::loadPlayer(const QString &player, QObject *context,
                              std::function<void(const FileResult &, const PlayerDetail &)> done)
 {

@@ -58,11 +58,6 @@ public:
     // record for its lane count and starting delay (decided on the database's
     // thread, against the record kept before), newRecord() says so.
     void record(const GameRecord &game);
-
-    // What the results window shows first: every player's figures, the
-    // personal bests, and the newest `newestLimit` games.
-    void loadOverview(int newestLimit, QObject *context,
-                      std::function<void(const FileResult &, const ResultsOverview &)> done);
     // One player's reaction times and lanes lost on, for the plots.
     void loadPlayer(const QString &player, QObject *context,
                     std::function<void(const FileResult &, const PlayerDetail &)> done);
