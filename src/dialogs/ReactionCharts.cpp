@@ -314,8 +314,11 @@ void ReactionCharts::showProgress()
     auto *xAxis = new QDateTimeAxis;
     const QDateTime first = medians.first().first;
     const QDateTime last = medians.last().first;
-    // A day's games are told apart by the hour, a year's by the day.
-    xAxis->setFormat(first.daysTo(last) < 2                          ? QStringLiteral("dd.MM hh:mm")
+    // An evening's games are told apart by the minute and second, a few
+    // days' by the hour, a year's by the day.
+    const qint64 span = first.secsTo(last);
+    xAxis->setFormat(span < 3600                                     ? QStringLiteral("hh:mm:ss")
+                         : first.daysTo(last) < 2                    ? QStringLiteral("dd.MM hh:mm")
                          : first.date().year() == last.date().year() ? QStringLiteral("dd.MM")
                                                                      : QStringLiteral("dd.MM.yy"));
     xAxis->setRange(first.addSecs(-60), last.addSecs(60));
