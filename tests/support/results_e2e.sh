@@ -33,29 +33,24 @@ e2e_expect_line() {
 # machine made land after its lane went dark loses that game, rightly; a
 # new game is started then, five at most. E2E_REACT_LOST counts them.
 e2e_react() {
-  local attempt verdict
-  E2E_REACT_LOST=0
-  for attempt in 1 2 3 4 5; do
-    e2e_new_game "$1"
-    verdict=$(/usr/bin/python3 "$E2E_SUPPORT/lane_click.py" "$E2E_GAME" "$2" react "$3") \
-      || e2e_fail "no click was judged"
-    [ "$verdict" = won ] && return 0
-    [[ $verdict =~ ^miss\ [0-9]+$ ]] || e2e_fail "lane_click.py said: $verdict"
-    echo "a click landed after its lane went dark ($verdict, attempt $attempt); a new game"
-    E2E_REACT_LOST=$((E2E_REACT_LOST + 1))
-  done
-  e2e_fail "five games in a row were lost to late clicks"
+  e2e_play_until_won "$1" "$2" react "$3"
 }
 
 # e2e_clean_win PID LANES REACTION_MS: a game won with every hit a reaction,
 # each lane clicked REACTION_MS after it was seen lit; lost games as for
 # e2e_react.
 e2e_clean_win() {
+  e2e_play_until_won "$1" "$2" win "$3"
+}
+
+# e2e_play_until_won PID LANES MODE REACTION_MS: new games played by
+# lane_click.py in MODE until one is won.
+e2e_play_until_won() {
   local attempt verdict
   E2E_REACT_LOST=0
   for attempt in 1 2 3 4 5; do
     e2e_new_game "$1"
-    verdict=$(/usr/bin/python3 "$E2E_SUPPORT/lane_click.py" "$E2E_GAME" "$2" win "$3") \
+    verdict=$(/usr/bin/python3 "$E2E_SUPPORT/lane_click.py" "$E2E_GAME" "$2" "$3" "$4") \
       || e2e_fail "no click was judged"
     [ "$verdict" = won ] && return 0
     [[ $verdict =~ ^miss\ [0-9]+$ ]] || e2e_fail "lane_click.py said: $verdict"
