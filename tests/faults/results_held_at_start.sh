@@ -13,28 +13,14 @@
 set -euo pipefail
 # shellcheck source=../support/e2e.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+# shellcheck source=../support/results_e2e.sh
+source "$E2E_SUPPORT/results_e2e.sh"
 e2e_begin "$1"
 CASE="results database held from before the start"
 db="$E2E_DIR/$E2E_RESULTS"
 errors="$E2E_TMP/errors"
-lost_games() { env -u DISPLAY "$E2E_DIR/migunok" --export-results games | grep -c ',lost,' || true; }
-has_lost() { [ "$(lost_games)" -ge "$1" ]; }
 
-mkfifo "$E2E_TMP/go"
-/usr/bin/python3 - "$db" "$E2E_TMP/go" >"$E2E_TMP/holder" 2>&1 <<'PY' &
-import sqlite3, sys
-db = sqlite3.connect(sys.argv[1], isolation_level=None)
-db.execute("PRAGMA journal_mode = WAL")
-db.execute("CREATE TABLE other_program (x)")
-db.execute("BEGIN EXCLUSIVE")
-print("held", flush=True)
-open(sys.argv[2]).read()
-db.execute("ROLLBACK")
-PY
-holder=$!
-E2E_PIDS+=("$holder")
-holding() { grep -qx held "$E2E_TMP/holder"; }
-e2e_until 10 holding || e2e_fail "the holder did not take the lock: $(cat "$E2E_TMP/holder")"
+e2e_hold_database "$db" "PRAGMA journal_mode = WAL" "CREATE TABLE other_program (x)"
 
 e2e_write "$ini" 'count=4\r\ninterval=300\r\n'
 e2e_start "$E2E_DIR" "${E2E_FILES_LOG[@]}" sh -c 'exec "$1" 2>"$0"' "$errors"
@@ -46,16 +32,13 @@ e2e_lose "$E2E_PID" 4
 e2e_wait_lines "$log" 2 5 || e2e_fail "the first defeat line did not arrive while the database was held"
 e2e_lose "$E2E_PID" 4
 e2e_wait_lines "$log" 3 5 || e2e_fail "the second defeat line did not arrive while the database was held"
-kill -0 "$holder" 2>/dev/null || e2e_fail "the holder ended early: $(cat "$E2E_TMP/holder")"
 # Each try the database refused, as SQLite says it in the files log.
 refused() { grep -q 'SQLite on .*: database is locked' "$errors"; }
 refused || e2e_fail "the database was not tried while it was held: $(tail -n 5 "$errors")"
-[ "$(lost_games)" -eq 0 ] || e2e_fail "a game went in while the database was held"
+[ "$(e2e_lost_games)" -eq 0 ] || e2e_fail "a game went in while the database was held"
 
-echo >"$E2E_TMP/go"
-wait "$holder" || e2e_fail "the holder failed: $(cat "$E2E_TMP/holder")"
-e2e_forget "$holder"
-e2e_until 10 has_lost 2 \
+e2e_let_go_database
+e2e_until 10 e2e_has_lost 2 \
   || e2e_fail "the games lost while the database was held did not go in once it was free: $(tail -n 5 "$errors")"
 e2e_close "$E2E_PID"
 

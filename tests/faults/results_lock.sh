@@ -13,6 +13,8 @@
 set -euo pipefail
 # shellcheck source=../support/e2e.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+# shellcheck source=../support/results_e2e.sh
+source "$E2E_SUPPORT/results_e2e.sh"
 e2e_begin "$1"
 CASE="results database held"
 db="$E2E_DIR/$E2E_RESULTS"
@@ -21,38 +23,22 @@ errors="$E2E_TMP/errors"
 e2e_start "$E2E_DIR" "${E2E_FILES_LOG[@]}" sh -c 'exec "$1" 2>"$0"' "$errors"
 e2e_name "$E2E_PID" "$E2E_PROMPT" tester
 lines=$(e2e_line_count "$log")
-# lost_games: how many lost games the database holds, as its export says.
-lost_games() { env -u DISPLAY "$E2E_DIR/migunok" --export-results games | grep -c ',lost,' || true; }
-has_lost() { [ "$(lost_games)" -ge "$1" ]; }
 
 # The first game that ends makes the database.
 e2e_lose "$E2E_PID" 4
-e2e_until 10 has_lost 1 || e2e_fail "the first game was not recorded"
+e2e_until 10 e2e_has_lost 1 || e2e_fail "the first game was not recorded"
 
-mkfifo "$E2E_TMP/go"
-/usr/bin/python3 - "$db" "$E2E_TMP/go" >"$E2E_TMP/holder" 2>&1 <<'PY' &
-import sqlite3, sys
-db = sqlite3.connect(sys.argv[1], isolation_level=None)
-db.execute("BEGIN EXCLUSIVE")
-print("held", flush=True)
-open(sys.argv[2]).read()
-db.execute("ROLLBACK")
-PY
-holder=$!
-E2E_PIDS+=("$holder")
-holding() { grep -qx held "$E2E_TMP/holder"; }
-e2e_until 10 holding || e2e_fail "the holder did not take the lock: $(cat "$E2E_TMP/holder")"
+e2e_hold_database "$db"
 tries=$(e2e_lock_tries "$errors" DatabaseBusy)
 
 e2e_lose "$E2E_PID" 4
 e2e_wait_lines "$log" $((lines + 2)) 5 || e2e_fail "the second defeat line did not arrive while the database was held"
 e2e_until 10 e2e_lock_tried "$errors" $((tries + 2)) DatabaseBusy \
   || e2e_fail "the record was not tried again while the database was held: $(tail -n 5 "$errors")"
-[ "$(lost_games)" -eq 1 ] || e2e_fail "a reader did not see the database as it was before the lock"
-echo >"$E2E_TMP/go"
-wait "$holder" || e2e_fail "the holder failed: $(cat "$E2E_TMP/holder")"
+[ "$(e2e_lost_games)" -eq 1 ] || e2e_fail "a reader did not see the database as it was before the lock"
+e2e_let_go_database
 
-e2e_until 10 has_lost 2 || e2e_fail "the game lost while the database was held was not recorded once it was free"
+e2e_until 10 e2e_has_lost 2 || e2e_fail "the game lost while the database was held was not recorded once it was free"
 e2e_close "$E2E_PID"
 ! grep -i 'given up\|not done by the exit\|stayed held' "$errors" || e2e_fail "a write was given up"
 echo "results database held: the record went in after $(($(e2e_lock_tries "$errors" DatabaseBusy) - tries)) refused tries"

@@ -12,6 +12,8 @@
 set -euo pipefail
 # shellcheck source=../support/e2e.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+# shellcheck source=../support/results_e2e.sh
+source "$E2E_SUPPORT/results_e2e.sh"
 e2e_accessibility_session "$0" "$@"
 e2e_begin "$1"
 CASE="a game not recorded: $2"
@@ -47,8 +49,6 @@ declare -F "row_$2" >/dev/null || e2e_fail "no row $2 in this table"
 "row_$2"
 log="$E2E_DIR/$E2E_LOG"
 errors="$E2E_TMP/errors"
-lost_games() { env -u DISPLAY "$E2E_DIR/migunok" --export-results games | grep -c ',lost,' || true; }
-has_lost() { [ "$(lost_games)" -ge "$1" ]; }
 start() {
   e2e_start "$E2E_DIR" sh -c 'exec "$1" 2>>"$0"' "$errors"
   e2e_name "$E2E_PID" "$E2E_PROMPT" Tester
@@ -57,15 +57,15 @@ start() {
 e2e_write "$E2E_DIR/$E2E_INI" 'count=4\r\ninterval=300\r\n'
 start
 e2e_lose "$E2E_PID" 4
-e2e_until 10 has_lost 1 || e2e_fail "the first game was not recorded"
+e2e_until 10 e2e_has_lost 1 || e2e_fail "the first game was not recorded"
 break_it
 e2e_lose "$E2E_PID" 4
 e2e_error_box "$E2E_PID" "Не удалось записать файл \"$named\": $reason\\."
 # Mended, the next game goes in; the one not recorded did not.
 mend_it
-[ "$(lost_games)" -eq 1 ] || e2e_miss "the game told as not recorded went in, or the first is gone: $(lost_games) lost"
+[ "$(e2e_lost_games)" -eq 1 ] || e2e_miss "the game told as not recorded went in, or the first is gone: $(e2e_lost_games) lost"
 e2e_lose "$E2E_PID" 4
-e2e_until 10 has_lost 2 || e2e_miss "the game after the mending was not recorded: $(tail -n 3 "$errors")"
+e2e_until 10 e2e_has_lost 2 || e2e_miss "the game after the mending was not recorded: $(tail -n 3 "$errors")"
 e2e_close "$E2E_PID"
 [ ! -e "$E2E_TMP/elsewhere" ] || [ "$(cat "$E2E_TMP/elsewhere")" = elsewhere ] || e2e_miss "the symlinks' target was written"
 e2e_end "$CASE"

@@ -21,6 +21,38 @@ e2e_export() {
   tr -d '\r' <"$E2E_TMP/$2.csv"
 }
 
+# e2e_lost_games: how many lost games the program in E2E_DIR has recorded,
+# as its export says; e2e_has_lost N: at least N.
+e2e_lost_games() { env -u DISPLAY "$E2E_DIR/migunok" --export-results games | grep -c ',lost,' || true; }
+e2e_has_lost() { [ "$(e2e_lost_games)" -ge "$1" ]; }
+
+# e2e_hold_database DB [SQL...]: another program (Python's sqlite3) runs
+# each SQL statement on DB and then holds it in an exclusive transaction
+# until e2e_let_go_database; its pid in E2E_HOLDER.
+e2e_hold_database() {
+  mkfifo "$E2E_TMP/go"
+  /usr/bin/python3 - "$@" "$E2E_TMP/go" >"$E2E_TMP/holder" 2>&1 <<'PY' &
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+for statement in sys.argv[2:-1]:
+    db.execute(statement)
+db.execute("BEGIN EXCLUSIVE")
+print("held", flush=True)
+open(sys.argv[-1]).read()
+db.execute("ROLLBACK")
+PY
+  E2E_HOLDER=$!
+  E2E_PIDS+=("$E2E_HOLDER")
+  e2e_until 10 e2e_database_held || e2e_fail "the holder did not take the lock: $(cat "$E2E_TMP/holder")"
+}
+e2e_database_held() { grep -qx held "$E2E_TMP/holder"; }
+e2e_let_go_database() {
+  kill -0 "$E2E_HOLDER" 2>/dev/null || e2e_fail "the holder ended early: $(cat "$E2E_TMP/holder")"
+  echo >"$E2E_TMP/go"
+  wait "$E2E_HOLDER" || e2e_fail "the holder failed: $(cat "$E2E_TMP/holder")"
+  e2e_forget "$E2E_HOLDER"
+}
+
 # e2e_expect_line TEXT REGEX: TEXT has a line that REGEX matches whole.
 e2e_expect_line() {
   grep -qxE "$2" <<<"$1" || e2e_fail "no line like $2 in: $1"
