@@ -10,11 +10,10 @@ the role of an alert) and matches its text as a whole against REGEX.
 Prints what it read; exits 1 when that differs, 2 when no box showed up."""
 
 import os
-import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_probe import wait_for, walk, windows  # noqa: E402
+from atspi_probe import check_text, walk, windows  # noqa: E402
 
 
 def box_text(pid, problems):
@@ -36,17 +35,8 @@ def box_text(pid, problems):
 
 def main():
     pid, seconds, pattern = int(sys.argv[1]), float(sys.argv[2]), sys.argv[3]
-    problems = []
-    read = wait_for(lambda: box_text(pid, problems), seconds)
-    if read is None:
-        print("no error box on the accessibility bus"
-              + (f"; the last read failed with {problems[-1]}" if problems else ""))
-        return 2
-    print(f"read: {read}")
-    if not re.fullmatch(pattern, read, re.S):
-        print(f"FAIL: the box's text is not like {pattern}")
-        return 1
-    return 0
+    return check_text(lambda problems: box_text(pid, problems), seconds,
+                      "no error box on the accessibility bus", "the box's text", pattern)
 
 
 if __name__ == "__main__":

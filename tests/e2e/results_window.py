@@ -25,7 +25,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspi_probe import wait_for, walk, window_named  # noqa: E402
+from atspi_probe import check_text, read_failure, wait_for, walk, window_named  # noqa: E402
 
 TITLE = "Результаты"
 TABLE = "Игроки"
@@ -78,17 +78,9 @@ def described(pid, name, problems):
 
 
 def check_description(pid, seconds, name, pattern):
-    problems = []
-    read = wait_for(lambda: described(pid, name, problems), seconds)
-    if read is None:
-        print(f"no description of \"{name}\" in a window \"{TITLE}\" on the accessibility bus"
-              + (f"; the last read failed with {problems[-1]}" if problems else ""))
-        return 2
-    print(f"read: {read}")
-    if not re.fullmatch(pattern, read, re.S):
-        print(f"FAIL: the description is not like {pattern}")
-        return 1
-    return 0
+    return check_text(lambda problems: described(pid, name, problems), seconds,
+                      f"no description of \"{name}\" in a window \"{TITLE}\" on the accessibility bus",
+                      "the description", pattern)
 
 
 def status_text(pid, problems):
@@ -102,17 +94,9 @@ def status_text(pid, problems):
 
 
 def check_status(pid, seconds, pattern):
-    problems = []
-    read = wait_for(lambda: status_text(pid, problems), seconds)
-    if read is None:
-        print(f"no status text but loading in a window \"{TITLE}\" on the accessibility bus"
-              + (f"; the last read failed with {problems[-1]}" if problems else ""))
-        return 2
-    print(f"read: {read}")
-    if not re.fullmatch(pattern, read, re.S):
-        print(f"FAIL: the status text is not like {pattern}")
-        return 1
-    return 0
+    return check_text(lambda problems: status_text(pid, problems), seconds,
+                      f"no status text but loading in a window \"{TITLE}\" on the accessibility bus",
+                      "the status text", pattern)
 
 
 def main():
@@ -131,7 +115,7 @@ def main():
         rows = wait_for(lambda: table_rows(pid, name, problems, empty_too=True), seconds)
     if rows is None:
         print(f"no table \"{name}\" (nor players' with rows) in a window \"{TITLE}\" on the accessibility bus"
-              + (f"; the last read failed with {problems[-1]}" if problems else ""))
+              + read_failure(problems))
         return 2
     if problems:
         print(f"read after {len(problems)} failed tries, the first with {problems[0]}")

@@ -60,6 +60,15 @@ int CountGames(const QString &folder)
     return count;
 }
 
+// Whether the results opened in the folder, once the file thread says so.
+bool OpenedIn(ResultsFile &results, const QString &folder)
+{
+    QObject context;
+    bool opened = false;
+    results.open(folder, &context, [&](const FileResult &result) { opened = result.isOk(); });
+    return WaitUntil([&] { return opened; });
+}
+
 // Another program's exclusive transaction on the database.
 class HeldDatabase
 {
@@ -85,10 +94,7 @@ TEST(ResultsFile, AGameRecordedWhileAnotherProgramHoldsTheDatabaseGoesInOnceTheL
     TempDir dir;
     FileWorker worker;
     ResultsFile results(worker);
-    QObject context;
-    bool opened = false;
-    results.open(dir.Path(), &context, [&](const FileResult &result) { opened = result.isOk(); });
-    ASSERT_TRUE(WaitUntil([&] { return opened; }));
+    ASSERT_TRUE(OpenedIn(results, dir.Path()));
     HeldDatabase held(dir.File(kResultsFileName));
     ASSERT_TRUE(held.isHeld());
     QSignalSpy recorded(&results, &ResultsFile::recorded);
@@ -111,10 +117,7 @@ TEST(ResultsFile, ALockHeldPastTheBoundGivesTheRecordsUpAndTellsThatOnceWithItsC
     TempDir dir;
     FileWorker worker(300ms);
     ResultsFile results(worker);
-    QObject context;
-    bool opened = false;
-    results.open(dir.Path(), &context, [&](const FileResult &result) { opened = result.isOk(); });
-    ASSERT_TRUE(WaitUntil([&] { return opened; }));
+    ASSERT_TRUE(OpenedIn(results, dir.Path()));
     HeldDatabase held(dir.File(kResultsFileName));
     ASSERT_TRUE(held.isHeld());
     QSignalSpy recorded(&results, &ResultsFile::recorded);
@@ -173,10 +176,7 @@ TEST(ResultsFile, AFailureToldOnceIsToldAgainAfterARecordWentIn)
     TempDir dir;
     FileWorker worker;
     ResultsFile results(worker);
-    QObject context;
-    bool opened = false;
-    results.open(dir.Path(), &context, [&](const FileResult &result) { opened = result.isOk(); });
-    ASSERT_TRUE(WaitUntil([&] { return opened; }));
+    ASSERT_TRUE(OpenedIn(results, dir.Path()));
     {
         sqlite3 *other = nullptr;
         sqlite3_open_v2(QFile::encodeName(dir.File(kResultsFileName)).constData(), &other, SQLITE_OPEN_READWRITE,

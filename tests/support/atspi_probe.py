@@ -4,6 +4,7 @@
 """What the end-to-end probes read through AT-SPI, as a screen reader does:
 a running program's windows and the objects inside them."""
 
+import re
 import time
 
 import pyatspi
@@ -55,3 +56,24 @@ def wait_for(find, seconds, pause=0.2):
         time.sleep(pause)
         found = find()
     return found
+
+
+def read_failure(problems):
+    """What to add to a "nothing read" message: the last failed read, if any."""
+    return f"; the last read failed with {problems[-1]}" if problems else ""
+
+
+def check_text(read, seconds, missing, what, pattern):
+    """Waits for read(problems) to give a text and checks that `pattern`
+    matches it whole: 0 when it does, 1 when it does not, 2 when nothing was
+    read (`missing` says what was not found; `what` names the text)."""
+    problems = []
+    text = wait_for(lambda: read(problems), seconds)
+    if text is None:
+        print(missing + read_failure(problems))
+        return 2
+    print(f"read: {text}")
+    if not re.fullmatch(pattern, text, re.S):
+        print(f"FAIL: {what} is not like {pattern}")
+        return 1
+    return 0
